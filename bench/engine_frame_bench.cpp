@@ -1,0 +1,88 @@
+// One headless frame with 10,000 updating components, and the beat clock's tick with its heap
+// allocations counted (the beat path must allocate nothing).
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <new>
+
+#include "core/beat/beat_clock.h"
+#include "engine/core/engine.h"
+
+namespace {
+
+std::atomic<long long> g_allocations{0};
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+using namespace quorvel;
+
+class Spinner : public Behaviour {
+public:
+    float angle = 0;
+
+protected:
+    void Update() override { angle += Time::deltaTime() * 80.0f; }
+};
+
+struct CountingListener : BeatListener {
+    long long beats = 0;
+    void Started(float) override {}
+    void Stopped() override {}
+    void Beat(int, float) override { ++beats; }
+    void BeatEntered(int, float) override {}
+    void BeatLeft(int, float) override {}
+};
+
+void BootHeadless() {
+    EngineOptions options;
+    options.persistentDataPath = (std::filesystem::temp_directory_path() / "quorvel-bench").string();
+    Engine::Boot(std::move(options));
+}
+
+void BM_FrameWith10000Components(benchmark::State& state) {
+    BootHeadless();
+    for (int i = 0; i < 10000; ++i) GameObject::Create("Spinner")->AddComponent<Spinner>();
+    Engine::RunFrames(2);
+    for (auto _ : state) Engine::RunFrame();
+    state.SetItemsProcessed(state.iterations() * 10000);
+    Engine::Shutdown();
+}
+BENCHMARK(BM_FrameWith10000Components)->Unit(benchmark::kMicrosecond);
+
+void BM_BeatClockTick(benchmark::State& state) {
+    BootHeadless();
+    auto clock = GameObject::Create("Clock")->AddComponent<BeatClock>();
+    clock->SetTempo(TempoInfo(177));
+    CountingListener listeners[3];
+    for (auto& l : listeners) clock->AddListener(&l);
+    Engine::RunFrame();
+    clock->StartClock();
+    Engine::RunFrames(10);
+    long long frames = 0;
+    long long before = g_allocations.load();
+    for (auto _ : state) {
+        Engine::RunFrame();
+        ++frames;
+    }
+    long long allocations = g_allocations.load() - before;
+    state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocations) / frames : 0.0;
+    state.counters["beats"] = static_cast<double>(listeners[0].beats);
+    Engine::Shutdown();
+}
+BENCHMARK(BM_BeatClockTick)->Unit(benchmark::kNanosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,79 @@
+// Input controller: codes 0 and 1 on the frame the tap goes down, 2 on release, 3 for back.
+#include "core/input/input_controller.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "core/log/game_log.h"
+#include "engine/input/input.h"
+#include "engine/io/player_prefs.h"
+#include "services/analytics/analytics_events.h"
+
+namespace quorvel {
+
+namespace {
+InputController* g_instance = nullptr;
+}
+
+InputController* InputController::Instance() { return g_instance; }
+
+void InputController::RemoveListener(InputListener* listener) {
+    auto it = std::find(listeners_.begin(), listeners_.end(), listener);
+    if (it != listeners_.end()) listeners_.erase(it);
+}
+
+void InputController::Awake() {
+    g_instance = this;
+    leftTaps_ = PlayerPrefs::GetInt(kLeftTapsKey, 0);
+    rightTaps_ = PlayerPrefs::GetInt(kRightTapsKey, 0);
+}
+
+void InputController::Start() {
+    // Subscribing SaveStats to the director's PlayFinished arrives with the game director.
+}
+
+void InputController::OnDestroy() {
+    if (g_instance == this) g_instance = nullptr;
+}
+
+void InputController::CountTap(float x) {
+    int half = Screen::width() / 2;
+    if (x < static_cast<float>(half))
+        ++leftTaps_;
+    else
+        ++rightTaps_;
+}
+
+void InputController::Update() {
+    if (Input::GetButtonDown(Buttons::kBack)) Notify(InputCode::kBack);
+    if (!acceptingTaps_) return;
+    if (Input::GetButtonDown(Buttons::kTap)) {
+        CountTap(Input::mousePosition().x);
+        Notify(InputCode::kTap);
+    }
+    bool held = Input::GetButton(Buttons::kTap);
+    if (held && !heldLastFrame_) Notify(InputCode::kPress);
+    if (heldLastFrame_ && !held) Notify(InputCode::kRelease);
+    heldLastFrame_ = held;
+}
+
+void InputController::Notify(int code) {
+    // A listener may remove itself (a screen closing on back): walk a copy.
+    std::vector<InputListener*> snapshot(listeners_.begin(), listeners_.end());
+    for (InputListener* l : snapshot) l->OnInput(code);
+}
+
+void InputController::SaveStats(bool /*won*/) {
+    if (PlatformInfo::Is(PlatformInfo::kController)) return;
+    if (leftTaps_ + rightTaps_ >= kReportAfterTaps) {
+        // Ties count as right-handed.
+        AnalyticsEvents::LogEventOnce(leftTaps_ > rightTaps_ ? kLeftHandedEvent : kRightHandedEvent, nullptr);
+        leftTaps_ = 0;
+        rightTaps_ = 0;
+    }
+    PlayerPrefs::SetInt(kLeftTapsKey, leftTaps_);
+    PlayerPrefs::SetInt(kRightTapsKey, rightTaps_);
+    PlayerPrefs::Save();
+}
+
+}  // namespace quorvel

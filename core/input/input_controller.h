@@ -1,0 +1,66 @@
+// The input controller: turns the tap and back buttons into input codes for its listeners, and counts
+// which half of the screen the player taps.
+#pragma once
+
+#include <list>
+
+#include "engine/object/component.h"
+
+namespace quorvel {
+
+// Input codes handed to listeners.
+namespace InputCode {
+inline constexpr int kTap = 0;
+inline constexpr int kPress = 1;
+inline constexpr int kRelease = 2;
+inline constexpr int kBack = 3;
+}  // namespace InputCode
+
+class InputListener {
+public:
+    virtual ~InputListener() = default;
+    virtual void OnInput(int code) = 0;
+};
+
+class InputController : public Behaviour {
+public:
+    static constexpr const char* kLeftTapsKey = "input.left_taps";
+    static constexpr const char* kRightTapsKey = "input.right_taps";
+    static constexpr const char* kLeftHandedEvent = "tap_side_left";
+    static constexpr const char* kRightHandedEvent = "tap_side_right";
+    static constexpr int kReportAfterTaps = 200;
+
+    // Set on awake, returned without a lookup.
+    static InputController* Instance();
+
+    void AddListener(InputListener* listener) { listeners_.push_back(listener); }
+    // Removes the first occurrence, if any.
+    void RemoveListener(InputListener* listener);
+
+    bool acceptingTaps() const { return acceptingTaps_; }
+    void SetAcceptingTaps(bool accepting) { acceptingTaps_ = accepting; }
+
+    void CountTap(float x);
+    // The handler of the director's PlayFinished; the result is not used.
+    void SaveStats(bool won);
+
+    int leftTaps() const { return leftTaps_; }
+    int rightTaps() const { return rightTaps_; }
+
+protected:
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    void Notify(int code);
+
+    bool acceptingTaps_ = true;
+    bool heldLastFrame_ = false;
+    std::list<InputListener*> listeners_;
+    int leftTaps_ = 0;
+    int rightTaps_ = 0;
+};
+
+}  // namespace quorvel

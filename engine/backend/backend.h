@@ -1,0 +1,32 @@
+// The seam between the engine and what drives it: headless for tests and simulation, a window later.
+#pragma once
+
+#include <string>
+
+namespace quorvel {
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+    virtual std::string name() const = 0;
+    // Polls input (through InputDriver) and returns the length of the coming frame in seconds.
+    virtual double BeginFrame() = 0;
+    // Presents what the frame drew; headless does nothing.
+    virtual void EndFrame() {}
+    virtual bool quitRequested() const { return false; }
+};
+
+// Fixed frame length, no window, no sound card: every run is the same for the same input script.
+class HeadlessBackend : public Backend {
+public:
+    explicit HeadlessBackend(double frameSeconds = 1.0 / 60.0) : frameSeconds_(frameSeconds) {}
+    std::string name() const override { return "headless"; }
+    double BeginFrame() override { return frameSeconds_; }
+    void SetFrameSeconds(double seconds) { frameSeconds_ = seconds; }
+    double frameSeconds() const { return frameSeconds_; }
+
+private:
+    double frameSeconds_;
+};
+
+}  // namespace quorvel

@@ -1,0 +1,82 @@
+// Engine boot and the outer frame loop: input, world step, present.
+#include "engine/core/engine.h"
+
+#include "engine/input/input.h"
+#include "engine/io/application.h"
+#include "engine/io/player_prefs.h"
+#include "engine/io/resources.h"
+#include "engine/log/debug.h"
+#include "engine/scene/prefab.h"
+
+namespace quorvel {
+
+namespace {
+struct EngineState {
+    std::unique_ptr<World> world;
+    std::unique_ptr<Backend> backend;
+    bool quit = false;
+};
+EngineState& State() {
+    static EngineState state;
+    return state;
+}
+}  // namespace
+
+void Engine::Boot(EngineOptions options) {
+    if (IsBooted()) Shutdown();
+    EngineState& s = State();
+    if (!options.persistentDataPath.empty()) Application::SetPersistentDataPath(options.persistentDataPath);
+    if (!options.assetRoot.empty()) Resources::SetRoot(options.assetRoot);
+    PlayerPrefs::Reload();
+    InputDriver::Reset();
+    s.backend = options.backend ? std::move(options.backend)
+                                : std::make_unique<HeadlessBackend>(options.frameSeconds);
+    s.world = std::make_unique<World>();
+    s.quit = false;
+    World::SetCurrent(s.world.get());
+}
+
+void Engine::Shutdown() {
+    EngineState& s = State();
+    if (!s.world) return;
+    s.world->Shutdown();
+    PlayerPrefs::Save();
+    World::SetCurrent(nullptr);
+    s.world.reset();
+    s.backend.reset();
+    Prefabs::Clear();
+}
+
+bool Engine::IsBooted() { return static_cast<bool>(State().world); }
+
+void Engine::RunFrame() {
+    EngineState& s = State();
+    double dt = s.backend->BeginFrame();
+    InputDriver::BeginFrame();
+    s.world->Step(dt);
+    s.backend->EndFrame();
+}
+
+void Engine::RunFrames(int count) {
+    for (int i = 0; i < count; ++i) RunFrame();
+}
+
+bool Engine::RunUntil(const std::function<bool()>& condition, int maxFrames) {
+    for (int i = 0; i < maxFrames; ++i) {
+        if (condition()) return true;
+        RunFrame();
+    }
+    return condition();
+}
+
+void Engine::RunSeconds(double seconds) {
+    double start = world().time().unscaledTime;
+    while (world().time().unscaledTime - start < seconds - 1e-9) RunFrame();
+}
+
+World& Engine::world() { return *State().world; }
+Backend& Engine::backend() { return *State().backend; }
+void Engine::RequestQuit() { State().quit = true; }
+bool Engine::quitRequested() { return State().quit || (State().backend && State().backend->quitRequested()); }
+
+}  // namespace quorvel

@@ -1,0 +1,40 @@
+// Boots the engine (world, backend, data folders) and drives frames.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/backend/backend.h"
+#include "engine/core/world.h"
+
+namespace quorvel {
+
+struct EngineOptions {
+    std::string persistentDataPath;  // empty: the default data folder
+    std::string assetRoot;           // empty: the default assets folder
+    double frameSeconds = 1.0 / 60.0;
+    std::unique_ptr<Backend> backend;  // none: headless with frameSeconds
+};
+
+class Engine {
+public:
+    static void Boot(EngineOptions options = {});
+    // Destroys the world's objects, saves the player preferences and forgets the backend.
+    static void Shutdown();
+    static bool IsBooted();
+
+    static void RunFrame();
+    static void RunFrames(int count);
+    // Runs frames until the condition holds; false when maxFrames passed first.
+    static bool RunUntil(const std::function<bool()>& condition, int maxFrames);
+    // Runs frames for this much unscaled time.
+    static void RunSeconds(double seconds);
+
+    static World& world();
+    static Backend& backend();
+    static void RequestQuit();
+    static bool quitRequested();
+};
+
+}  // namespace quorvel

@@ -1,0 +1,762 @@
+// The world's frame loop, registries, lifecycle calls, coroutine scheduler, destroys and scene loads.
+#include "engine/core/world.h"
+
+#include <algorithm>
+
+#include "engine/log/debug.h"
+
+namespace quorvel {
+
+namespace {
+
+World* g_current = nullptr;
+
+// GameObject's constructor is private to keep objects inside a world.
+struct GameObjectMaker : GameObject {};
+
+template <class F>
+void Guarded(F&& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        Debug::LogException(e);
+    }
+}
+
+bool IsFrameWait(WaitSpec::Kind k) {
+    return k != WaitSpec::Kind::EndOfFrame && k != WaitSpec::Kind::FixedUpdate;
+}
+
+constexpr int kMaxFixedStepsPerFrame = 17;  // about a third of a second of fixed steps
+constexpr int kMaxCascade = 64;             // Starts that start, destroys that destroy
+
+}  // namespace
+
+// --- time -----------------------------------------------------------------------------------------
+
+float Time::time() {
+    const TimeState& t = World::Current().time();
+    return static_cast<float>(t.inFixedStep ? t.fixedTime : t.time);
+}
+float Time::deltaTime() {
+    const TimeState& t = World::Current().time();
+    return static_cast<float>(t.inFixedStep ? t.fixedDeltaTime * t.timeScale : t.deltaTime);
+}
+float Time::unscaledTime() { return static_cast<float>(World::Current().time().unscaledTime); }
+float Time::unscaledDeltaTime() { return static_cast<float>(World::Current().time().unscaledDeltaTime); }
+float Time::realtimeSinceStartup() { return static_cast<float>(World::Current().time().realtimeSinceStartup); }
+float Time::fixedDeltaTime() { return static_cast<float>(World::Current().time().fixedDeltaTime); }
+float Time::fixedTime() { return static_cast<float>(World::Current().time().fixedTime); }
+float Time::timeScale() { return static_cast<float>(World::Current().time().timeScale); }
+void Time::SetTimeScale(float scale) { World::Current().time().timeScale = scale < 0 ? 0 : scale; }
+long long Time::frameCount() { return World::Current().time().frameCount; }
+double Time::timeAsDouble() { return World::Current().time().time; }
+double Time::unscaledTimeAsDouble() { return World::Current().time().unscaledTime; }
+double AudioSettings::dspTime() { return World::Current().time().dspTime; }
+
+// --- world ----------------------------------------------------------------------------------------
+
+World::World() = default;
+
+World::~World() {
+    Shutdown();
+    if (g_current == this) g_current = nullptr;
+}
+
+World& World::Current() {
+    if (!g_current) {
+        // Game code reaching the engine before boot is a programming error; fail loudly.
+        Debug::LogError("World::Current used before the engine was booted");
+        std::abort();
+    }
+    return *g_current;
+}
+
+bool World::HasCurrent() { return g_current != nullptr; }
+void World::SetCurrent(World* world) { g_current = world; }
+
+std::shared_ptr<GameObject> World::NewGameObject(std::string name) {
+    std::shared_ptr<GameObject> object = std::make_shared<GameObjectMaker>();
+    object->SetName(std::move(name));
+    object->order_ = nextOrder_++;
+    object->sceneIndex_ = creationSceneIndex();
+    objects_.push_back(object);
+    auto transform = std::make_shared<Transform>();
+    object->ownedTransform_ = transform;
+    AttachComponent(*object, transform);
+    return object;
+}
+
+void World::AttachComponent(GameObject& owner, const std::shared_ptr<Component>& component) {
+    if (owner.IsDestroyed()) {
+        Debug::LogWarning("AddComponent on a destroyed object '" + owner.name() + "' is ignored");
+        return;
+    }
+    component->gameObject_ = &owner;
+    component->order_ = nextOrder_++;
+    if (component->name().empty()) component->SetName(owner.name());
+    if (auto t = std::dynamic_pointer_cast<Transform>(component)) {
+        owner.transform_ = t.get();
+    } else {
+        component->keepAlive_ = std::static_pointer_cast<GameObject>(owner.shared_from_this());
+    }
+    owner.components_.push_back(component);
+    components_.push_back(component);
+    auto behaviour = std::dynamic_pointer_cast<Behaviour>(component);
+    if (!behaviour) return;
+    behaviours_.push_back(behaviour);
+    if (batchDepth_ > 0)
+        batchAwake_.push_back(behaviour);
+    else
+        AwakeAndEnable(*behaviour);
+}
+
+Ref<GameObject> World::FindGameObject(std::string_view name) const {
+    for (const auto& o : objects_)
+        if (!o->IsDestroyed() && o->name() == name && o->activeInHierarchy()) return Ref<GameObject>(o);
+    return {};
+}
+
+std::vector<Ref<GameObject>> World::RootObjects() const {
+    std::vector<Ref<GameObject>> out;
+    for (const auto& o : objects_)
+        if (!o->IsDestroyed() && !o->transform().parent()) out.push_back(Ref<GameObject>(o));
+    return out;
+}
+
+std::size_t World::objectCount() const {
+    std::size_t n = 0;
+    for (const auto& o : objects_)
+        if (!o->IsDestroyed()) ++n;
+    return n;
+}
+
+// --- lifecycle ------------------------------------------------------------------------------------
+
+void World::AwakeAndEnable(Behaviour& b) {
+    if (b.IsDestroyed() || !b.gameObject().activeInHierarchy()) return;
+    if (!b.awoken_) {
+        b.awoken_ = true;
+        Guarded([&] { b.Awake(); });
+    }
+    if (b.IsDestroyed() || !b.gameObject().activeInHierarchy()) return;
+    if (b.enabled_ && !b.enabledCalled_) {
+        b.enabledCalled_ = true;
+        Guarded([&] { b.OnEnable(); });
+    }
+    if (b.enabled_ && !b.started_ && !b.startQueued_) {
+        b.startQueued_ = true;
+        startQueue_.push_back(std::static_pointer_cast<Behaviour>(b.shared_from_this()));
+    }
+}
+
+void World::BeginBatch() { ++batchDepth_; }
+
+void World::EndBatch() {
+    if (batchDepth_ <= 0) return;
+    if (--batchDepth_ > 0) return;
+    std::vector<std::shared_ptr<Behaviour>> batch;
+    batch.swap(batchAwake_);
+    for (const auto& b : batch) AwakeAndEnable(*b);
+}
+
+void World::ActivateTree(GameObject& object) {
+    // Components first, then children that are themselves active.
+    std::vector<std::shared_ptr<Component>> snapshot = object.components_;
+    for (const auto& c : snapshot)
+        if (auto b = std::dynamic_pointer_cast<Behaviour>(c)) {
+            if (batchDepth_ > 0 && !b->awoken_) continue;  // the batch will wake it
+            AwakeAndEnable(*b);
+        }
+    std::vector<Transform*> children = object.transform().children();
+    for (Transform* child : children)
+        if (child->gameObject().activeSelf_) ActivateTree(child->gameObject());
+}
+
+void World::DeactivateTree(GameObject& object) {
+    std::vector<std::shared_ptr<Component>> snapshot = object.components_;
+    for (const auto& c : snapshot) {
+        auto b = std::dynamic_pointer_cast<Behaviour>(c);
+        if (!b) continue;
+        // Deactivating an object stops its routines; disabling a component does not.
+        StopRoutinesOf(*b);
+        if (b->enabledCalled_) {
+            b->enabledCalled_ = false;
+            Guarded([&] { b->OnDisable(); });
+        }
+    }
+    std::vector<Transform*> children = object.transform().children();
+    for (Transform* child : children)
+        if (child->gameObject().activeSelf_) DeactivateTree(child->gameObject());
+}
+
+void World::OnActiveChanged(GameObject& object, bool nowActive) {
+    if (nowActive)
+        ActivateTree(object);
+    else
+        DeactivateTree(object);
+}
+
+void World::OnEnabledChanged(Behaviour& b) {
+    if (!b.awoken_ || !b.gameObject().activeInHierarchy()) return;
+    if (b.enabled_) {
+        AwakeAndEnable(b);
+    } else if (b.enabledCalled_) {
+        b.enabledCalled_ = false;
+        Guarded([&] { b.OnDisable(); });
+    }
+}
+
+void World::Destroy(Object* object, float delay) {
+    if (!object || object->IsDestroyed()) return;
+    std::weak_ptr<Object> weak = object->weak_from_this();
+    if (delay > 0.0f)
+        timedDestroys_.push_back({weak, time_.time + delay});
+    else
+        destroyQueue_.push_back(weak);
+}
+
+void World::DestroyImmediate(Object* object) {
+    if (!object || object->IsDestroyed()) return;
+    if (auto* go = dynamic_cast<GameObject*>(object))
+        DestroyNow(*go);
+    else if (auto* c = dynamic_cast<Component*>(object))
+        DestroyComponentNow(*c);
+    else
+        object->destroyed_ = true;
+    dirty_ = true;
+}
+
+void World::DestroyComponentNow(Component& component) {
+    if (component.IsDestroyed()) return;
+    if (dynamic_cast<Transform*>(&component)) {
+        Debug::LogError("Destroying a transform is not allowed; destroy its game object instead");
+        return;
+    }
+    if (auto* b = dynamic_cast<Behaviour*>(&component)) {
+        StopRoutinesOf(*b);
+        CancelInvokes(*b, nullptr);
+        if (b->enabledCalled_) {
+            b->enabledCalled_ = false;
+            Guarded([&] { b->OnDisable(); });
+        }
+        if (b->awoken_) Guarded([&] { b->OnDestroy(); });
+    }
+    component.destroyed_ = true;
+    auto& list = component.gameObject().components_;
+    list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& c) { return c.get() == &component; }),
+               list.end());
+    component.keepAlive_.reset();
+    dirty_ = true;
+}
+
+void World::DestroyNow(GameObject& object) {
+    if (object.IsDestroyed()) return;
+    std::shared_ptr<GameObject> hold = std::static_pointer_cast<GameObject>(object.shared_from_this());
+    if (object.activeInHierarchy()) DeactivateTree(object);
+    // Children first would leave a parent with dangling child pointers; walk a copy top down.
+    std::vector<GameObject*> tree;
+    std::vector<GameObject*> stack{&object};
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        tree.push_back(o);
+        for (Transform* child : o->transform().children()) stack.push_back(&child->gameObject());
+    }
+    for (GameObject* o : tree) {
+        o->destroyed_ = true;
+        std::vector<std::shared_ptr<Component>> snapshot = o->components_;
+        for (const auto& c : snapshot) {
+            if (auto b = std::dynamic_pointer_cast<Behaviour>(c)) {
+                StopRoutinesOf(*b);
+                CancelInvokes(*b, nullptr);
+                if (b->awoken_) Guarded([&] { b->OnDestroy(); });
+            }
+            c->destroyed_ = true;
+        }
+    }
+    object.transform().DetachFromParent();
+    for (GameObject* o : tree) {
+        // Break the object/behaviour cycle; the transform stays with its object.
+        std::vector<std::shared_ptr<Component>> owned;
+        owned.swap(o->components_);
+        for (const auto& c : owned) c->keepAlive_.reset();
+    }
+    dirty_ = true;
+}
+
+void World::DontDestroyOnLoad(GameObject& object) {
+    GameObject& root = object.transform().root().gameObject();
+    if (&root != &object)
+        Debug::LogWarning("DontDestroyOnLoad only works for root objects; applied to '" + root.name() + "'");
+    root.persistent_ = true;
+    std::vector<GameObject*> stack{&root};
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        o->sceneIndex_ = -1;
+        for (Transform* child : o->transform().children()) stack.push_back(&child->gameObject());
+    }
+}
+
+// --- coroutines -----------------------------------------------------------------------------------
+
+CoroutineHandle World::StartRoutine(Behaviour& host, Coroutine routine) {
+    if (!routine.valid()) return {};
+    if (host.IsDestroyed() || !host.gameObject().activeInHierarchy()) {
+        Debug::LogWarning("Coroutine '" + host.name() + "' not started: its object is inactive or destroyed");
+        return {};
+    }
+    auto state = std::make_shared<RoutineState>();
+    state->handle = routine.Release();
+    state->handle.promise().state = state.get();
+    state->host = std::static_pointer_cast<Behaviour>(host.shared_from_this());
+    state->hostRaw = &host;
+    routines_.push_back(state);
+    ResumeRoutine(state);
+    return CoroutineHandle(state);
+}
+
+bool World::ResumeRoutine(const std::shared_ptr<RoutineState>& state) {
+    // Loops rather than recursing when a nested routine or a finished one lets us go on at once.
+    for (int guard = 0; guard < 100000; ++guard) {
+        if (state->status != RoutineState::Status::Suspended || !state->handle) return false;
+        state->status = RoutineState::Status::Running;
+        state->handle.resume();
+        auto& promise = state->handle.promise();
+        if (state->status == RoutineState::Status::Stopped) {
+            state->handle.destroy();
+            state->handle = {};
+            return false;
+        }
+        if (state->handle.done()) {
+            if (promise.error) {
+                try {
+                    std::rethrow_exception(promise.error);
+                } catch (const std::exception& e) {
+                    Debug::LogException(e);
+                } catch (...) {
+                    Debug::LogError("A coroutine ended with an unknown exception");
+                }
+            }
+            state->status = RoutineState::Status::Done;
+            state->handle.destroy();
+            state->handle = {};
+            return false;
+        }
+        state->status = RoutineState::Status::Suspended;
+        state->yieldFrame = time_.frameCount;
+        WaitSpec& w = promise.wait;
+        switch (w.kind) {
+            case WaitSpec::Kind::Seconds:
+                w.until = time_.time + w.until;
+                break;
+            case WaitSpec::Kind::RealSeconds:
+                w.until = time_.unscaledTime + w.until;
+                break;
+            case WaitSpec::Kind::FixedUpdate:
+                w.until = time_.fixedTime;
+                break;
+            case WaitSpec::Kind::EndOfFrame:
+                endOfFrame_.push_back(state);
+                break;
+            default:
+                break;
+        }
+        if (promise.pendingChild) {
+            promise.pendingChild = false;
+            auto child = std::make_shared<RoutineState>();
+            child->handle = std::exchange(promise.child, {});
+            child->handle.promise().state = child.get();
+            child->host = state->host;
+            child->hostRaw = state->hostRaw;
+            routines_.push_back(child);
+            w.routine = child;
+            ResumeRoutine(child);
+        }
+        if (w.kind == WaitSpec::Kind::Routine && (!w.routine || !w.routine->alive())) continue;
+        return true;
+    }
+    Debug::LogError("A coroutine kept resuming without waiting; it was stopped");
+    state->status = RoutineState::Status::Stopped;
+    return false;
+}
+
+bool World::WaitSatisfied(const RoutineState& s) const {
+    const WaitSpec& w = s.handle.promise().wait;
+    if (w.kind == WaitSpec::Kind::Routine) return !w.routine || !w.routine->alive();
+    if (s.yieldFrame >= time_.frameCount) return false;
+    switch (w.kind) {
+        case WaitSpec::Kind::NextFrame:
+            return true;
+        case WaitSpec::Kind::Seconds:
+            return time_.time >= w.until;
+        case WaitSpec::Kind::RealSeconds:
+            return time_.unscaledTime >= w.until;
+        case WaitSpec::Kind::Until:
+            return !w.predicate || w.predicate();
+        case WaitSpec::Kind::While:
+            return !w.predicate || !w.predicate();
+        default:
+            return false;
+    }
+}
+
+void World::ResumeFrameRoutines() {
+    std::size_t n = routines_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        std::shared_ptr<RoutineState> s = routines_[i];
+        if (s->status != RoutineState::Status::Suspended || !s->handle) continue;
+        if (!IsFrameWait(s->handle.promise().wait.kind)) continue;
+        if (!WaitSatisfied(*s)) continue;
+        ResumeRoutine(s);
+    }
+}
+
+void World::ResumeFixedRoutines() {
+    std::size_t n = routines_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        std::shared_ptr<RoutineState> s = routines_[i];
+        if (s->status != RoutineState::Status::Suspended || !s->handle) continue;
+        const WaitSpec& w = s->handle.promise().wait;
+        if (w.kind == WaitSpec::Kind::FixedUpdate && time_.fixedTime > w.until) ResumeRoutine(s);
+    }
+}
+
+void World::ResumeEndOfFrameRoutines() {
+    endOfFrameBatch_.swap(endOfFrame_);
+    for (const auto& s : endOfFrameBatch_) {
+        if (s->status != RoutineState::Status::Suspended || !s->handle) continue;
+        if (s->handle.promise().wait.kind != WaitSpec::Kind::EndOfFrame) continue;
+        ResumeRoutine(s);
+    }
+    endOfFrameBatch_.clear();
+}
+
+void World::StopRoutine(const CoroutineHandle& handle) {
+    const auto& s = handle.state();
+    if (!s || !s->alive()) return;
+    if (s->status == RoutineState::Status::Running) {
+        s->status = RoutineState::Status::Stopped;  // destroyed once it suspends
+        return;
+    }
+    s->status = RoutineState::Status::Stopped;
+    if (s->handle) {
+        s->handle.destroy();
+        s->handle = {};
+    }
+}
+
+void World::StopRoutinesOf(const Behaviour& host) {
+    std::vector<std::shared_ptr<RoutineState>> mine;
+    for (const auto& s : routines_)
+        if (s->hostRaw == &host && s->alive()) mine.push_back(s);
+    for (const auto& s : mine) StopRoutine(CoroutineHandle(s));
+}
+
+// --- invokes --------------------------------------------------------------------------------------
+
+void World::AddInvoke(Behaviour& host, std::string name, float delay, float rate) {
+    invokes_.push_back({std::static_pointer_cast<Behaviour>(host.shared_from_this()), std::move(name),
+                        time_.time + std::max(0.0f, delay), rate});
+}
+
+void World::CancelInvokes(const Behaviour& host, const std::string* name) {
+    for (auto& t : invokes_) {
+        auto h = t.host.lock();
+        if (h.get() == &host && (!name || t.name == *name)) t.cancelled = true;
+    }
+}
+
+bool World::IsInvoking(const Behaviour& host, const std::string& name) const {
+    for (const auto& t : invokes_) {
+        auto h = t.host.lock();
+        if (!t.cancelled && h.get() == &host && t.name == name) return true;
+    }
+    return false;
+}
+
+void World::RunInvokes() {
+    std::size_t n = invokes_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (invokes_[i].cancelled || time_.time < invokes_[i].due) continue;
+        auto host = invokes_[i].host.lock();
+        std::string name = invokes_[i].name;
+        if (invokes_[i].rate > 0)
+            invokes_[i].due += invokes_[i].rate;
+        else
+            invokes_[i].cancelled = true;
+        if (!host || host->IsDestroyed()) {
+            invokes_[i].cancelled = true;
+            continue;
+        }
+        if (!host->DeliverMessage(name, {}))
+            Debug::LogWarning("Invoke: '" + host->name() + "' has no method named '" + name + "'");
+    }
+    invokes_.erase(std::remove_if(invokes_.begin(), invokes_.end(), [](const auto& t) { return t.cancelled; }),
+                   invokes_.end());
+}
+
+// --- messages from other threads ------------------------------------------------------------------
+
+void World::PostMessage(std::string objectName, std::string method, std::any arg) {
+    PostToMainThread([this, objectName = std::move(objectName), method = std::move(method),
+                      arg = std::move(arg)] {
+        Ref<GameObject> target = FindGameObject(objectName);
+        if (!target) {
+            Debug::LogWarning("Message '" + method + "' to missing object '" + objectName + "' dropped");
+            return;
+        }
+        target->SendMessage(method, arg);
+    });
+}
+
+void World::PostToMainThread(std::function<void()> action) {
+    std::lock_guard lock(queueMutex_);
+    mainThreadQueue_.push_back(std::move(action));
+}
+
+void World::DeliverQueuedMessages() {
+    std::vector<std::function<void()>> batch;
+    {
+        std::lock_guard lock(queueMutex_);
+        batch.swap(mainThreadQueue_);
+    }
+    for (auto& action : batch) Guarded(action);
+}
+
+// --- frame ----------------------------------------------------------------------------------------
+
+void World::RunPendingStarts() {
+    for (int round = 0; round < kMaxCascade && !startQueue_.empty(); ++round) {
+        std::vector<std::weak_ptr<Behaviour>> batch;
+        batch.swap(startQueue_);
+        for (const auto& weak : batch) {
+            auto b = weak.lock();
+            if (!b) continue;
+            b->startQueued_ = false;
+            if (b->started_ || !b->isActiveAndEnabled()) continue;
+            b->started_ = true;
+            Guarded([&] { b->Start(); });
+        }
+    }
+}
+
+void World::RunUpdates(int which) {
+    std::size_t n = behaviours_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Behaviour* b = behaviours_[i].get();
+        if (!b->started_ || !b->enabled_ || b->IsDestroyed() || !b->gameObject().activeInHierarchy()) continue;
+        try {
+            if (which == 0)
+                b->FixedUpdate();
+            else if (which == 1)
+                b->Update();
+            else
+                b->LateUpdate();
+        } catch (const std::exception& e) {
+            Debug::LogException(e);
+        }
+    }
+}
+
+void World::RunFixedSteps() {
+    if (time_.deltaTime <= 0) return;
+    time_.fixedAccumulator += time_.deltaTime;
+    int steps = 0;
+    while (time_.fixedAccumulator + 1e-9 >= time_.fixedDeltaTime && steps < kMaxFixedStepsPerFrame) {
+        time_.fixedAccumulator -= time_.fixedDeltaTime;
+        time_.fixedTime += time_.fixedDeltaTime;
+        time_.inFixedStep = true;
+        RunUpdates(0);
+        ResumeFixedRoutines();
+        time_.inFixedStep = false;
+        ++steps;
+    }
+    if (steps == kMaxFixedStepsPerFrame) time_.fixedAccumulator = 0;
+}
+
+void World::RunDeferredDestroys() {
+    if (!timedDestroys_.empty()) {
+        for (auto& t : timedDestroys_)
+            if (time_.time >= t.due) destroyQueue_.push_back(t.object), t.object.reset();
+        timedDestroys_.erase(std::remove_if(timedDestroys_.begin(), timedDestroys_.end(),
+                                            [](const auto& t) { return t.object.expired(); }),
+                             timedDestroys_.end());
+    }
+    for (int round = 0; round < kMaxCascade && !destroyQueue_.empty(); ++round) {
+        std::vector<std::weak_ptr<Object>> batch;
+        batch.swap(destroyQueue_);
+        for (const auto& weak : batch)
+            if (auto o = weak.lock()) DestroyImmediate(o.get());
+    }
+}
+
+void World::Compact() {
+    if (!dirty_) return;
+    dirty_ = false;
+    objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](const auto& o) { return o->IsDestroyed(); }),
+                   objects_.end());
+    behaviours_.erase(
+        std::remove_if(behaviours_.begin(), behaviours_.end(), [](const auto& b) { return b->IsDestroyed(); }),
+        behaviours_.end());
+    components_.erase(std::remove_if(components_.begin(), components_.end(),
+                                     [](const auto& w) {
+                                         auto c = w.lock();
+                                         return !c || c->IsDestroyed();
+                                     }),
+                      components_.end());
+}
+
+void World::Step(double dt) {
+    if (dt < 0) dt = 0;
+    time_.frameCount++;
+    time_.unscaledDeltaTime = dt;
+    time_.unscaledTime += dt;
+    time_.realtimeSinceStartup += dt;
+    time_.deltaTime = dt * time_.timeScale;
+    time_.time += time_.deltaTime;
+    if (!time_.dspDrivenExternally) time_.dspTime += dt;
+
+    DeliverQueuedMessages();
+    RunPendingStarts();
+    RunFixedSteps();
+    RunUpdates(1);
+    RunInvokes();
+    ResumeFrameRoutines();
+    RunUpdates(2);
+    ResumeEndOfFrameRoutines();
+    RunDeferredDestroys();
+    ActivatePendingScenes();
+
+    routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](const auto& s) { return !s->alive(); }),
+                    routines_.end());
+    Compact();
+}
+
+void World::SendApplicationFocus(bool focused) {
+    std::vector<std::shared_ptr<Behaviour>> snapshot = behaviours_;
+    for (const auto& b : snapshot)
+        if (b->isActiveAndEnabled()) Guarded([&] { b->OnApplicationFocus(focused); });
+}
+
+void World::SendApplicationPause(bool paused) {
+    std::vector<std::shared_ptr<Behaviour>> snapshot = behaviours_;
+    for (const auto& b : snapshot)
+        if (b->isActiveAndEnabled()) Guarded([&] { b->OnApplicationPause(paused); });
+}
+
+// --- scenes ---------------------------------------------------------------------------------------
+
+void World::RegisterScene(int buildIndex, std::string name, SceneBuilder builder) {
+    for (auto& s : scenes_) {
+        if (s.buildIndex == buildIndex) {
+            s.name = std::move(name);
+            s.builder = std::move(builder);
+            return;
+        }
+    }
+    scenes_.push_back({buildIndex, std::move(name), std::move(builder)});
+}
+
+bool World::HasScene(int buildIndex) const {
+    return std::any_of(scenes_.begin(), scenes_.end(), [&](const auto& s) { return s.buildIndex == buildIndex; });
+}
+
+void World::LoadScene(int buildIndex) {
+    if (!HasScene(buildIndex)) {
+        Debug::LogError("Scene " + std::to_string(buildIndex) + " is not in the build");
+        return;
+    }
+    pendingLoads_.push_back({buildIndex, nullptr, time_.frameCount});
+}
+
+std::shared_ptr<AsyncOperation> World::LoadSceneAsync(int buildIndex) {
+    if (!HasScene(buildIndex)) {
+        Debug::LogError("Scene " + std::to_string(buildIndex) + " is not in the build");
+        return nullptr;
+    }
+    auto op = std::make_shared<AsyncOperation>();
+    pendingLoads_.push_back({buildIndex, op, time_.frameCount});
+    return op;
+}
+
+void World::ActivatePendingScenes() {
+    // In request order; a held asynchronous load holds back the ones behind it.
+    while (!pendingLoads_.empty()) {
+        PendingLoad load = pendingLoads_.front();
+        if (load.operation && (!load.operation->allowSceneActivation || load.requestFrame >= time_.frameCount))
+            return;
+        pendingLoads_.erase(pendingLoads_.begin());
+        ActivateScene(load.buildIndex);
+        if (load.operation) {
+            load.operation->done_ = true;
+            load.operation->completed.Raise();
+        }
+    }
+}
+
+void World::ActivateScene(int buildIndex) {
+    auto entry = std::find_if(scenes_.begin(), scenes_.end(), [&](const auto& s) { return s.buildIndex == buildIndex; });
+    if (entry == scenes_.end()) return;
+    // Unload: every root that is not kept across loads goes, with OnDisable and OnDestroy.
+    std::vector<std::shared_ptr<GameObject>> roots;
+    for (const auto& o : objects_)
+        if (!o->IsDestroyed() && !o->transform().parent() && !o->persistent_) roots.push_back(o);
+    for (const auto& r : roots) DestroyNow(*r);
+    Compact();
+
+    activeScene_ = SceneInfo{buildIndex, entry->name};
+    buildingScene_ = buildIndex;
+    BeginBatch();
+    SceneBuilder builder = entry->builder;
+    Guarded([&] { builder(); });
+    EndBatch();
+    buildingScene_ = -1;
+    sceneLoaded.Raise(activeScene_);
+}
+
+void World::Shutdown() {
+    if (shuttingDown_) return;
+    shuttingDown_ = true;
+    std::vector<std::shared_ptr<GameObject>> roots;
+    for (const auto& o : objects_)
+        if (!o->IsDestroyed() && !o->transform().parent()) roots.push_back(o);
+    for (const auto& r : roots) DestroyNow(*r);
+    for (const auto& s : routines_)
+        if (s->handle) {
+            s->status = RoutineState::Status::Stopped;
+            s->handle.destroy();
+            s->handle = {};
+        }
+    routines_.clear();
+    endOfFrame_.clear();
+    invokes_.clear();
+    startQueue_.clear();
+    batchAwake_.clear();
+    destroyQueue_.clear();
+    timedDestroys_.clear();
+    pendingLoads_.clear();
+    dirty_ = true;
+    Compact();
+    objects_.clear();
+    behaviours_.clear();
+    components_.clear();
+    shuttingDown_ = false;
+}
+
+// --- statics --------------------------------------------------------------------------------------
+
+void Destroy(const Ref<Object>& object, float delay) {
+    if (object.IsNull()) return;
+    World::Current().Destroy(object.get(), delay);
+}
+
+void DestroyImmediate(const Ref<Object>& object) {
+    if (object.IsNull()) return;
+    World::Current().DestroyImmediate(object.get());
+}
+
+void DontDestroyOnLoad(GameObject& object) { World::Current().DontDestroyOnLoad(object); }
+
+}  // namespace quorvel

@@ -1,0 +1,236 @@
+// The world: every live object, the frame loop and its fixed order, coroutines, destroys and scenes.
+//
+// Frame order (World::Step):
+//   1. the frame's clocks advance; messages queued from other threads are delivered
+//   2. pending Starts (creation order; a Start that creates components runs theirs too)
+//   3. fixed steps of 0.02 s scaled time: FixedUpdate, then routines waiting for the fixed step
+//   4. Update (creation order)
+//   5. Invoke timers that are due
+//   6. routines waiting for a frame, for seconds or for a condition (in the order they were started)
+//   7. LateUpdate (creation order)
+//   8. routines waiting for the end of the frame (first in, first out)
+//   9. deferred destroys, including timed ones that are due
+//  10. pending scene activation
+// Awake and OnEnable run inside Instantiate / AddComponent / SetActive, or, for a scene being loaded and
+// an instantiated prefab, once its whole tree exists.
+#pragma once
+
+#include <any>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "engine/core/time.h"
+#include "engine/object/event.h"
+#include "engine/object/game_object.h"
+
+namespace quorvel {
+
+class AsyncOperation;
+class Prefab;
+
+struct SceneInfo {
+    int buildIndex = -1;
+    std::string name;
+};
+
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    static World& Current();
+    static bool HasCurrent();
+    static void SetCurrent(World* world);
+
+    void Step(double dt);
+    // Destroys every object now (process end, test tear-down).
+    void Shutdown();
+
+    TimeState& time() { return time_; }
+    const TimeState& time() const { return time_; }
+
+    // --- registry ------------------------------------------------------------------------------
+    std::shared_ptr<GameObject> NewGameObject(std::string name);
+    void AttachComponent(GameObject& owner, const std::shared_ptr<Component>& component);
+    template <class T>
+    Ref<T> FindObjectOfType(bool includeInactive = false) const {
+        for (const auto& weak : components_) {
+            auto c = weak.lock();
+            if (!c || c->IsDestroyed()) continue;
+            auto t = std::dynamic_pointer_cast<T>(c);
+            if (!t) continue;
+            if (!includeInactive && !c->gameObject().activeInHierarchy()) continue;
+            return Ref<T>(t);
+        }
+        return {};
+    }
+    template <class T>
+    std::vector<Ref<T>> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<Ref<T>> out;
+        for (const auto& weak : components_) {
+            auto c = weak.lock();
+            if (!c || c->IsDestroyed()) continue;
+            auto t = std::dynamic_pointer_cast<T>(c);
+            if (!t) continue;
+            if (!includeInactive && !c->gameObject().activeInHierarchy()) continue;
+            out.push_back(Ref<T>(t));
+        }
+        return out;
+    }
+    Ref<GameObject> FindGameObject(std::string_view name) const;
+    std::vector<Ref<GameObject>> RootObjects() const;
+    std::size_t objectCount() const;
+
+    // --- lifecycle -----------------------------------------------------------------------------
+    void Destroy(Object* object, float delay = 0.0f);
+    void DestroyImmediate(Object* object);
+    void DontDestroyOnLoad(GameObject& object);
+    void OnActiveChanged(GameObject& object, bool nowActive);
+    void OnEnabledChanged(Behaviour& behaviour);
+
+    // Holds Awake/OnEnable back until the outermost batch ends (a scene build, a prefab instance).
+    void BeginBatch();
+    void EndBatch();
+
+    // --- coroutines and invokes ----------------------------------------------------------------
+    CoroutineHandle StartRoutine(Behaviour& host, Coroutine routine);
+    void StopRoutine(const CoroutineHandle& handle);
+    void StopRoutinesOf(const Behaviour& host);
+    void AddInvoke(Behaviour& host, std::string name, float delay, float rate);
+    void CancelInvokes(const Behaviour& host, const std::string* name);
+    bool IsInvoking(const Behaviour& host, const std::string& name) const;
+
+    // --- messages from other threads -----------------------------------------------------------
+    // Thread-safe: delivered on the main thread at the start of the next frame.
+    void PostMessage(std::string objectName, std::string method, std::any arg = {});
+    void PostToMainThread(std::function<void()> action);
+
+    // --- scenes --------------------------------------------------------------------------------
+    using SceneBuilder = std::function<void()>;
+    void RegisterScene(int buildIndex, std::string name, SceneBuilder builder);
+    bool HasScene(int buildIndex) const;
+    void LoadScene(int buildIndex);
+    std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex);
+    const SceneInfo& activeScene() const { return activeScene_; }
+    // The scene objects are created in: the one being built, else the active one.
+    int creationSceneIndex() const { return buildingScene_ >= 0 ? buildingScene_ : activeScene_.buildIndex; }
+    // Raised after the new scene's Awake/OnEnable and before its Starts.
+    Event<const SceneInfo&> sceneLoaded;
+
+    // Application messages, for tests and the window backend.
+    void SendApplicationFocus(bool focused);
+    void SendApplicationPause(bool paused);
+
+private:
+    struct PendingLoad {
+        int buildIndex;
+        std::shared_ptr<AsyncOperation> operation;  // none for a synchronous load
+        long long requestFrame;
+    };
+    struct InvokeTimer {
+        std::weak_ptr<Behaviour> host;
+        std::string name;
+        double due;
+        float rate;
+        bool cancelled = false;
+    };
+    struct TimedDestroy {
+        std::weak_ptr<Object> object;
+        double due;
+    };
+
+    void RunPendingStarts();
+    void RunFixedSteps();
+    void RunUpdates(int which);
+    void RunInvokes();
+    void ResumeFrameRoutines();
+    void ResumeEndOfFrameRoutines();
+    void ResumeFixedRoutines();
+    bool ResumeRoutine(const std::shared_ptr<RoutineState>& state);
+    void AfterSuspend(const std::shared_ptr<RoutineState>& state);
+    bool WaitSatisfied(const RoutineState& state) const;
+    void RunDeferredDestroys();
+    void ActivatePendingScenes();
+    void ActivateScene(int buildIndex);
+    void DeliverQueuedMessages();
+
+    void AwakeAndEnable(Behaviour& behaviour);
+    void ActivateTree(GameObject& object);
+    void DeactivateTree(GameObject& object);
+    void DestroyNow(GameObject& object);
+    void DestroyComponentNow(Component& component);
+    void Compact();
+
+    TimeState time_;
+    long long nextOrder_ = 1;
+    std::vector<std::shared_ptr<GameObject>> objects_;   // creation order
+    std::vector<std::weak_ptr<Component>> components_;   // creation order, for the finds
+    std::vector<std::shared_ptr<Behaviour>> behaviours_; // creation order, for the frame calls
+    std::vector<std::weak_ptr<Behaviour>> startQueue_;
+    std::vector<std::shared_ptr<Behaviour>> batchAwake_;
+    int batchDepth_ = 0;
+    bool dirty_ = false;
+
+    std::vector<std::shared_ptr<RoutineState>> routines_;  // start order
+    std::vector<std::shared_ptr<RoutineState>> endOfFrame_;
+    std::vector<std::shared_ptr<RoutineState>> endOfFrameBatch_;  // reused: the frame allocates nothing
+    std::vector<InvokeTimer> invokes_;
+
+    std::vector<std::weak_ptr<Object>> destroyQueue_;
+    std::vector<TimedDestroy> timedDestroys_;
+
+    std::mutex queueMutex_;
+    std::vector<std::function<void()>> mainThreadQueue_;
+
+    struct SceneEntry {
+        int buildIndex;
+        std::string name;
+        SceneBuilder builder;
+    };
+    std::vector<SceneEntry> scenes_;
+    std::vector<PendingLoad> pendingLoads_;
+    SceneInfo activeScene_;
+    int buildingScene_ = -1;
+    bool shuttingDown_ = false;
+};
+
+// A scene load in progress. Activation waits while allowSceneActivation is false.
+class AsyncOperation {
+public:
+    bool allowSceneActivation = true;
+    bool isDone() const { return done_; }
+    float progress() const { return done_ ? 1.0f : 0.9f; }
+    Event<> completed;
+
+private:
+    friend class World;
+    bool done_ = false;
+};
+
+// --- the engine's object statics --------------------------------------------------------------
+
+template <class T>
+Ref<T> FindObjectOfType() {
+    return World::Current().FindObjectOfType<T>();
+}
+template <class T>
+std::vector<Ref<T>> FindObjectsOfType(bool includeInactive = false) {
+    return World::Current().FindObjectsOfType<T>(includeInactive);
+}
+// Marks the object (and its whole tree) destroyed at the end of this frame, or after a delay in
+// scaled time. Handles keep the memory; the engine object test then reads false.
+void Destroy(const Ref<Object>& object, float delay = 0.0f);
+template <class T>
+void Destroy(const Ref<T>& object, float delay = 0.0f) {
+    Destroy(Ref<Object>(object.shared()), delay);
+}
+void DestroyImmediate(const Ref<Object>& object);
+void DontDestroyOnLoad(GameObject& object);
+
+}  // namespace quorvel

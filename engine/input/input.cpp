@@ -1,0 +1,139 @@
+// Per-frame button states built from the queued presses and releases.
+#include "engine/input/input.h"
+
+#include <algorithm>
+#include <mutex>
+
+namespace quorvel {
+
+namespace {
+
+struct Button {
+    std::string name;
+    bool held = false;
+    bool down = false;
+    bool up = false;
+};
+
+struct Change {
+    std::string button;
+    bool press;
+    int framesAhead;  // 0: this coming frame, 1: the one after
+};
+
+struct InputState {
+    std::mutex mutex;  // the window backend may queue from its event thread
+    std::vector<Button> buttons;
+    std::vector<Change> queued;
+    Vector2 pointer{0, 0};
+    int width = 1920;
+    int height = 1080;
+    bool fullScreen = false;
+};
+
+InputState& State() {
+    static InputState state;
+    return state;
+}
+
+Button* FindButton(InputState& s, std::string_view name) {
+    for (auto& b : s.buttons)
+        if (b.name == name) return &b;
+    return nullptr;
+}
+
+Button& GetOrAdd(InputState& s, std::string_view name) {
+    if (Button* b = FindButton(s, name)) return *b;
+    s.buttons.push_back(Button{std::string(name)});
+    return s.buttons.back();
+}
+
+}  // namespace
+
+bool Input::GetButtonDown(std::string_view name) {
+    std::lock_guard lock(State().mutex);
+    Button* b = FindButton(State(), name);
+    return b && b->down;
+}
+
+bool Input::GetButton(std::string_view name) {
+    std::lock_guard lock(State().mutex);
+    Button* b = FindButton(State(), name);
+    return b && b->held;
+}
+
+bool Input::GetButtonUp(std::string_view name) {
+    std::lock_guard lock(State().mutex);
+    Button* b = FindButton(State(), name);
+    return b && b->up;
+}
+
+Vector3 Input::mousePosition() {
+    std::lock_guard lock(State().mutex);
+    return Vector3{State().pointer.x, State().pointer.y, 0.0f};
+}
+
+int Screen::width() { return State().width; }
+int Screen::height() { return State().height; }
+bool Screen::fullScreen() { return State().fullScreen; }
+
+void Screen::SetResolution(int width, int height, bool fullScreen) {
+    std::lock_guard lock(State().mutex);
+    State().width = std::max(1, width);
+    State().height = std::max(1, height);
+    State().fullScreen = fullScreen;
+}
+
+void InputDriver::Press(std::string_view button) {
+    std::lock_guard lock(State().mutex);
+    State().queued.push_back({std::string(button), true, 0});
+}
+
+void InputDriver::Release(std::string_view button) {
+    std::lock_guard lock(State().mutex);
+    State().queued.push_back({std::string(button), false, 0});
+}
+
+void InputDriver::Tap(std::string_view button) {
+    std::lock_guard lock(State().mutex);
+    State().queued.push_back({std::string(button), true, 0});
+    State().queued.push_back({std::string(button), false, 1});
+}
+
+void InputDriver::SetPointer(Vector2 position) {
+    std::lock_guard lock(State().mutex);
+    State().pointer = position;
+}
+
+void InputDriver::SetScreenSize(int width, int height) { Screen::SetResolution(width, height, false); }
+
+void InputDriver::BeginFrame() {
+    std::lock_guard lock(State().mutex);
+    InputState& s = State();
+    for (auto& b : s.buttons) b.down = b.up = false;
+    std::vector<Change> later;
+    for (auto& c : s.queued) {
+        if (c.framesAhead > 0) {
+            later.push_back({c.button, c.press, c.framesAhead - 1});
+            continue;
+        }
+        Button& b = GetOrAdd(s, c.button);
+        if (c.press && !b.held) {
+            b.held = true;
+            b.down = true;
+        } else if (!c.press && b.held) {
+            b.held = false;
+            b.up = true;
+        }
+    }
+    s.queued.swap(later);
+}
+
+void InputDriver::Reset() {
+    std::lock_guard lock(State().mutex);
+    State().buttons.clear();
+    State().queued.clear();
+    State().pointer = {0, 0};
+}
+
+}  // namespace quorvel

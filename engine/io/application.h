@@ -1,0 +1,33 @@
+// Application: process-wide facts and settings (data folders, platform id, play state, frame rate).
+#pragma once
+
+#include <string>
+
+namespace quorvel {
+
+class Application {
+  public:
+    // Where saves and settings live; created on first use. Default: $QUORVEL_DATA_DIR, else
+    // $XDG_DATA_HOME/quorvel, else $HOME/.local/share/quorvel.
+    static std::string persistentDataPath();
+    // Overrides the folder (command-line option, tests); an empty path returns to the default.
+    static void SetPersistentDataPath(const std::string& path);
+    // The default folder as the environment gives it right now.
+    static std::string DefaultPersistentDataPath();
+
+    // The assets folder (the Resources root).
+    static std::string dataPath();
+
+    static int platform();
+    static void SetPlatform(int platform);
+    static bool isPlaying();
+    static void SetIsPlaying(bool playing);
+    // -1 (the default) means no cap.
+    static int targetFrameRate();
+    static void SetTargetFrameRate(int frameRate);
+    static std::string version();
+
+    static constexpr int kLinuxPlatform = 8;
+};
+
+}  // namespace quorvel

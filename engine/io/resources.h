@@ -1,0 +1,41 @@
+// Resources: read-only game assets addressed by a path relative to the assets folder, without extension.
+// Root: $QUORVEL_ASSETS, else SetRoot(), else the folder the build was configured with.
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quorvel {
+
+// Asking for an asset as a type it is not (e.g. an image as text).
+class InvalidCastError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+class Resources {
+  public:
+    static std::string root();
+    // An empty path returns to the build default. $QUORVEL_ASSETS still wins when set.
+    static void SetRoot(const std::string& path);
+
+    // Tries <path>.txt, .json, .bytes, then the path as given when it has an extension; a leading BOM is
+    // stripped. nullopt when absent or for a path that leaves the root (absolute, "..", NUL).
+    // Throws InvalidCastError when the name belongs only to an image or sound (.png, .wav, .ogg).
+    static std::optional<std::string> LoadText(std::string_view path);
+    // True when some file has this name (any extension, or the path as given).
+    static bool Exists(std::string_view path);
+    // Absolute location of a relative asset path; empty for a path that leaves the root.
+    static std::string FullPath(std::string_view relative);
+    // Names (without extension) of the files in a folder, sorted, each once; hidden files skipped.
+    // Empty for a missing folder or a path that leaves the root. "" lists the root.
+    static std::vector<std::string> ListFolder(std::string_view path);
+
+    // Relative, no "..", no NUL, no empty path.
+    static bool IsSafeRelativePath(std::string_view path);
+};
+
+}  // namespace quorvel

@@ -1,0 +1,109 @@
+// Components and behaviours: the parts of a game object that receive the engine's lifecycle messages.
+#pragma once
+
+#include <any>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/coroutine/coroutine.h"
+#include "engine/object/object.h"
+
+namespace quorvel {
+
+class GameObject;
+class Transform;
+
+class Component : public Object {
+public:
+    GameObject& gameObject() const { return *gameObject_; }
+    Ref<GameObject> gameObjectRef() const;
+    Transform& transform() const;
+
+    template <class T>
+    Ref<T> GetComponent() const;
+    template <class T>
+    Ref<T> GetComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    Ref<T> GetComponentInParent() const;
+
+protected:
+    Component() = default;
+
+private:
+    friend class World;
+    friend class GameObject;
+    // A behaviour keeps its object alive, so a plain reference to a destroyed one stays usable; the
+    // transform is owned by its object and only points back.
+    GameObject* gameObject_ = nullptr;
+    std::shared_ptr<GameObject> keepAlive_;
+    long long order_ = 0;                      // creation order: the order of every per-frame call
+};
+
+// A component with the lifecycle: Awake, OnEnable, Start, FixedUpdate, Update, LateUpdate, OnDisable,
+// OnDestroy, the application focus and pause messages, coroutines, named messages and Invoke.
+class Behaviour : public Component {
+public:
+    bool enabled() const { return enabled_; }
+    void SetEnabled(bool value);
+    // Enabled and on an object that is active in the hierarchy.
+    bool isActiveAndEnabled() const;
+
+    // Runs the routine synchronously up to its first wait. Empty handle when this behaviour's object
+    // is inactive or destroyed (nothing runs then).
+    CoroutineHandle StartCoroutine(Coroutine routine);
+    void StopCoroutine(const CoroutineHandle& handle);
+    void StopAllCoroutines();
+
+    // Calls the message handler of this name after a delay in scaled time; repeating when rate > 0.
+    void Invoke(const std::string& name, float delay);
+    void InvokeRepeating(const std::string& name, float delay, float rate);
+    void CancelInvoke();
+    void CancelInvoke(const std::string& name);
+    bool IsInvoking(const std::string& name) const;
+
+    using MessageHandler = std::function<void(const std::any&)>;
+    // Handlers reached by GameObject::SendMessage and Invoke, by name.
+    void RegisterMessage(std::string name, MessageHandler handler) {
+        messages_[std::move(name)] = std::move(handler);
+    }
+    template <class T, class F>
+    void OnMessage(std::string name, F&& handler) {
+        RegisterMessage(std::move(name), [h = std::forward<F>(handler)](const std::any& arg) {
+            if (const T* value = std::any_cast<T>(&arg)) h(*value);
+        });
+    }
+    bool HasMessage(std::string_view name) const { return messages_.find(std::string(name)) != messages_.end(); }
+    bool DeliverMessage(std::string_view name, const std::any& arg);
+
+    bool started() const { return started_; }
+    bool awoken() const { return awoken_; }
+
+protected:
+    Behaviour() = default;
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void FixedUpdate() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnApplicationFocus(bool) {}
+    virtual void OnApplicationPause(bool) {}
+
+private:
+    friend class World;
+    friend class GameObject;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool startQueued_ = false;
+    bool enabledCalled_ = false;  // OnEnable ran without a matching OnDisable
+    std::map<std::string, MessageHandler, std::less<>> messages_;
+};
+
+}  // namespace quorvel

@@ -1,0 +1,238 @@
+// The frame loop's lifecycle order, destroys and the two liveness tests.
+#include "engine/core/world.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/scene/prefab.h"
+#include "engine/scene/scene_manager.h"
+#include "tests/support/engine_fixture.h"
+
+namespace quorvel {
+namespace {
+
+using testing::EngineTest;
+
+std::vector<std::string> g_calls;
+
+class Recorder : public Behaviour {
+public:
+    std::string tag = "r";
+    int updates = 0;
+
+    Recorder() {
+        OnMessage<int>("OnTable", [this](int v) { g_calls.push_back(tag + ".table" + std::to_string(v)); });
+        RegisterMessage("Ping", [this](const std::any&) { g_calls.push_back(tag + ".ping"); });
+    }
+
+protected:
+    void Awake() override { g_calls.push_back(tag + ".awake"); }
+    void OnEnable() override { g_calls.push_back(tag + ".enable"); }
+    void Start() override { g_calls.push_back(tag + ".start"); }
+    void FixedUpdate() override { g_calls.push_back(tag + ".fixed"); }
+    void Update() override {
+        ++updates;
+        g_calls.push_back(tag + ".update");
+    }
+    void LateUpdate() override { g_calls.push_back(tag + ".late"); }
+    void OnDisable() override { g_calls.push_back(tag + ".disable"); }
+    void OnDestroy() override { g_calls.push_back(tag + ".destroy"); }
+};
+
+class Silent : public Behaviour {};
+
+class WorldTest : public EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        g_calls.clear();
+    }
+};
+
+TEST_F(WorldTest, SceneLoadRunsAwakeEnableThenLoadedThenStartBeforeUpdate) {
+    SceneManager::Register(3, "Play", [] {
+        auto a = GameObject::Create("A")->AddComponent<Recorder>();
+        a->tag = "a";
+        auto b = GameObject::Create("B")->AddComponent<Recorder>();
+        b->tag = "b";
+        g_calls.push_back("built");
+    });
+    SceneManager::sceneLoaded().Add([](const SceneInfo& s) { g_calls.push_back("loaded" + std::to_string(s.buildIndex)); });
+    SceneManager::LoadScene(3);
+    EXPECT_TRUE(g_calls.empty()) << "a load takes effect at the end of the frame";
+    Engine::RunFrame();
+    // Every object of the scene exists before the first Awake.
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"built", "a.awake", "a.enable", "b.awake", "b.enable", "loaded3"}));
+    g_calls.clear();
+    Engine::RunFrame();
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"a.start", "b.start", "a.fixed", "b.fixed", "a.update",
+                                                 "b.update", "a.late", "b.late"}));
+}
+
+TEST_F(WorldTest, AddComponentOnActiveObjectWakesAtOnceAndStartsNextFrame) {
+    auto go = GameObject::Create("X");
+    auto r = go->AddComponent<Recorder>();
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"r.awake", "r.enable"}));
+    EXPECT_EQ(r->updates, 0);
+    Engine::RunFrame();
+    EXPECT_EQ(r->updates, 1);
+    EXPECT_TRUE(r->started());
+}
+
+TEST_F(WorldTest, TableSentToEveryComponentsObjectReachesATwoComponentObjectTwice) {
+    auto go = GameObject::Create("Director");
+    go->AddComponent<Recorder>()->tag = "d";
+    go->AddComponent<Silent>();
+    // What the scene loader does: the message goes to the object of every component of the scene.
+    for (const auto& c : go->components()) c->gameObject().SendMessage("OnTable", 7);
+    int tables = 0;
+    for (const auto& call : g_calls) tables += call == "d.table7";
+    EXPECT_EQ(tables, 3) << "transform, recorder and silent component each pass it on";
+    g_calls.clear();
+    go->SendMessage("NoSuchHandler");  // no receiver is fine
+    EXPECT_TRUE(g_calls.empty());
+}
+
+TEST_F(WorldTest, DisabledGetsNoUpdatesAndReenableCallsOnEnable) {
+    auto r = GameObject::Create("X")->AddComponent<Recorder>();
+    Engine::RunFrame();
+    r->SetEnabled(false);
+    int before = r->updates;
+    Engine::RunFrames(3);
+    EXPECT_EQ(r->updates, before);
+    g_calls.clear();
+    r->SetEnabled(true);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"r.enable"}));
+    Engine::RunFrame();
+    EXPECT_EQ(r->updates, before + 1);
+}
+
+TEST_F(WorldTest, DestroyIsDeferredToTheEndOfTheFrameAndKeepsMemoryValid) {
+    auto go = GameObject::Create("Doomed");
+    auto r = go->AddComponent<Recorder>();
+    Engine::RunFrame();
+    Destroy(go);
+    EXPECT_TRUE(static_cast<bool>(go)) << "still alive until the frame ends";
+    g_calls.clear();
+    Engine::RunFrame();
+    std::erase(g_calls, "r.fixed");
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"r.update", "r.late", "r.disable", "r.destroy"}));
+    // The engine test: gone. The plain test: still there, and still usable memory.
+    EXPECT_FALSE(static_cast<bool>(go));
+    EXPECT_FALSE(static_cast<bool>(r));
+    EXPECT_FALSE(r.IsNull());
+    EXPECT_EQ(r->gameObject().name(), "Doomed");
+    r->tag = "after";
+    EXPECT_EQ(r->tag, "after");
+    EXPECT_FALSE(FindObjectOfType<Recorder>());
+}
+
+TEST_F(WorldTest, PlainReferenceKeepsWorkingAfterItsSceneIsUnloaded) {
+    struct Counter : Behaviour {
+        int saves = 0;
+        void Save() { ++saves; }
+    };
+    Ref<Counter> kept;
+    SceneManager::Register(1, "Menu", [&] { kept = GameObject::Create("Facade")->AddComponent<Counter>(); });
+    SceneManager::Register(3, "Play", [] {});
+    SceneManager::LoadScene(1);
+    Engine::RunFrame();
+    ASSERT_TRUE(static_cast<bool>(kept));
+    SceneManager::LoadScene(3);
+    Engine::RunFrame();
+    EXPECT_FALSE(static_cast<bool>(kept));
+    ASSERT_FALSE(kept.IsNull());
+    kept->Save();  // a cached facade keeps serving after its scene is gone
+    EXPECT_EQ(kept->saves, 1);
+}
+
+TEST_F(WorldTest, TimedDestroyUsesScaledTime) {
+    auto go = GameObject::Create("Label");
+    Destroy(go, 0.5f);
+    Engine::RunSeconds(0.4);
+    EXPECT_TRUE(static_cast<bool>(go));
+    Time::SetTimeScale(0.0f);
+    Engine::RunSeconds(1.0);
+    EXPECT_TRUE(static_cast<bool>(go)) << "no scaled time passes at time scale 0";
+    Time::SetTimeScale(1.0f);
+    Engine::RunSeconds(0.2);
+    EXPECT_FALSE(static_cast<bool>(go));
+}
+
+TEST_F(WorldTest, DeactivatingCallsOnDisableAndReactivatingWakesOnce) {
+    auto parent = GameObject::Create("Parent");
+    auto child = GameObject::Create("Child");
+    child->transform().SetParent(&parent->transform());
+    parent->SetActive(false);
+    auto r = child->AddComponent<Recorder>();
+    EXPECT_TRUE(g_calls.empty()) << "an inactive object wakes when it becomes active";
+    parent->SetActive(true);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"r.awake", "r.enable"}));
+    g_calls.clear();
+    parent->SetActive(false);
+    parent->SetActive(true);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"r.disable", "r.enable"}));
+}
+
+TEST_F(WorldTest, FindObjectOfTypeFindsAComponentBeforeItsAwakeRan) {
+    bool foundEarly = false;
+    struct Early : Behaviour {};
+    struct Asker : Behaviour {
+        bool* found = nullptr;
+        void Awake() override { *found = static_cast<bool>(FindObjectOfType<Early>()); }
+    };
+    SceneManager::Register(3, "Play", [&] {
+        GameObject::Create("Asker")->AddComponent<Asker>()->found = &foundEarly;
+        GameObject::Create("Early")->AddComponent<Early>();
+    });
+    SceneManager::LoadScene(3);
+    Engine::RunFrame();
+    EXPECT_TRUE(foundEarly);
+}
+
+TEST_F(WorldTest, PrefabCopiesHaveTheirOwnIdsAndWakeAfterTheTreeExists) {
+    auto prefab = Prefabs::Register("Tile", [] {
+        auto root = GameObject::Create("Tile");
+        root->AddComponent<Recorder>()->tag = "tile";
+        auto child = GameObject::Create("Shadow");
+        child->transform().SetParent(&root->transform(), false);
+        return root;
+    });
+    auto parent = GameObject::Create("Board");
+    parent->transform().SetPosition({10, 0, 0});
+    auto copy = Instantiate(prefab, Vector3{100, 90, 0}, Quaternion::identity(), &parent->transform());
+    ASSERT_TRUE(static_cast<bool>(copy));
+    EXPECT_NE(copy->GetInstanceID(), prefab->GetInstanceID());
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"tile.awake", "tile.enable"}));
+    EXPECT_EQ(copy->transform().position(), (Vector3{100, 90, 0}));
+    EXPECT_EQ(copy->transform().localPosition(), (Vector3{90, 90, 0}));
+    EXPECT_EQ(copy->transform().childCount(), 1);
+}
+
+TEST_F(WorldTest, InvokeCallsTheNamedHandlerAfterTheDelay) {
+    auto r = GameObject::Create("X")->AddComponent<Recorder>();
+    r->Invoke("Ping", 0.25f);
+    EXPECT_TRUE(r->IsInvoking("Ping"));
+    g_calls.clear();
+    Engine::RunSeconds(0.2);
+    EXPECT_TRUE(std::find(g_calls.begin(), g_calls.end(), "r.ping") == g_calls.end());
+    Engine::RunSeconds(0.1);
+    EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "r.ping"), 1);
+    EXPECT_FALSE(r->IsInvoking("Ping"));
+}
+
+TEST_F(WorldTest, MessagesPostedFromAnotherThreadArriveOnTheNextFrame) {
+    GameObject::Create("Advert Manager")->AddComponent<Recorder>()->tag = "ads";
+    std::thread([] { World::Current().PostMessage("Advert Manager", "OnTable", 1); }).join();
+    g_calls.clear();
+    Engine::RunFrame();
+    ASSERT_FALSE(g_calls.empty());
+    EXPECT_EQ(g_calls.front(), "ads.table1");
+}
+
+}  // namespace
+}  // namespace quorvel
