@@ -1,7 +1,9 @@
 // Gated logging over the engine log, the debug-switch resources and the platform value.
 #include "core/log/game_log.h"
 
+#include <atomic>
 #include <charconv>
+#include <climits>
 #include <cstdio>
 #include <mutex>
 
@@ -49,7 +51,9 @@ std::optional<int> ParseLevel(std::string_view text) {
     return value;
 }
 
-std::optional<int> g_platform;
+// Read from the save writer thread too; a kUnset marker stands for the empty value.
+constexpr int kUnset = INT_MIN;
+std::atomic<int> g_platform{kUnset};
 
 }  // namespace
 
@@ -156,8 +160,9 @@ void DebugSwitches::ResetForTests() {
 // --- PlatformInfo / PlatformFilter ---------------------------------------------------------------
 
 std::optional<int> PlatformInfo::Current() {
-    if (!g_platform) g_platform = kPhone;
-    return g_platform;
+    int expected = kUnset;
+    g_platform.compare_exchange_strong(expected, kPhone);
+    return g_platform.load();
 }
 
 bool PlatformInfo::Is(int code) {
@@ -165,7 +170,7 @@ bool PlatformInfo::Is(int code) {
     return v && *v == code;
 }
 
-void PlatformInfo::SetForTests(std::optional<int> value) { g_platform = value; }
+void PlatformInfo::SetForTests(std::optional<int> value) { g_platform.store(value ? *value : kUnset); }
 
 bool PlatformFilter::Matches(int code) {
     std::optional<int> v = PlatformInfo::Current();

@@ -1,6 +1,8 @@
 // Engine boot and the outer frame loop: input, world step, present.
 #include "engine/core/engine.h"
 
+#include <vector>
+
 #include "engine/input/input.h"
 #include "engine/io/application.h"
 #include "engine/io/player_prefs.h"
@@ -15,6 +17,7 @@ struct EngineState {
     std::unique_ptr<World> world;
     std::unique_ptr<Backend> backend;
     bool quit = false;
+    std::vector<std::function<void()>> shutdownHooks;
 };
 EngineState& State() {
     static EngineState state;
@@ -40,6 +43,7 @@ void Engine::Shutdown() {
     EngineState& s = State();
     if (!s.world) return;
     s.world->Shutdown();
+    for (auto& hook : s.shutdownHooks) hook();
     PlayerPrefs::Save();
     World::SetCurrent(nullptr);
     s.world.reset();
@@ -76,6 +80,7 @@ void Engine::RunSeconds(double seconds) {
 
 World& Engine::world() { return *State().world; }
 Backend& Engine::backend() { return *State().backend; }
+void Engine::AddShutdownHook(std::function<void()> hook) { State().shutdownHooks.push_back(std::move(hook)); }
 void Engine::RequestQuit() { State().quit = true; }
 bool Engine::quitRequested() { return State().quit || (State().backend && State().backend->quitRequested()); }
 

@@ -34,6 +34,8 @@ public:
     static World& world();
     static Backend& backend();
     static void RequestQuit();
+    // Runs at every shutdown, after the world's objects are gone (a writer thread's final flush).
+    static void AddShutdownHook(std::function<void()> hook);
     static bool quitRequested();
 };
 

@@ -87,10 +87,10 @@ std::shared_ptr<GameObject> World::NewGameObject(std::string name) {
     return object;
 }
 
-void World::AttachComponent(GameObject& owner, const std::shared_ptr<Component>& component) {
+bool World::AttachComponent(GameObject& owner, const std::shared_ptr<Component>& component) {
     if (owner.IsDestroyed()) {
         Debug::LogWarning("AddComponent on a destroyed object '" + owner.name() + "' is ignored");
-        return;
+        return false;
     }
     component->gameObject_ = &owner;
     component->order_ = nextOrder_++;
@@ -103,12 +103,13 @@ void World::AttachComponent(GameObject& owner, const std::shared_ptr<Component>&
     owner.components_.push_back(component);
     components_.push_back(component);
     auto behaviour = std::dynamic_pointer_cast<Behaviour>(component);
-    if (!behaviour) return;
+    if (!behaviour) return true;
     behaviours_.push_back(behaviour);
     if (batchDepth_ > 0)
         batchAwake_.push_back(behaviour);
     else
         AwakeAndEnable(*behaviour);
+    return true;
 }
 
 Ref<GameObject> World::FindGameObject(std::string_view name) const {
@@ -719,6 +720,11 @@ void World::ActivateScene(int buildIndex) {
 void World::Shutdown() {
     if (shuttingDown_) return;
     shuttingDown_ = true;
+    {
+        std::vector<std::shared_ptr<Behaviour>> snapshot = behaviours_;
+        for (const auto& b : snapshot)
+            if (!b->IsDestroyed() && b->awoken_) Guarded([&] { b->OnApplicationQuit(); });
+    }
     std::vector<std::shared_ptr<GameObject>> roots;
     for (const auto& o : objects_)
         if (!o->IsDestroyed() && !o->transform().parent()) roots.push_back(o);

@@ -57,7 +57,7 @@ public:
 
     // --- registry ------------------------------------------------------------------------------
     std::shared_ptr<GameObject> NewGameObject(std::string name);
-    void AttachComponent(GameObject& owner, const std::shared_ptr<Component>& component);
+    bool AttachComponent(GameObject& owner, const std::shared_ptr<Component>& component);
     template <class T>
     Ref<T> FindObjectOfType(bool includeInactive = false) const {
         for (const auto& weak : components_) {

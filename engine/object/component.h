@@ -94,6 +94,8 @@ protected:
     virtual void OnDestroy() {}
     virtual void OnApplicationFocus(bool) {}
     virtual void OnApplicationPause(bool) {}
+    // The process is ending: the last chance to flush (runs before the world's objects are destroyed).
+    virtual void OnApplicationQuit() {}
 
 private:
     friend class World;

@@ -11,8 +11,8 @@ Ref<GameObject> GameObject::Create(std::string name) {
 
 Ref<GameObject> GameObject::Find(std::string_view name) { return World::Current().FindGameObject(name); }
 
-void GameObject::Attach(const std::shared_ptr<Component>& component) {
-    World::Current().AttachComponent(*this, component);
+bool GameObject::Attach(const std::shared_ptr<Component>& component) {
+    return World::Current().AttachComponent(*this, component);
 }
 
 bool GameObject::activeInHierarchy() const {

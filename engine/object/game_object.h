@@ -23,10 +23,11 @@ public:
 
     Transform& transform() const { return *transform_; }
 
+    // None (and a warning) on a destroyed object: a component must always have its object.
     template <class T, class... Args>
     Ref<T> AddComponent(Args&&... args) {
         auto component = std::make_shared<T>(std::forward<Args>(args)...);
-        Attach(component);
+        if (!Attach(component)) return {};
         return Ref<T>(component);
     }
 
@@ -91,7 +92,7 @@ private:
     friend class World;
     friend class Transform;
     friend class Behaviour;
-    void Attach(const std::shared_ptr<Component>& component);
+    bool Attach(const std::shared_ptr<Component>& component);
 
     template <class T>
     void CollectInChildren(std::vector<Ref<T>>& out, bool includeInactive) const {

@@ -6,6 +6,7 @@
 
 #include "engine/io/application.h"
 #include "engine/io/resources.h"
+#include "save/manager/save_store.h"
 
 namespace quorvel::testing {
 
@@ -23,6 +24,7 @@ TempFolder::~TempFolder() {
 }
 
 void EngineTest::SetUp() {
+    SaveStore::ResetProcess();
     data_ = std::make_unique<TempFolder>();
     assetRoot_ = Resources::root();
     log_ = std::make_unique<LogCapture>();
@@ -39,6 +41,7 @@ void EngineTest::Reboot(double frameSeconds) {
 
 void EngineTest::TearDown() {
     Engine::Shutdown();
+    SaveStore::ResetProcess();
     Resources::SetRoot(assetRoot_);
     log_.reset();
     data_.reset();

@@ -236,3 +236,16 @@ TEST_F(WorldTest, MessagesPostedFromAnotherThreadArriveOnTheNextFrame) {
 
 }  // namespace
 }  // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+TEST_F(WorldTest, AddComponentOnADestroyedObjectGivesNone) {
+    auto go = GameObject::Create("Gone");
+    DestroyImmediate(go);
+    EXPECT_TRUE(go->AddComponent<Recorder>().IsNull());
+    EXPECT_TRUE(log_->Contains(LogType::Warning, "destroyed object"));
+}
+
+}  // namespace
+}  // namespace quorvel

@@ -1,0 +1,244 @@
+// AudioSource settings, the play state over the audio clock, the call log and the source copy.
+#include "engine/audio/audio_source.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/core/time.h"
+#include "engine/core/world.h"
+#include "engine/log/debug.h"
+#include "engine/object/game_object.h"
+#include "engine/object/transform.h"
+
+namespace quorvel {
+
+namespace {
+
+double Now() {
+    return World::HasCurrent() ? AudioSettings::dspTime() : 0.0;
+}
+
+}  // namespace
+
+// --- settings ------------------------------------------------------------------------------------
+
+void AudioSource::SetClip(Ref<AudioClip> clip) {
+    if (clip == clip_) return;
+    clip_ = std::move(clip);
+    state_ = PlayState::Stopped;
+    heldPosition_ = 0.0;
+}
+
+bool AudioSource::SetFinite(float& field, float value, float min, float max, const char* what) {
+    if (!std::isfinite(value)) {
+        Debug::LogWarning("AudioSource '" + name() + "': " + what + " must be a finite number; it stays " +
+                          std::to_string(field));
+        return false;
+    }
+    field = std::clamp(value, min, max);
+    return true;
+}
+
+void AudioSource::SetVolume(float value) {
+    SetFinite(volume_, value, 0.0f, 1.0f, "volume");
+}
+void AudioSource::SetPitch(float value) {
+    SetFinite(pitch_, value, -3.0f, 3.0f, "pitch");
+}
+void AudioSource::SetPanStereo(float value) {
+    SetFinite(panStereo_, value, -1.0f, 1.0f, "stereo pan");
+}
+void AudioSource::SetSpatialBlend(float value) {
+    SetFinite(spatialBlend_, value, 0.0f, 1.0f, "spatial blend");
+}
+void AudioSource::SetReverbZoneMix(float value) {
+    SetFinite(reverbZoneMix_, value, 0.0f, 1.1f, "reverb zone mix");
+}
+void AudioSource::SetDopplerLevel(float value) {
+    SetFinite(dopplerLevel_, value, 0.0f, 5.0f, "doppler level");
+}
+void AudioSource::SetMinDistance(float value) {
+    SetFinite(minDistance_, value, 0.0f, 1.0e30f, "min distance");
+}
+void AudioSource::SetMaxDistance(float value) {
+    SetFinite(maxDistance_, value, 0.0f, 1.0e30f, "max distance");
+}
+
+void AudioSource::SetCustomCurve(AudioSourceCurveType type, const AnimationCurve& curve) {
+    curves_[static_cast<std::size_t>(type)] = curve;
+}
+
+AnimationCurve AudioSource::GetCustomCurve(AudioSourceCurveType type) const {
+    return curves_[static_cast<std::size_t>(type)];
+}
+
+void AudioSource::CopySettingsFrom(const AudioSource& other) {
+    if (&other == this) return;
+    SetClip(other.clip_);
+    playOnAwake_ = other.playOnAwake_;
+    loop_ = other.loop_;
+    volume_ = other.volume_;
+    pitch_ = other.pitch_;
+    panStereo_ = other.panStereo_;
+    spatialBlend_ = other.spatialBlend_;
+    reverbZoneMix_ = other.reverbZoneMix_;
+    dopplerLevel_ = other.dopplerLevel_;
+    minDistance_ = other.minDistance_;
+    maxDistance_ = other.maxDistance_;
+    rolloffMode_ = other.rolloffMode_;
+    curves_ = other.curves_;
+}
+
+// --- playback ------------------------------------------------------------------------------------
+
+void AudioSource::Record(AudioSourceCall::Kind kind, double argument) {
+    calls_.push_back({kind, Now(), argument});
+}
+
+bool AudioSource::CanStart(const char* what) const {
+    if (!isActiveAndEnabled()) {
+        Debug::LogWarning(std::string("AudioSource '") + name() + "': " + what +
+                          " on a disabled, inactive or destroyed source does nothing");
+        return false;
+    }
+    return !clip_.IsNull();
+}
+
+void AudioSource::BeginPlayback(double atDsp, double fromPosition) {
+    state_ = PlayState::Playing;
+    startDsp_ = atDsp;
+    startPosition_ = fromPosition;
+    heldPosition_ = 0.0;
+}
+
+double AudioSource::RawPosition(double dspTime) const {
+    return startPosition_ + std::max(0.0, dspTime - startDsp_);
+}
+
+void AudioSource::Settle(double now) {
+    if (state_ != PlayState::Playing || loop_) return;
+    if (clip_.IsNull() || RawPosition(now) >= clip_->lengthSeconds()) {
+        state_ = PlayState::Stopped;
+        heldPosition_ = 0.0;
+    }
+}
+
+void AudioSource::Play() {
+    Record(AudioSourceCall::Kind::Play);
+    if (!CanStart("Play")) return;
+    const double now = Now();
+    Settle(now);
+    if (state_ == PlayState::Paused) {
+        BeginPlayback(now, heldPosition_);
+        return;
+    }
+    // A time set while stopped is where the next play begins; a playing source starts over.
+    BeginPlayback(now, state_ == PlayState::Stopped ? heldPosition_ : 0.0);
+}
+
+void AudioSource::PlayScheduled(double dspTime) {
+    Record(AudioSourceCall::Kind::PlayScheduled, dspTime);
+    if (!std::isfinite(dspTime)) {
+        Debug::LogWarning("AudioSource '" + name() + "': PlayScheduled needs a finite time");
+        return;
+    }
+    if (!CanStart("PlayScheduled")) return;
+    const double now = Now();
+    Settle(now);
+    BeginPlayback(std::max(dspTime, now), state_ == PlayState::Stopped ? heldPosition_ : 0.0);
+}
+
+void AudioSource::Pause() {
+    Record(AudioSourceCall::Kind::Pause);
+    const double now = Now();
+    Settle(now);
+    if (state_ != PlayState::Playing) return;
+    heldPosition_ = TimeAt(now);
+    state_ = PlayState::Paused;
+}
+
+void AudioSource::UnPause() {
+    Record(AudioSourceCall::Kind::UnPause);
+    if (state_ != PlayState::Paused) return;
+    if (!CanStart("UnPause")) return;
+    BeginPlayback(Now(), heldPosition_);
+}
+
+void AudioSource::Stop() {
+    Record(AudioSourceCall::Kind::Stop);
+    state_ = PlayState::Stopped;
+    heldPosition_ = 0.0;
+}
+
+bool AudioSource::IsPlayingAt(double dspTime) const {
+    if (state_ != PlayState::Playing || clip_.IsNull() || dspTime < startDsp_) return false;
+    const double length = clip_->lengthSeconds();
+    if (length <= 0.0) return false;
+    return loop_ || RawPosition(dspTime) < length;
+}
+
+double AudioSource::TimeAt(double dspTime) const {
+    if (state_ != PlayState::Playing) return heldPosition_;
+    if (clip_.IsNull()) return 0.0;
+    const double length = clip_->lengthSeconds();
+    const double raw = RawPosition(dspTime);
+    if (length <= 0.0) return 0.0;
+    if (loop_) return std::fmod(raw, length);
+    return raw < length ? raw : 0.0;
+}
+
+bool AudioSource::isPlaying() const {
+    return IsPlayingAt(Now());
+}
+
+float AudioSource::time() const {
+    return static_cast<float>(TimeAt(Now()));
+}
+
+void AudioSource::SetTime(float seconds) {
+    Record(AudioSourceCall::Kind::SetTime, seconds);
+    if (!std::isfinite(seconds)) {
+        Debug::LogWarning("AudioSource '" + name() + "': time must be a finite number");
+        return;
+    }
+    const double length = clip_.IsNull() ? 0.0 : clip_->lengthSeconds();
+    const double t = std::clamp(static_cast<double>(seconds), 0.0, std::max(0.0, length));
+    const double now = Now();
+    Settle(now);
+    if (state_ == PlayState::Playing) {
+        // A scheduled start stays where it is; a running playback jumps from now.
+        startPosition_ = t;
+        startDsp_ = std::max(startDsp_, now);
+    } else {
+        heldPosition_ = t;
+    }
+}
+
+void AudioSource::OnEnable() {
+    if (playOnAwake_ && !clip_.IsNull()) Play();
+}
+
+void AudioSource::OnDisable() {
+    state_ = PlayState::Stopped;
+    heldPosition_ = 0.0;
+}
+
+// --- copy ----------------------------------------------------------------------------------------
+
+Ref<AudioSource> Instantiate(const Ref<AudioSource>& original, Transform* parent) {
+    if (original.IsNull()) {
+        Debug::LogError("Instantiate: the audio source is missing");
+        return {};
+    }
+    World& world = World::Current();
+    world.BeginBatch();
+    Ref<GameObject> object = GameObject::Create(original->name());
+    Ref<AudioSource> copy = object->AddComponent<AudioSource>();
+    copy->CopySettingsFrom(*original);
+    if (parent) object->transform().SetParent(parent, false);
+    world.EndBatch();
+    return copy;
+}
+
+}  // namespace quorvel

@@ -1,0 +1,103 @@
+// The process's one saved record, one lock and one writer thread. Every save manager of every scene
+// works through it, so two scenes never write the two save files from different records.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "save/record/game_data.h"
+
+namespace quorvel {
+
+class SaveStore {
+public:
+    static constexpr const char* kPrimaryFileName = "quorvel_save.dat";
+    static constexpr const char* kBackupFileName = "quorvel_save_backup.dat";
+    static constexpr const char* kLegacyDoneKey = "save.legacy_import_done";
+    static constexpr std::chrono::milliseconds kDefaultPollInterval{500};
+
+    static SaveStore& Process();
+    // Stops the writer (with its final pass) and forgets everything: tests, and a changed data folder.
+    static void ResetProcess();
+    // The writer's final pass and join, if the process has a store (engine shutdown).
+    static void StopProcess();
+
+    ~SaveStore();
+
+    // Paths of the two files under the save folder; the first call fixes them for the process
+    // unless ResetProcess is called.
+    void Configure(const std::string& saveFolder);
+    bool configured() const { return !primaryPath_.empty(); }
+    const std::string& primaryPath() const { return primaryPath_; }
+    const std::string& backupPath() const { return backupPath_; }
+
+    // The start-up step on the files: a missing primary is restored from a readable backup, or else
+    // written with the default record.
+    void EnsurePrimaryFile();
+
+    // The live record, loaded on first use under the lock: the older save, else the primary file,
+    // else the backup, else the default record.
+    GameData& GetData();
+    std::shared_ptr<GameData> GetDataShared();
+    bool loaded() const;
+
+    // Makes `data` the live record and queues a deep copy of it for the writer.
+    void SaveCopy(std::shared_ptr<GameData> data);
+    // Queues a copy of the live record (loads it first if needed).
+    void Save();
+
+    // Drops the live record and any pending copy and writes the default record to both files under
+    // the lock, so the writer cannot bring the old record back.
+    void ResetToDefault();
+
+    // Runs one writer pass now, on the calling thread; true when nothing was left pending.
+    bool Flush();
+    // Asks the writer for its final pass and joins it. Later saves start a new writer.
+    void Stop();
+    bool writerRunning() const { return writer_.joinable(); }
+    // Blocks until the writer thread sleeps between passes (tests).
+    void WaitUntilWriterSleeps();
+
+    void SetPollInterval(std::chrono::milliseconds interval) { pollInterval_ = interval; }
+    // The number of passes that wrote the primary file (tests).
+    long long writePasses() const { return writePasses_.load(); }
+
+    static std::string Serialize(GameData& data);
+    static std::optional<GameData> Deserialize(const std::string& text);
+    // Reads and deciphers a save file; none when missing or unreadable.
+    static std::optional<std::string> ReadDecrypted(const std::string& path);
+    static std::optional<GameData> ReadRecord(const std::string& path);
+
+    std::recursive_mutex& lock() { return lock_; }
+
+private:
+    SaveStore() = default;
+    std::shared_ptr<GameData> LoadData();
+    void WriterLoop();
+    bool Pass();
+    void StartWriter();
+
+    std::string saveFolder_;
+    std::string primaryPath_;
+    std::string backupPath_;
+
+    std::recursive_mutex lock_;
+    std::shared_ptr<GameData> cached_;
+    std::unique_ptr<GameData> pending_;
+    std::atomic<bool> dirty_{false};
+    std::atomic<bool> stopRequested_{false};
+    std::thread writer_;
+    std::mutex wakeMutex_;
+    std::condition_variable wake_;
+    std::chrono::milliseconds pollInterval_ = kDefaultPollInterval;
+    std::atomic<long long> writePasses_{0};
+    std::atomic<bool> writerSleeping_{false};
+};
+
+}  // namespace quorvel
