@@ -7,10 +7,23 @@
 #include <string_view>
 #include <vector>
 
+#include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <set>
+
+#include "core/autoplay/play_driver.h"
+#include "core/autoplay/play_reporter.h"
+#include "core/catalog/content_catalog.h"
+#include "core/director/play_scene.h"
+#include "core/modes/play_modes.h"
 #include "engine/core/engine.h"
+#include "engine/core/world.h"
 #include "engine/io/application.h"
+#include "engine/io/resources.h"
 #include "engine/log/debug.h"
 #include "engine/scene/scene_manager.h"
+#include "ui/scene/scene_loader.h"
 
 #ifndef QUORVEL_VERSION
 #define QUORVEL_VERSION "0.0.0"
@@ -24,20 +37,37 @@ constexpr const char* kUsage =
     "Usage: quorvel [options]\n"
     "\n"
     "A landscape rhythm game: a ball hops across a board of tiles, one move per beat.\n"
+    "Without a display it plays headless and prints the play as it goes.\n"
     "\n"
     "Options:\n"
+    "  --level W L          play level L of world W, both from 0 (default: 0 0)\n"
+    "  --level-name NAME    play the level text NAME (no world)\n"
+    "  --challenge N        play challenge stage N\n"
+    "  --seed S             play a generated run from seed S\n"
+    "  --taps MODE          every (tap on every beat, the default), none, or beats:3,4,7\n"
     "  --headless           run without a window (the default where there is no display)\n"
-    "  --frames N           stop after N frames (default: run until the game ends)\n"
+    "  --frames N           stop after N frames at the latest\n"
     "  --data-dir DIR       keep saved progress and preferences in DIR\n"
     "  --assets DIR         read levels, tables and sounds from DIR\n"
+    "  --quiet              print only the result\n"
     "  -h, --help           show this help and exit\n"
     "  --version            show the version and exit\n";
+
+enum class Mode { Level, Named, Challenge, Run };
 
 struct Options {
     std::optional<long> frames;
     std::string dataDir;
     std::string assets;
     bool headless = true;
+    bool quiet = false;
+    Mode mode = Mode::Level;
+    int world = 0;
+    int level = 0;
+    std::string levelName;
+    int challenge = 1;
+    int seed = 0;
+    TapScript taps = TapScript::EveryBeat();
 };
 
 [[noreturn]] void Fail(const std::string& message) {
@@ -57,6 +87,35 @@ std::optional<std::string> TakeValue(std::string_view arg, std::string_view name
     return std::nullopt;
 }
 
+long WholeNumber(const std::string& option, const std::string& text, long min, long max) {
+    char* end = nullptr;
+    errno = 0;
+    long n = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end != '\0' || errno != 0 || n < min || n > max)
+        Fail("'" + option + "' needs a whole number from " + std::to_string(min) + " to " + std::to_string(max) +
+             ", got '" + text + "'");
+    return n;
+}
+
+TapScript ParseTaps(const std::string& text) {
+    if (text == "every") return TapScript::EveryBeat();
+    if (text == "none") return TapScript::None();
+    if (text.rfind("beats:", 0) == 0) {
+        std::set<int> beats;
+        std::string list = text.substr(6);
+        std::size_t pos = 0;
+        while (pos <= list.size()) {
+            std::size_t comma = list.find(',', pos);
+            std::string item = list.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos);
+            beats.insert(static_cast<int>(WholeNumber("--taps", item, 0, 1000000)));
+            if (comma == std::string::npos) break;
+            pos = comma + 1;
+        }
+        return TapScript::OnBeats(std::move(beats));
+    }
+    Fail("'--taps' takes every, none or beats:LIST, got '" + text + "'");
+}
+
 Options Parse(int argc, char** argv) {
     Options o;
     for (int i = 1; i < argc; ++i) {
@@ -71,11 +130,26 @@ Options Parse(int argc, char** argv) {
         }
         if (arg == "--headless") {
             o.headless = true;
+        } else if (arg == "--quiet") {
+            o.quiet = true;
+        } else if (arg == "--level") {
+            if (i + 2 >= argc) Fail("'--level' needs a world and a level");
+            o.mode = Mode::Level;
+            o.world = static_cast<int>(WholeNumber("--level", argv[++i], 0, 999));
+            o.level = static_cast<int>(WholeNumber("--level", argv[++i], 0, 999));
+        } else if (auto name = TakeValue(arg, "--level-name", i, argc, argv)) {
+            o.mode = Mode::Named;
+            o.levelName = *name;
+        } else if (auto stage = TakeValue(arg, "--challenge", i, argc, argv)) {
+            o.mode = Mode::Challenge;
+            o.challenge = static_cast<int>(WholeNumber("--challenge", *stage, 1, 999));
+        } else if (auto seed = TakeValue(arg, "--seed", i, argc, argv)) {
+            o.mode = Mode::Run;
+            o.seed = static_cast<int>(WholeNumber("--seed", *seed, INT32_MIN, INT32_MAX));
+        } else if (auto taps = TakeValue(arg, "--taps", i, argc, argv)) {
+            o.taps = ParseTaps(*taps);
         } else if (auto v = TakeValue(arg, "--frames", i, argc, argv)) {
-            char* end = nullptr;
-            long n = std::strtol(v->c_str(), &end, 10);
-            if (v->empty() || *end != '\0' || n < 0) Fail("'--frames' needs a whole number, got '" + *v + "'");
-            o.frames = n;
+            o.frames = WholeNumber("--frames", *v, 0, LONG_MAX);
         } else if (auto v2 = TakeValue(arg, "--data-dir", i, argc, argv)) {
             o.dataDir = *v2;
         } else if (auto v3 = TakeValue(arg, "--assets", i, argc, argv)) {
@@ -88,23 +162,41 @@ Options Parse(int argc, char** argv) {
     return o;
 }
 
-// The start scene until the splash and menus exist: it reports its lifecycle and ends the run.
-class StartScene : public Behaviour {
-protected:
-    void Awake() override { Debug::Log("start scene: awake"); }
-    void OnEnable() override { Debug::Log("start scene: enabled"); }
-    void Start() override { Debug::Log("start scene: started"); }
-    void Update() override {
-        if (++frames_ == 3) {
-            Debug::Log("start scene: three frames run, done");
-            Engine::RequestQuit();
+// The scene arguments a menu route would build for the chosen mode.
+ScreenArgsRef BuildArgs(const Options& o) {
+    auto args = std::make_shared<ScreenArgs>();
+    switch (o.mode) {
+        case Mode::Level: {
+            // The catalogue names the level, as the menu's level start does.
+            // Loaded before it wakes, as a scene's catalogue is.
+            World::Current().BeginBatch();
+            Ref<GameObject> probe = GameObject::Create("Catalog probe");
+            Ref<ContentCatalog> catalog = probe->AddComponent<ContentCatalog>();
+            catalog->LoadFromResources("catalog/content_catalog");
+            World::Current().EndBatch();
+            std::optional<std::string> name = catalog->LevelName(o.world, o.level);
+            DestroyImmediate(probe);
+            if (!name) Fail("there is no level " + std::to_string(o.level) + " in world " + std::to_string(o.world));
+            args->Set(ArgKeys::kLevelParams, LevelParams(*name, o.world, o.level));
+            break;
         }
+        case Mode::Named:
+            if (!Resources::Exists("levels/" + o.levelName)) Fail("no level text named '" + o.levelName + "'");
+            args->Set(ArgKeys::kLevelParams, LevelParams(o.levelName));
+            break;
+        case Mode::Challenge: {
+            ChallengeParams c;
+            c.type = o.challenge;
+            c.name = ChallengeLevelName(o.challenge);
+            args->Set(ArgKeys::kChallengeParams, c);
+            break;
+        }
+        case Mode::Run:
+            args->Set(ArgKeys::kRunParams, RunParams(o.seed, 1.0f, 1.0f, 1.0f, 60, 10, 2));
+            break;
     }
-    void OnDestroy() override { Debug::Log("start scene: destroyed"); }
-
-private:
-    int frames_ = 0;
-};
+    return args;
+}
 
 }  // namespace
 
@@ -114,18 +206,41 @@ int main(int argc, char** argv) {
     engine.persistentDataPath = options.dataDir;
     engine.assetRoot = options.assets;
     Engine::Boot(std::move(engine));
-    Debug::Log(std::string("quorvel ") + QUORVEL_VERSION + " on the " + Engine::backend().name() + " backend");
+    if (!options.quiet)
+        std::printf("quorvel %s on the %s backend, data in %s\n", QUORVEL_VERSION, Engine::backend().name().c_str(),
+                    Application::persistentDataPath().c_str());
 
-    SceneManager::Register(Scenes::kSplash, "Start", [] {
-        GameObject::Create("Start")->AddComponent<StartScene>();
-    });
-    SceneManager::LoadScene(Scenes::kSplash);
+    PlayScene::Register();
+    SceneLoader::LoadScene(PlayScene::kBuildIndex, false, BuildArgs(options), false);
+    Engine::RunFrame();
 
+    Ref<GameObject> runner = GameObject::Create("Headless Player");
+    runner->AddComponent<PlayDriver>()->script = options.taps;
+    Ref<PlayReporter> reporter = runner->AddComponent<PlayReporter>();
+    reporter->keepLines = false;
+    bool quiet = options.quiet;
+    reporter->sink = [quiet](const std::string& line) {
+        if (!quiet || line.rfind("finished", 0) == 0) std::printf("%s\n", line.c_str());
+        std::fflush(stdout);
+    };
+
+    // Ten minutes of play at the most, or the frames asked for.
+    long limit = options.frames.value_or(60L * 600L);
     long frame = 0;
-    while (!Engine::quitRequested() && (!options.frames || frame < *options.frames)) {
+    long afterFinish = 0;
+    while (frame < limit && !Engine::quitRequested()) {
         Engine::RunFrame();
         ++frame;
+        // A few frames after the end, so the results are written before the process ends.
+        if (reporter->finished() && ++afterFinish > 30) break;
     }
+    bool finished = reporter->finished();
+    bool won = reporter->won();
     Engine::Shutdown();
+    if (!finished) {
+        std::printf("stopped after %ld frames before the play ended\n", frame);
+        return options.frames ? 0 : 1;
+    }
+    if (!quiet) std::printf("result: %s\n", won ? "won" : "lost");
     return 0;
 }

@@ -29,6 +29,8 @@ macro(quorvel_link_game_layers)
         target_link_libraries(${_a} PUBLIC ${_b})
       endif()
     endforeach()
+    # Chains such as ui -> save -> core need the cycle repeated more than the default twice.
+    set_property(TARGET ${_a} PROPERTY LINK_INTERFACE_MULTIPLICITY 4)
   endforeach()
   add_library(quorvel_game INTERFACE)
   target_link_libraries(quorvel_game INTERFACE engine platform ${QUORVEL_GAME_LAYERS})

@@ -2,6 +2,8 @@
 // tiles and indicators and the slot of the per-tier best results.
 #pragma once
 
+#include <string>
+
 #include "core/config/game_config.h"
 
 namespace quorvel {
@@ -17,6 +19,8 @@ class ScoreTiers {
     // 0 below n, 1 below 2n, 2 below 3n, else 3; negative rows are tier 0.
     static int TierOf(int row, int n);
     static int TierOf(int row, const BoardGeometry& geometry) { return TierOf(row, geometry.bandHeight); }
+    // The tier as analytics name it: "tier0" to "tier3".
+    static std::string TierName(int tier) { return "tier" + std::to_string(tier); }
 
     // The palette id of the row's tier.
     static int PaletteTier(int row, int n) { return kTierPalette[TierOf(row, n)]; }

@@ -38,8 +38,13 @@ void SaveStore::ResetProcess() {
 }
 
 void SaveStore::StopProcess() {
-    std::lock_guard guard(g_processMutex);
-    if (ProcessSlot()) ProcessSlot()->Stop();
+    SaveStore* store = nullptr;
+    {
+        std::lock_guard guard(g_processMutex);
+        store = ProcessSlot().get();
+    }
+    // Outside the process mutex: a save holding the store lock may itself ask for the process store.
+    if (store) store->Stop();
 }
 
 SaveStore::~SaveStore() { Stop(); }
@@ -122,7 +127,7 @@ std::shared_ptr<GameData> SaveStore::LoadData() {
         GameLog::Info("save: importing the older save");
         LegacyImportResult result = LegacySaveImporter::Import();
         auto imported = std::make_shared<GameData>(std::move(result.data));
-        SaveCopy(imported);
+        QueueCopy(imported, true);
         // The older keys go only once the imported record is on disk; a failed import is still
         // attempted at most once.
         if (Flush()) {
@@ -140,19 +145,22 @@ std::shared_ptr<GameData> SaveStore::LoadData() {
     if (std::optional<GameData> backup = ReadRecord(backupPath_)) {
         auto data = std::make_shared<GameData>(std::move(*backup));
         // Rewrite the primary from the record that did read.
-        SaveCopy(data);
+        QueueCopy(data, true);
         return data;
     }
     GameLog::Error("save: the backup is missing or unreadable too; starting from the default record");
     return std::make_shared<GameData>(GameData::CreateDefault());
 }
 
-void SaveStore::SaveCopy(std::shared_ptr<GameData> data) {
+void SaveStore::SaveCopy(std::shared_ptr<GameData> data) { QueueCopy(std::move(data), false); }
+
+void SaveStore::QueueCopy(std::shared_ptr<GameData> data, bool duringLoad) {
     if (!data) return;
     GameLog::Info("save: queued, progress score " + std::to_string(ProgressScore::Compute(*data)));
     {
         std::lock_guard guard(lock_);
-        pending_ = std::make_unique<GameData>(*data);
+        pending_ = duringLoad ? std::make_unique<GameData>(*data, data->effectsPreset.get())
+                              : std::make_unique<GameData>(*data);
         cached_ = std::move(data);
         dirty_.store(true);
     }

@@ -79,6 +79,9 @@ public:
 private:
     SaveStore() = default;
     std::shared_ptr<GameData> LoadData();
+    // During a load the preset in force cannot be asked for (the lookup reads the record being loaded):
+    // the copy keeps the record's own preset.
+    void QueueCopy(std::shared_ptr<GameData> data, bool duringLoad);
     void WriterLoop();
     bool Pass();
     void StartWriter();

@@ -1,0 +1,57 @@
+// The play session's reach into the play scene: the board set-up's grid, view and lit-tile event, and
+// the ball view's cell, all taken from the director when they are needed.
+#include <memory>
+#include <optional>
+
+#include "core/ball/ball_mover.h"
+#include "core/ball/ball_view.h"
+#include "core/board_view/board_setup.h"
+#include "core/board_view/board_view.h"
+#include "core/board_view/tile_view.h"
+#include "core/director/game_director.h"
+#include "core/log/game_log.h"
+#include "core/session/play_session.h"
+
+namespace quorvel {
+
+std::shared_ptr<const BoardGrid> PlaySession::SceneBoard() {
+    Ref<GameDirector> director = GameDirector::Instance();
+    if (!director || !director->boardSetup) return nullptr;
+    return director->boardSetup->Grid();
+}
+
+std::optional<GridPoint> PlaySession::BallCell() {
+    Ref<GameDirector> director = GameDirector::Instance();
+    if (!director || !director->ballMover || !director->ballMover->view) return std::nullopt;
+    return director->ballMover->view->GetCell();
+}
+
+void PlaySession::PlaceBestMarkerAt(GridPoint position) {
+    Ref<GameDirector> director = GameDirector::Instance();
+    if (!director || !director->boardSetup) return;
+    if (Ref<BoardView> view = director->boardSetup->View()) view->PlaceBestMarker(position);
+}
+
+void PlaySession::OnTileReached(const TileView& tile) {
+    if (tile.cell) OnCellReached(tile.cell->position);
+}
+
+void PlaySession::SubscribeBoard() {
+    Ref<GameDirector> director = GameDirector::Instance();
+    if (!director || !director->boardSetup) {
+        GameLog::Warning("play session: no board set-up; progress along the band is not followed");
+        return;
+    }
+    BoardSetup& setup = *director->boardSetup;
+    tileLitKey_ = setup.TileLit.Add([this](const Ref<TileView>& tile) {
+        if (tile) OnTileReached(*tile);
+    });
+    subscribedBoard_ = director->boardSetup.shared();
+}
+
+void PlaySession::UnsubscribeBoard() {
+    if (std::shared_ptr<BoardSetup> setup = subscribedBoard_.lock()) setup->TileLit.Remove(tileLitKey_);
+    subscribedBoard_.reset();
+}
+
+}  // namespace quorvel

@@ -1,0 +1,28 @@
+// Cell effects: a burst on the tile of a collected pickup. The effects subsystem fills in the effect;
+// the play scene needs the subscription.
+#pragma once
+
+#include <memory>
+
+#include "engine/object/component.h"
+
+namespace quorvel {
+
+class BoardCell;
+
+class CellEffectSpawner : public Behaviour {
+public:
+    // Adds the spawner's handler to the director's PickupReached.
+    void Subscribe();
+    int bursts() const { return bursts_; }
+
+protected:
+    void OnDestroy() override;
+
+private:
+    void OnPickupReached(const std::shared_ptr<BoardCell>& cell);
+    int bursts_ = 0;
+    bool subscribed_ = false;
+};
+
+}  // namespace quorvel

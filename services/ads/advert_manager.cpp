@@ -1,0 +1,55 @@
+// Offline advert manager: requests are recorded; the failure counter follows the pacing rule.
+#include "services/ads/advert_manager.h"
+
+#include "core/config/game_config.h"
+#include "core/director/game_director.h"
+#include "core/log/game_log.h"
+#include "engine/core/world.h"
+#include "engine/io/player_prefs.h"
+#include "save/facade/progress_facade.h"
+
+namespace quorvel {
+
+namespace {
+bool AdvertisingOff() {
+    Ref<GameConfig> config = GameConfig::Instance();
+    return config && config->advertisingSwitches.adsOff;
+}
+bool AdsOffPurchased() {
+    Ref<ProgressFacade> facade = ProgressFacade::Instance();
+    return !facade.IsNull() && (facade->HasNoAdsPurchase() || facade->HasNoAdsBundle());
+}
+}  // namespace
+
+Ref<AdvertManager> AdvertManager::Instance() {
+    if (Ref<AdvertManager> found = FindObjectOfType<AdvertManager>()) return found;
+    Ref<GameObject> object = GameObject::Create(kObjectName);
+    DontDestroyOnLoad(*object);
+    return object->AddComponent<AdvertManager>();
+}
+
+void AdvertManager::RequestRewardedVideo() {
+    if (AdvertisingOff()) return;
+    requests_.push_back("rewarded");
+}
+
+void AdvertManager::LoadInterstitial() {
+    if (AdvertisingOff() || AdsOffPurchased()) return;
+    requests_.push_back("interstitial");
+}
+
+void AdvertManager::OnLevelFailed() {
+    if (AdsOffPurchased() || AdvertisingOff()) return;
+    Ref<GameDirector> director = GameDirector::Instance();
+    if (!director || !(director->IsLevelMode() || director->IsRunMode())) return;
+    int failures = PlayerPrefs::GetInt(kFailureCounterKey, 0);
+    if (failures > 1 && IsInterstitialReady()) {
+        PlayerPrefs::SetInt(kFailureCounterKey, 0);
+        requests_.push_back("show-interstitial");
+    } else {
+        PlayerPrefs::SetInt(kFailureCounterKey, failures + 1);
+    }
+    PlayerPrefs::Save();
+}
+
+}  // namespace quorvel

@@ -1,0 +1,175 @@
+// Sprite renderers as a camera sees them: what is listed, in which order, and where their quads land.
+#include "engine/render/render_queue.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/input/input.h"
+#include "engine/object/game_object.h"
+#include "engine/particles/particle_system.h"
+#include "engine/render/camera.h"
+#include "engine/render/sorting_layer.h"
+#include "engine/render/sprite_renderer.h"
+#include "tests/support/engine_fixture.h"
+
+namespace quorvel {
+namespace {
+
+class RenderQueueTest : public testing::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        InputDriver::SetScreenSize(1920, 1080);
+        SortingLayer::SetLayers({"Background", "Default", "Board", "Ball"});
+        // 100 x 100 pixels at 1 pixel per unit: one board cell.
+        cell_ = Sprite::Create("cell", "tiles/block", Rect(0, 0, 100, 100), {0.5f, 0.5f}, 1.0f);
+        auto go = GameObject::Create("Camera");
+        go->transform().SetPosition({0, 0, -10});
+        camera_ = go->AddComponent<Camera>();
+        camera_->SetOrthographicSize(540);  // 1920 x 1080 units on screen
+    }
+    void TearDown() override {
+        SortingLayer::Reset();
+        EngineTest::TearDown();
+    }
+
+    Ref<SpriteRenderer> Add(const std::string& name, Vector3 position, const char* layer = "Default",
+                            int order = 0) {
+        auto r = GameObject::Create(name)->AddComponent<SpriteRenderer>(cell_);
+        r->transform().SetPosition(position);
+        r->SetSortingLayerName(layer);
+        r->SetSortingOrder(order);
+        return r;
+    }
+    std::vector<std::string> Names() const {
+        std::vector<std::string> names;
+        for (const SpriteDraw& d : RenderQueue::Collect(*camera_)) names.push_back(d.renderer->name());
+        return names;
+    }
+
+    Ref<Sprite> cell_;
+    Ref<Camera> camera_;
+};
+
+TEST_F(RenderQueueTest, DrawsByLayerThenOrderThenCreation) {
+    Add("ball", {0, 0, 0}, "Ball");
+    Add("tile-b", {100, 0, 0}, "Board", 1);
+    Add("tile-a", {0, 0, 0}, "Board", 1);  // same layer and order: made later, drawn later
+    Add("tile-low", {0, 0, 0}, "Board", -5);
+    Add("sky", {0, 0, 0}, "Background", 100);
+    Add("plain", {0, 0, 0});
+    EXPECT_EQ(Names(), (std::vector<std::string>{"sky", "plain", "tile-low", "tile-b", "tile-a", "ball"}));
+
+    // Reordering the layers keeps each renderer's layer and changes the draw order.
+    SortingLayer::SetLayers({"Ball", "Board", "Background"});
+    EXPECT_EQ(Names(), (std::vector<std::string>{"plain", "ball", "tile-low", "tile-b", "tile-a", "sky"}));
+}
+
+TEST_F(RenderQueueTest, LeavesOutWhatTheCameraCannotSee) {
+    Add("seen", {0, 0, 0});
+    Add("edge", {960 + 49, 0, 0});        // half of it still inside the right edge
+    Add("beyond", {960 + 51, 0, 0});      // just outside
+    Add("above", {0, 540 + 51, 0});
+    Add("behind", {0, 0, -20});           // behind the camera
+    Add("too-far", {0, 0, 2000});         // past the far plane
+    Add("inactive", {0, 0, 0})->gameObject().SetActive(false);
+    Add("disabled", {0, 0, 0})->SetEnabled(false);
+    Add("no-sprite", {0, 0, 0})->SetSprite({});
+    auto hidden = Add("other-layer", {0, 0, 0});
+    hidden->gameObject().SetLayer(5);
+    camera_->SetCullingMask(~(1 << 5));
+    auto destroyed = Add("destroyed", {0, 0, 0});
+    DestroyImmediate(destroyed->gameObjectRef());
+
+    EXPECT_EQ(Names(), (std::vector<std::string>{"seen", "edge"}));
+}
+
+TEST_F(RenderQueueTest, ReportsTheWorldPlacementAndTint) {
+    auto parent = GameObject::Create("board");
+    parent->transform().SetPosition({200, 100, 0});
+    parent->transform().SetLocalScale({2, 2, 1});
+    auto r = Add("tile", {0, 0, 0});
+    r->transform().SetParent(&parent->transform(), false);
+    r->transform().SetLocalPosition({10, 0, 0});
+    r->SetColor(Color(1, 0, 0, 0.5f));
+
+    auto draws = RenderQueue::Collect(*camera_);
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0].position, Vector3(220, 100, 0));
+    EXPECT_EQ(draws[0].scale, Vector3(2, 2, 1));
+    EXPECT_EQ(draws[0].color, Color(1, 0, 0, 0.5f));
+    EXPECT_EQ(draws[0].bounds.min(), Vector3(120, 0, 0));
+    EXPECT_EQ(draws[0].bounds.max(), Vector3(320, 200, 0));
+}
+
+TEST_F(RenderQueueTest, QuadFollowsPivotScaleFlipAndSlicedSize) {
+    // 2 x 1 units, pivot at the lower-left corner.
+    auto sprite = Sprite::Create("bar", "ui/bar", Rect(0, 0, 200, 100), {0, 0}, 100.0f);
+    auto r = GameObject::Create("bar")->AddComponent<SpriteRenderer>(sprite);
+    r->transform().SetPosition({10, 0, 0});
+    r->transform().SetLocalScale({2, 3, 1});
+    EXPECT_EQ(r->bounds().min(), Vector3(10, 0, 0));
+    EXPECT_EQ(r->bounds().max(), Vector3(14, 3, 0));
+
+    r->SetFlipX(true);  // mirrored around the pivot
+    EXPECT_EQ(r->bounds().min(), Vector3(6, 0, 0));
+    EXPECT_EQ(r->bounds().max(), Vector3(10, 3, 0));
+    EXPECT_EQ(r->WorldCorners()[0], Vector3(10, 0, 0));  // the picture's lower-left stays at the pivot
+    EXPECT_EQ(r->WorldCorners()[1], Vector3(6, 0, 0));
+
+    r->SetFlipX(false);
+    r->SetSize({5, 1});  // kept until the renderer stretches
+    EXPECT_EQ(r->size(), Vector2(2, 1));
+    r->SetDrawMode(SpriteDrawMode::Sliced);
+    EXPECT_EQ(r->size(), Vector2(5, 1));
+    EXPECT_EQ(r->bounds().max(), Vector3(20, 3, 0));
+
+    r->transform().SetRotation(Quaternion::Euler(0, 0, 90));  // the long side now points up
+    EXPECT_EQ(r->bounds().min(), Vector3(7, 0, 0));
+    EXPECT_EQ(r->bounds().max(), Vector3(10, 10, 0));
+}
+
+TEST_F(RenderQueueTest, RefusesUnknownLayersAndClampsOrder) {
+    auto r = Add("tile", {0, 0, 0}, "Board");
+    const int board = r->sortingLayerID();
+    EXPECT_FALSE(r->SetSortingLayerName("Nope"));
+    r->SetSortingLayerID(9999);
+    EXPECT_EQ(r->sortingLayerID(), board);
+    EXPECT_EQ(log_->Count(LogType::Warning), 2u);
+    r->SetSortingOrder(1 << 20);
+    EXPECT_EQ(r->sortingOrder(), SpriteRenderer::kMaxSortingOrder);
+
+    // A layer dropped from the list sorts as the default one.
+    SortingLayer::SetLayers({"Ball"});
+    EXPECT_EQ(r->sortingLayerName(), "Default");
+    EXPECT_EQ(SortingLayer::layerNames(), (std::vector<std::string>{"Default", "Ball"}));
+}
+
+TEST_F(RenderQueueTest, ListsLiveParticleSystemsAndLights) {
+    auto go = GameObject::Create("sparks");
+    go->transform().SetPosition({50, 60, 0});
+    auto sparks = go->AddComponent<ParticleSystem>();
+    sparks->main().SetStartColor(Color(0, 1, 0, 0.25f));
+    sparks->Emit(3);
+    GameObject::Create("idle")->AddComponent<ParticleSystem>()->Stop();
+    auto light = GameObject::Create("glow")->AddComponent<Light>();
+    light->SetIntensity(2.5f);
+    GameObject::Create("off")->AddComponent<Light>()->SetEnabled(false);
+
+    auto particles = RenderQueue::CollectParticles(*camera_);
+    ASSERT_EQ(particles.size(), 1u);
+    EXPECT_EQ(particles[0].system, sparks);
+    EXPECT_EQ(particles[0].count, 3);
+    EXPECT_EQ(particles[0].color, Color(0, 1, 0, 0.25f));
+    EXPECT_EQ(particles[0].position, Vector3(50, 60, 0));
+
+    auto lights = RenderQueue::CollectLights();
+    ASSERT_EQ(lights.size(), 1u);
+    EXPECT_EQ(lights[0].light, light);
+    EXPECT_FLOAT_EQ(lights[0].intensity, 2.5f);
+}
+
+}  // namespace
+}  // namespace quorvel
