@@ -159,6 +159,7 @@ void BallMover::OnBeatLeft(int /*beatIndex*/, float time) {
 }
 
 void BallMover::OnStarted(float beatLength) {
+    if (IsDestroyed()) return;
     beatLength_ = beatLength;
     if (view) view->PlayStart();
 }

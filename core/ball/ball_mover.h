@@ -1,6 +1,5 @@
-// BallMover: the rule engine of play. Once per beat it decides the ball's move from the tap timing and
-// the cells ahead, spends extra lives, arms failures, feeds pickups and checkpoints to the view and
-// tells the board and camera which band of rows the ball is in.
+// BallMover: the rule engine of play. Once per beat it decides the ball's move from the tap timing and the
+// cells ahead, spends extra lives, arms failures and tells the board and camera the ball's band of rows.
 #pragma once
 
 #include <limits>

@@ -287,11 +287,11 @@ void BallView::Celebrate() {
 void BallView::Break() {
     SetEnabled(false);
     transform().SetLocalScale(Vector3::one());
-    Transform* holder = character_ ? &character_->transform() : &transform();
-    holder->SetLocalScale(Vector3::one());
+    Transform* characterTransform = character_ ? &character_->transform() : &transform();
+    characterTransform->SetLocalScale(Vector3::one());
     if (!breakEffectPrefab) {
         GameLog::Warning("ball view: no break effect; the ball just stops");
-    } else if (Ref<GameObject> effectObject = Instantiate(breakEffectPrefab, holder, false)) {
+    } else if (Ref<GameObject> effectObject = Instantiate(breakEffectPrefab, characterTransform, false)) {
         effectObject->transform().SetLocalPosition(Vector3::zero());
         if (Ref<BallBreakEffect> effect = effectObject->GetComponent<BallBreakEffect>()) {
             effect->PieceReleased.Add(this, &BallView::StartSink);
@@ -299,7 +299,7 @@ void BallView::Break() {
             if (effect->tiltPartA) effect->tiltPartA->transform().Rotate(Vector3::back(), angle);
             if (effect->tiltPartB) effect->tiltPartB->transform().Rotate(Vector3::back(), angle);
         }
-        effectObject->transform().SetParent(holder->parent(), true);
+        effectObject->transform().SetParent(characterTransform->parent(), true);
         effectObject->transform().SetAsFirstSibling();
     }
     if (character_) Trigger(kBreakTrigger);

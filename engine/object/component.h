@@ -109,3 +109,6 @@ private:
 };
 
 }  // namespace quorvel
+
+// The templates above are defined with GameObject; every user of a component can call them.
+#include "engine/object/game_object.h"

@@ -15,6 +15,15 @@ bool GameObject::Attach(const std::shared_ptr<Component>& component) {
     return World::Current().AttachComponent(*this, component);
 }
 
+std::size_t GameObject::ChildCount() const { return transform_->children().size(); }
+
+GameObject& GameObject::ChildAt(std::size_t index) const { return transform_->children()[index]->gameObject(); }
+
+const GameObject* GameObject::ParentObject() const {
+    const Transform* parent = transform_->parent();
+    return parent ? &parent->gameObject() : nullptr;
+}
+
 bool GameObject::activeInHierarchy() const {
     for (const Transform* t = transform_; t; t = t->parent()) {
         if (!t->gameObject().activeSelf_) return false;

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "engine/object/component.h"
-#include "engine/object/transform.h"
 
 namespace quorvel {
 
@@ -49,8 +48,8 @@ public:
     Ref<T> GetComponentInChildren(bool includeInactive = false) const {
         if (!includeInactive && !activeInHierarchy()) return {};
         if (auto t = GetComponent<T>()) return t;
-        for (Transform* child : transform_->children()) {
-            if (auto t = child->gameObject().GetComponentInChildren<T>(includeInactive)) return t;
+        for (std::size_t i = 0, n = ChildCount(); i < n; ++i) {
+            if (auto t = ChildAt(i).template GetComponentInChildren<T>(includeInactive)) return t;
         }
         return {};
     }
@@ -63,9 +62,9 @@ public:
     // This object first, then its parents; active objects only.
     template <class T>
     Ref<T> GetComponentInParent() const {
-        for (const Transform* t = transform_; t; t = t->parent()) {
-            if (!t->gameObject().activeInHierarchy()) continue;
-            if (auto c = t->gameObject().GetComponent<T>()) return c;
+        for (const GameObject* o = this; o; o = o->ParentObject()) {
+            if (!o->activeInHierarchy()) continue;
+            if (auto c = o->template GetComponent<T>()) return c;
         }
         return {};
     }
@@ -93,14 +92,17 @@ private:
     friend class Transform;
     friend class Behaviour;
     bool Attach(const std::shared_ptr<Component>& component);
+    // The hierarchy as the templates above walk it (defined where Transform is complete).
+    std::size_t ChildCount() const;
+    GameObject& ChildAt(std::size_t index) const;
+    const GameObject* ParentObject() const;
 
     template <class T>
     void CollectInChildren(std::vector<Ref<T>>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy()) return;
         for (const auto& c : components_)
             if (auto t = std::dynamic_pointer_cast<T>(c)) out.push_back(Ref<T>(t));
-        for (Transform* child : transform_->children())
-            child->gameObject().CollectInChildren<T>(out, includeInactive);
+        for (std::size_t i = 0, n = ChildCount(); i < n; ++i) ChildAt(i).template CollectInChildren<T>(out, includeInactive);
     }
 
     std::vector<std::shared_ptr<Component>> components_;
@@ -128,3 +130,6 @@ Ref<T> Component::GetComponentInParent() const {
 }
 
 }  // namespace quorvel
+
+// Transforms come with game objects: callers of go->transform() need the full type.
+#include "engine/object/transform.h"

@@ -7,6 +7,7 @@
 #include "engine/math/color.h"
 #include "engine/object/game_object.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/ui/graphic.h"
 
 namespace quorvel {
 
@@ -26,6 +27,7 @@ void CharacterSpriteAnimator::LoadSkin(const std::string& skinPath) {
     frames_ = std::move(loaded);
     skinPath_ = skinPath;
     ShowFrame(0);
+    if (Ref<Image> image = GetComponent<Image>()) image->SetColor(Color::white());
     if (Ref<SpriteRenderer> renderer = GetComponent<SpriteRenderer>()) renderer->SetColor(Color::white());
     busy = false;
 }
@@ -73,6 +75,8 @@ Coroutine CharacterSpriteAnimator::CreateEventRoutine() {
 void CharacterSpriteAnimator::ShowFrame(int index) {
     if (index < 0 || index >= static_cast<int>(frames_.size())) return;
     shownFrame_ = index;
+    // The interface image (shop and menu cards) and the sprite renderer (the board), whichever is there.
+    if (Ref<Image> image = GetComponent<Image>()) image->SetSprite(frames_[index]);
     if (Ref<SpriteRenderer> renderer = GetComponent<SpriteRenderer>()) renderer->SetSprite(frames_[index]);
 }
 

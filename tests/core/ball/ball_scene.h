@@ -1,7 +1,5 @@
-// Test fixture: a small play scene (configuration, catalogue with a ball prefab, beat clock at 60 BPM,
-// input, board set-up holding a hand-made grid, play session, director, ball mover) driven frame by
-// frame. Frames of 1/16 s and a 1 s beat keep every time exact in float: beat i at t = i, the window
-// (step factor 0.25) a quarter beat.
+// Test fixture: a small play scene (clock at 60 BPM, input, board set-up with a hand-made grid, session,
+// director, ball mover) driven frame by frame.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -40,6 +38,8 @@ inline constexpr std::int32_t L = CellValue::Launcher;
 inline constexpr std::int32_t T = CellValue::LauncherTarget;
 inline constexpr std::int32_t D = CellValue::HoldBlock;
 
+// Frames of 1/16 s and a 1 s beat keep every time exact in float: beat i at t = i, the window (step
+// factor 0.25) a quarter beat.
 class BallSceneTest : public EngineTest {
 protected:
     static constexpr double kFrame = 1.0 / 16.0;

@@ -6,6 +6,7 @@
 #include "engine/object/game_object.h"
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/ui/graphic.h"
 #include "tests/support/engine_fixture.h"
 
 namespace quorvel {
@@ -21,10 +22,13 @@ protected:
         Ref<GameObject> object = GameObject::Create("Character");
         renderer_ = object->AddComponent<SpriteRenderer>();
         renderer_->SetColor(Color::red());
+        image_ = object->AddComponent<Image>();
+        image_->SetColor(Color::red());
         animator_ = object->AddComponent<CharacterSpriteAnimator>();
         Engine::RunFrame();
     }
     Ref<SpriteRenderer> renderer_;
+    Ref<Image> image_;
     Ref<CharacterSpriteAnimator> animator_;
 };
 
@@ -34,6 +38,8 @@ TEST_F(CharacterSpriteAnimatorTest, LoadSkinShowsTheFirstFrameInWhiteAndClearsBu
     ASSERT_EQ(animator_->frames().size(), 3u);
     EXPECT_EQ(renderer_->sprite()->name(), "a");
     EXPECT_EQ(renderer_->color(), Color::white());
+    EXPECT_EQ(image_->sprite()->name(), "a");
+    EXPECT_EQ(image_->color(), Color::white());
     EXPECT_FALSE(animator_->busy);
 
     // A folder without sprites is reported and keeps the skin in use.
