@@ -1,0 +1,85 @@
+// One frame of the play scene on a 2,000-column level, against the 16.7 ms budget of 60 frames a
+// second, and the heap allocations the beat path makes once play runs.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <new>
+
+#include "core/autoplay/play_driver.h"
+#include "core/beat/beat_clock.h"
+#include "core/director/game_director.h"
+#include "core/director/play_scene.h"
+#include "engine/core/engine.h"
+#include "engine/io/resources.h"
+#include "ui/scene/scene_loader.h"
+
+namespace {
+std::atomic<long long> g_allocations{0};
+}
+
+void* operator new(std::size_t size) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+using namespace quorvel;
+namespace fs = std::filesystem;
+
+// The shipped assets with one more level: a straight run of 2,000 columns.
+fs::path MakeAssets() {
+    fs::path root = fs::temp_directory_path() / "quorvel-play-bench-assets";
+    fs::remove_all(root);
+    fs::create_directories(root / "levels");
+    fs::path shipped = Resources::root();
+    for (const auto& entry : fs::directory_iterator(shipped))
+        if (entry.path().filename() != "levels") fs::create_directory_symlink(entry.path(), root / entry.path().filename());
+    std::string cells;
+    const int width = 2000;
+    for (int x = 0; x < width; ++x) cells += x == 0 ? "01020000" : (x == width - 1 ? "01030000" : "01010000");
+    std::ofstream(root / "levels" / "bench_2000.txt")
+        << R"({"size":{"width":2000,"height":4},"cellText":")" << cells << R"(","pickupText":"","checkpoints":[]})";
+    return root;
+}
+
+void BM_PlaySceneFrame2000Columns(benchmark::State& state) {
+    std::string shipped = Resources::root();
+    fs::path assets = MakeAssets();
+    EngineOptions options;
+    options.persistentDataPath = (fs::temp_directory_path() / "quorvel-play-bench-data").string();
+    fs::remove_all(options.persistentDataPath);
+    options.assetRoot = assets.string();
+    Engine::Boot(std::move(options));
+    PlayScene::Register();
+    auto args = std::make_shared<ScreenArgs>();
+    args->Set(ArgKeys::kLevelParams, LevelParams("bench_2000"));
+    SceneLoader::LoadScene(PlayScene::kBuildIndex, false, args, false);
+    Engine::RunFrame();
+    GameObject::Create("Driver")->AddComponent<PlayDriver>();
+    Engine::RunUntil([] { return GameDirector::Instance() && GameDirector::Instance()->State == PlayState::kPlaying; }, 600);
+    Engine::RunFrames(120);  // past the first beats: pools and tables are warm
+
+    Ref<BeatClock> clock = GameDirector::Instance()->beatClock;
+    int beatBefore = clock->GetTempo().NearestBeatIndex(clock->GetCurrentTime());
+    long long allocationsBefore = g_allocations.load();
+    for (auto _ : state) Engine::RunFrame();
+    long long allocations = g_allocations.load() - allocationsBefore;
+    int beats = clock->GetTempo().NearestBeatIndex(clock->GetCurrentTime()) - beatBefore;
+    state.counters["beats"] = beats;
+    state.counters["allocs_per_beat"] = beats > 0 ? static_cast<double>(allocations) / beats : 0.0;
+    state.counters["still_playing"] = GameDirector::Instance()->State == PlayState::kPlaying ? 1 : 0;
+    Engine::Shutdown();
+    Resources::SetRoot(shipped);
+}
+BENCHMARK(BM_PlaySceneFrame2000Columns)->Unit(benchmark::kMicrosecond)->Iterations(3000);
+
+}  // namespace
+
+BENCHMARK_MAIN();
