@@ -95,6 +95,13 @@ class AudioObject : public BeatListener, public std::enable_shared_from_this<Aud
     CoroutineHandle StartRoutine(Coroutine routine);
     Ref<Behaviour> host() const;
 
+    // Waits quarter beats until the target beat, then starts FadeRoutine towards the category volume.
+    static Coroutine FadeStartRoutine(std::shared_ptr<AudioObject> self, int targetBeat, float beatLength,
+                                      VolumeCategory category, bool fadeIn, float duration, float startLevel);
+    // Steps the volume along the ramp about every third of it. Levels are on the SetVolume scale.
+    static Coroutine FadeRoutine(std::shared_ptr<AudioObject> self, bool fadeIn, float startLevel,
+                                 float targetLevel, VolumeCategory category, float duration);
+
     // --- beat listener: nothing by default ------------------------------------------------------------
     void Started(float) override {}
     void Stopped() override {}
@@ -124,7 +131,6 @@ class AudioObject : public BeatListener, public std::enable_shared_from_this<Aud
     VolumeCategory category_;
 
   private:
-    friend struct FadeAccess;
     static inline std::weak_ptr<AudioObject> currentFadeIn_;
     static inline std::weak_ptr<AudioObject> currentFadeOut_;
     static inline bool musicMuted_ = false;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/director/game_director.h"
 #include "core/log/game_log.h"
 #include "engine/input/input.h"
 #include "engine/io/player_prefs.h"
@@ -29,11 +30,15 @@ void InputController::Awake() {
 }
 
 void InputController::Start() {
-    // Subscribing SaveStats to the director's PlayFinished arrives with the game director.
+    if (Ref<GameDirector> director = GameDirector::Instance()) {
+        director->PlayFinished.Add(this, &InputController::SaveStats);
+        subscribedDirector_ = director;
+    }
 }
 
 void InputController::OnDestroy() {
     if (g_instance == this) g_instance = nullptr;
+    if (!subscribedDirector_.IsNull()) subscribedDirector_->PlayFinished.Remove(this, &InputController::SaveStats);
 }
 
 void InputController::CountTap(float x) {

@@ -61,6 +61,7 @@ private:
     std::list<InputListener*> listeners_;
     int leftTaps_ = 0;
     int rightTaps_ = 0;
+    Ref<class GameDirector> subscribedDirector_;
 };
 
 }  // namespace quorvel

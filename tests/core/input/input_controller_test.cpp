@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "core/director/game_director.h"
 #include "core/log/game_log.h"
 #include "engine/input/input.h"
 #include "engine/io/player_prefs.h"
@@ -116,6 +117,23 @@ TEST_F(InputControllerTest, ControllerModeNeitherSavesNorReports) {
     PlatformInfo::SetForTests(std::nullopt);
     EXPECT_FALSE(PlayerPrefs::HasKey(InputController::kLeftTapsKey));
     EXPECT_TRUE(AnalyticsPlugin::Recorded().empty());
+}
+
+}  // namespace
+}  // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+TEST_F(InputControllerTest, TheEndOfAPlaySavesTheCounters) {
+    auto director = GameObject::Create("Director")->AddComponent<GameDirector>();
+    director->SetEnabled(false);  // no start-up routine: only its events are needed
+    auto controller = GameObject::Create("Input2")->AddComponent<InputController>();
+    Engine::RunFrame();
+    controller->CountTap(0);
+    director->PlayFinished.Raise(true);
+    EXPECT_EQ(PlayerPrefs::GetInt(InputController::kLeftTapsKey), controller->leftTaps());
+    EXPECT_GE(controller->leftTaps(), 1);
 }
 
 }  // namespace

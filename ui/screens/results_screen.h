@@ -1,0 +1,15 @@
+// ResultsScreen: the level result screen. For now only its static event: the coin count-up has begun.
+#pragma once
+
+#include "engine/object/component.h"
+#include "engine/object/event.h"
+
+namespace quorvel {
+
+class ResultsScreen : public Behaviour {
+public:
+    // Raised with the coins earned, just before they are counted into the shown total.
+    static inline Event<int> CoinCountStarted;
+};
+
+}  // namespace quorvel

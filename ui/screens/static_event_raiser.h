@@ -1,0 +1,17 @@
+// StaticEventRaiser: a component whose raise operation (wired to an interface event) invokes one
+// process-wide event.
+#pragma once
+
+#include "engine/object/component.h"
+#include "engine/object/event.h"
+
+namespace quorvel {
+
+class StaticEventRaiser : public Behaviour {
+public:
+    static inline Event<> Raised;
+
+    void Raise() { Raised.Raise(); }
+};
+
+}  // namespace quorvel
