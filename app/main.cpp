@@ -92,8 +92,8 @@ long WholeNumber(const std::string& option, const std::string& text, long min, l
     errno = 0;
     long n = std::strtol(text.c_str(), &end, 10);
     if (text.empty() || *end != '\0' || errno != 0 || n < min || n > max)
-        Fail("'" + option + "' needs a whole number from " + std::to_string(min) + " to " + std::to_string(max) +
-             ", got '" + text + "'");
+        Fail("'" + option + "' needs a whole number from " + std::to_string(min) + " to " +
+             std::to_string(max) + ", got '" + text + "'");
     return n;
 }
 
@@ -176,12 +176,14 @@ ScreenArgsRef BuildArgs(const Options& o) {
             World::Current().EndBatch();
             std::optional<std::string> name = catalog->LevelName(o.world, o.level);
             DestroyImmediate(probe);
-            if (!name) Fail("there is no level " + std::to_string(o.level) + " in world " + std::to_string(o.world));
+            if (!name)
+                Fail("there is no level " + std::to_string(o.level) + " in world " + std::to_string(o.world));
             args->Set(ArgKeys::kLevelParams, LevelParams(*name, o.world, o.level));
             break;
         }
         case Mode::Named:
-            if (!Resources::Exists("levels/" + o.levelName)) Fail("no level text named '" + o.levelName + "'");
+            if (!Resources::Exists("levels/" + o.levelName))
+                Fail("no level text named '" + o.levelName + "'");
             args->Set(ArgKeys::kLevelParams, LevelParams(o.levelName));
             break;
         case Mode::Challenge: {
@@ -207,8 +209,8 @@ int main(int argc, char** argv) {
     engine.assetRoot = options.assets;
     Engine::Boot(std::move(engine));
     if (!options.quiet)
-        std::printf("quorvel %s on the %s backend, data in %s\n", QUORVEL_VERSION, Engine::backend().name().c_str(),
-                    Application::persistentDataPath().c_str());
+        std::printf("quorvel %s on the %s backend, data in %s\n", QUORVEL_VERSION,
+                    Engine::backend().name().c_str(), Application::persistentDataPath().c_str());
 
     PlayScene::Register();
     SceneLoader::LoadScene(PlayScene::kBuildIndex, false, BuildArgs(options), false);

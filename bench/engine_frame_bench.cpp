@@ -21,18 +21,22 @@ void* operator new(std::size_t size) {
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
 using namespace quorvel;
 
 class Spinner : public Behaviour {
-public:
+  public:
     float angle = 0;
 
-protected:
+  protected:
     void Update() override { angle += Time::deltaTime() * 80.0f; }
 };
 
@@ -53,9 +57,11 @@ void BootHeadless() {
 
 void BM_FrameWith10000Components(benchmark::State& state) {
     BootHeadless();
-    for (int i = 0; i < 10000; ++i) GameObject::Create("Spinner")->AddComponent<Spinner>();
+    for (int i = 0; i < 10000; ++i)
+        GameObject::Create("Spinner")->AddComponent<Spinner>();
     Engine::RunFrames(2);
-    for (auto _ : state) Engine::RunFrame();
+    for (auto _ : state)
+        Engine::RunFrame();
     state.SetItemsProcessed(state.iterations() * 10000);
     Engine::Shutdown();
 }
@@ -66,7 +72,8 @@ void BM_BeatClockTick(benchmark::State& state) {
     auto clock = GameObject::Create("Clock")->AddComponent<BeatClock>();
     clock->SetTempo(TempoInfo(177));
     CountingListener listeners[3];
-    for (auto& l : listeners) clock->AddListener(&l);
+    for (auto& l : listeners)
+        clock->AddListener(&l);
     Engine::RunFrame();
     clock->StartClock();
     Engine::RunFrames(10);

@@ -25,8 +25,12 @@ void* operator new(std::size_t size) {
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -40,12 +44,14 @@ fs::path MakeAssets() {
     fs::create_directories(root / "levels");
     fs::path shipped = Resources::root();
     for (const auto& entry : fs::directory_iterator(shipped))
-        if (entry.path().filename() != "levels") fs::create_directory_symlink(entry.path(), root / entry.path().filename());
+        if (entry.path().filename() != "levels")
+            fs::create_directory_symlink(entry.path(), root / entry.path().filename());
     std::string cells;
     const int width = 2000;
-    for (int x = 0; x < width; ++x) cells += x == 0 ? "01020000" : (x == width - 1 ? "01030000" : "01010000");
-    std::ofstream(root / "levels" / "bench_2000.txt")
-        << R"({"size":{"width":2000,"height":4},"cellText":")" << cells << R"(","pickupText":"","checkpoints":[]})";
+    for (int x = 0; x < width; ++x)
+        cells += x == 0 ? "01020000" : (x == width - 1 ? "01030000" : "01010000");
+    std::ofstream(root / "levels" / "bench_2000.txt") << R"({"size":{"width":2000,"height":4},"cellText":")"
+                                                      << cells << R"(","pickupText":"","checkpoints":[]})";
     return root;
 }
 
@@ -63,13 +69,16 @@ void BM_PlaySceneFrame2000Columns(benchmark::State& state) {
     SceneLoader::LoadScene(PlayScene::kBuildIndex, false, args, false);
     Engine::RunFrame();
     GameObject::Create("Driver")->AddComponent<PlayDriver>();
-    Engine::RunUntil([] { return GameDirector::Instance() && GameDirector::Instance()->State == PlayState::kPlaying; }, 600);
+    Engine::RunUntil(
+        [] { return GameDirector::Instance() && GameDirector::Instance()->State == PlayState::kPlaying; },
+        600);
     Engine::RunFrames(120);  // past the first beats: pools and tables are warm
 
     Ref<BeatClock> clock = GameDirector::Instance()->beatClock;
     int beatBefore = clock->GetTempo().NearestBeatIndex(clock->GetCurrentTime());
     long long allocationsBefore = g_allocations.load();
-    for (auto _ : state) Engine::RunFrame();
+    for (auto _ : state)
+        Engine::RunFrame();
     long long allocations = g_allocations.load() - allocationsBefore;
     int beats = clock->GetTempo().NearestBeatIndex(clock->GetCurrentTime()) - beatBefore;
     state.counters["beats"] = beats;

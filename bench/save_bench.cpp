@@ -35,7 +35,8 @@ void Fill(GameData& data) {
 void BM_SaveCallOnTheMainThread(benchmark::State& state) {
     Boot();
     Fill(SaveStore::Process().GetData());
-    for (auto _ : state) SaveStore::Process().Save();
+    for (auto _ : state)
+        SaveStore::Process().Save();
     SaveStore::ResetProcess();
     Engine::Shutdown();
 }

@@ -2,7 +2,6 @@
 // of the next frame.
 #include "core/autoplay/play_driver.h"
 
-
 #include "core/beat/beat_clock.h"
 #include "core/director/game_director.h"
 #include "engine/core/time.h"
@@ -14,7 +13,8 @@ void PlayDriver::LateUpdate() {
     Ref<GameDirector> director = GameDirector::Instance();
     if (!director) return;
     if (director->State == PlayState::kIntro) {
-        if (!readyTapSent_ && Time::time() >= director->IntroTime + director->TapGuard && director->IntroTime > 0) {
+        if (!readyTapSent_ && Time::time() >= director->IntroTime + director->TapGuard &&
+            director->IntroTime > 0) {
             InputDriver::Tap(Buttons::kTap);
             readyTapSent_ = true;
         }

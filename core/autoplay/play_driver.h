@@ -23,16 +23,16 @@ struct TapScript {
 };
 
 class PlayDriver : public Behaviour {
-public:
+  public:
     TapScript script;
     // Seconds in the ready state before play is started, like a player reaching for the button.
     float startDelay = 0.25f;
     int tapsSent() const { return tapsSent_; }
 
-protected:
+  protected:
     void LateUpdate() override;
 
-private:
+  private:
     int lastTappedBeat_ = -1;
     float readySince_ = -1.0f;
     bool readyTapSent_ = false;

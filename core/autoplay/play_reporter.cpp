@@ -11,15 +11,24 @@ namespace quorvel {
 namespace {
 const char* KindName(MoveKind kind) {
     switch (kind) {
-        case MoveKind::Hop: return "hop";
-        case MoveKind::Jump: return "jump";
-        case MoveKind::Climb: return "climb";
-        case MoveKind::ToLauncher: return "to launcher";
-        case MoveKind::Launch: return "launch";
-        case MoveKind::Slide: return "slide";
-        case MoveKind::JumpDown: return "jump down";
-        case MoveKind::HopDown: return "hop down";
-        default: return "none";
+        case MoveKind::Hop:
+            return "hop";
+        case MoveKind::Jump:
+            return "jump";
+        case MoveKind::Climb:
+            return "climb";
+        case MoveKind::ToLauncher:
+            return "to launcher";
+        case MoveKind::Launch:
+            return "launch";
+        case MoveKind::Slide:
+            return "slide";
+        case MoveKind::JumpDown:
+            return "jump down";
+        case MoveKind::HopDown:
+            return "hop down";
+        default:
+            return "none";
     }
 }
 }  // namespace
@@ -35,22 +44,27 @@ void PlayReporter::Report(const std::string& line) {
     if (sink) sink(line);
 }
 
-void PlayReporter::Start() { Subscribe(); }
+void PlayReporter::Start() {
+    Subscribe();
+}
 
 void PlayReporter::Subscribe() {
     Ref<GameDirector> d = GameDirector::Instance();
     if (!d || subscribed_) return;
     subscribed_ = true;
     auto cellText = [](const CellRef& c) {
-        return c ? "(" + std::to_string(c->position.x) + "," + std::to_string(c->position.y) + ")" : std::string("-");
+        return c ? "(" + std::to_string(c->position.x) + "," + std::to_string(c->position.y) + ")"
+                 : std::string("-");
     };
     d->LevelLoaded.AddOwned(this, [this] { Report("level loaded"); });
-    d->BallReady.AddOwned(this, [this](int character) { Report("ball ready, character " + std::to_string(character)); });
+    d->BallReady.AddOwned(
+        this, [this](int character) { Report("ball ready, character " + std::to_string(character)); });
     d->PlayStarted.AddOwned(this, [this] { Report("play started"); });
     d->PickupReached.AddOwned(this, [this, cellText](const CellRef& c) {
         Report("pickup " + std::to_string(c && c->pickup ? c->pickup->kind : -1) + " at " + cellText(c));
     });
-    d->CheckpointReached.AddOwned(this, [this, cellText](const CellRef& c) { Report("checkpoint at " + cellText(c)); });
+    d->CheckpointReached.AddOwned(
+        this, [this, cellText](const CellRef& c) { Report("checkpoint at " + cellText(c)); });
     d->LevelFailed.AddOwned(this, [this] { Report("level failed"); });
     d->LevelCompleted.AddOwned(this, [this] { Report("level completed"); });
     d->LifeUsed.AddOwned(this, [this] { Report("life used"); });
@@ -63,7 +77,8 @@ void PlayReporter::Subscribe() {
             line += ", state " + std::to_string(director->State);
             if (PlayStats* s = director->GetPlayStats()) {
                 line += ", progress " + std::to_string(static_cast<int>(s->progress * 100.0f + 0.5f)) + "%";
-                line += ", pickups " + std::to_string(s->GetCollectedCount()) + "+" + std::to_string(s->GetSecondCount());
+                line += ", pickups " + std::to_string(s->GetCollectedCount()) + "+" +
+                        std::to_string(s->GetSecondCount());
                 line += ", stars " + std::to_string(PlaySession::StarsFor(s->GetCollectedCount()));
             }
             line += ", moves " + std::to_string(moves_);
@@ -75,9 +90,10 @@ void PlayReporter::Subscribe() {
             ++moves_;
             Ref<GameDirector> director = GameDirector::Instance();
             GridPoint cell;
-            if (director && director->ballMover && director->ballMover->view) cell = director->ballMover->view->GetCell();
-            Report("beat " + std::to_string(step.beatIndex) + ": " + std::string(KindName(step.kind)) + " to (" +
-                   std::to_string(cell.x) + "," + std::to_string(cell.y) + ")");
+            if (director && director->ballMover && director->ballMover->view)
+                cell = director->ballMover->view->GetCell();
+            Report("beat " + std::to_string(step.beatIndex) + ": " + std::string(KindName(step.kind)) +
+                   " to (" + std::to_string(cell.x) + "," + std::to_string(cell.y) + ")");
         });
     }
 }

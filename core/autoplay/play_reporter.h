@@ -12,7 +12,7 @@
 namespace quorvel {
 
 class PlayReporter : public Behaviour {
-public:
+  public:
     using Sink = std::function<void(const std::string&)>;
     Sink sink;  // none: lines are only kept
     bool keepLines = true;
@@ -25,11 +25,11 @@ public:
 
     void Report(const std::string& line);
 
-protected:
+  protected:
     void Start() override;
     void OnDestroy() override;
 
-private:
+  private:
     void Subscribe();
     std::vector<std::string> lines_;
     std::uint64_t hash_ = 1469598103934665603ull;  // FNV-1a

@@ -30,7 +30,9 @@ BoardGeometry Geometry() {
     return config ? config->boardGeometry : BoardGeometry{};
 }
 
-bool Contains(const std::optional<GridPointSet>& cells, GridPoint p) { return cells && cells->contains(p); }
+bool Contains(const std::optional<GridPointSet>& cells, GridPoint p) {
+    return cells && cells->contains(p);
+}
 
 }  // namespace
 
@@ -77,7 +79,8 @@ void BallMover::Init(GridPoint startCell) {
         if (director->GetChallengeParams()->type < stages - 1) stepWindow_ *= kEarlyStageWindowFactor;
     }
     if (!std::isfinite(stepWindow_) || stepWindow_ < 0.0f) {
-        GameLog::Error("ball mover: tempo " + std::to_string(bpm) + " gives no usable step window; taps never count");
+        GameLog::Error("ball mover: tempo " + std::to_string(bpm) +
+                       " gives no usable step window; taps never count");
         stepWindow_ = 0.0f;
     }
 
@@ -126,9 +129,13 @@ void BallMover::OnDestroy() {
 // --- beats and input -------------------------------------------------------------------------------
 
 // Strict, in single precision: a tap exactly one window away does not count.
-bool BallMover::InWindow(float time) const { return std::fabs(time - lastTapTime_) < stepWindow_; }
+bool BallMover::InWindow(float time) const {
+    return std::fabs(time - lastTapTime_) < stepWindow_;
+}
 
-float BallMover::ClockTime() const { return clock_ ? clock_->GetCurrentTime() : 0.0f; }
+float BallMover::ClockTime() const {
+    return clock_ ? clock_->GetCurrentTime() : 0.0f;
+}
 
 void BallMover::OnBeat(int beatIndex, float beatTime) {
     if (IsDestroyed()) return;
@@ -217,7 +224,8 @@ void BallMover::Step() {
 
 std::vector<GridPoint> BallMover::BuildPath(GridPoint start, MoveKind kind, const BoardGrid& grid) const {
     std::vector<GridPoint> path;
-    for (GridPoint offset : MoveRules::JumpOffsets(kind)) path.push_back(start + offset);
+    for (GridPoint offset : MoveRules::JumpOffsets(kind))
+        path.push_back(start + offset);
     // Kinds without offsets are never passed in; the start cell keeps the path well formed if one is.
     const GridPoint last = path.empty() ? start : path.back();
     std::int32_t row = grid.FindLanding(last);
@@ -315,7 +323,8 @@ bool BallMover::UseLife() {
     Ref<GameDirector> director = GameDirector::Instance();
     PlayStats* stats = director ? director->GetPlayStats() : nullptr;
     if (!stats || stats->lives < 1) return false;
-    GameLog::Colored("ball mover: an extra life was used, " + std::to_string(stats->lives - 1) + " left", "orange");
+    GameLog::Colored("ball mover: an extra life was used, " + std::to_string(stats->lives - 1) + " left",
+                     "orange");
     stats->lives -= 1;
     director->LifeUsed.Raise();
     return true;
@@ -323,13 +332,21 @@ bool BallMover::UseLife() {
 
 // --- bands, holds, pickups -------------------------------------------------------------------------
 
-int BallMover::BandHeight() const { return Geometry().bandHeight; }
+int BallMover::BandHeight() const {
+    return Geometry().bandHeight;
+}
 
-int BallMover::GetBandRow() const { return ScoreTiers::RoundDown(landingCell_.y, BandHeight()); }
+int BallMover::GetBandRow() const {
+    return ScoreTiers::RoundDown(landingCell_.y, BandHeight());
+}
 
-bool BallMover::IsOnStartCell() const { return view && view->GetCell() == startCell_; }
+bool BallMover::IsOnStartCell() const {
+    return view && view->GetCell() == startCell_;
+}
 
-void BallMover::PauseNextBeat(int /*tier*/) { pauseBeat_ = beatIndex_ + 1; }
+void BallMover::PauseNextBeat(int /*tier*/) {
+    pauseBeat_ = beatIndex_ + 1;
+}
 
 void BallMover::CheckBand() {
     if (!view) return;

@@ -19,7 +19,7 @@ namespace quorvel {
 class BallView;
 
 class BallMover : public Behaviour, public BeatListener, public InputListener {
-public:
+  public:
     static constexpr float kNoTap = -std::numeric_limits<float>::max();
     static constexpr float kNotReleased = std::numeric_limits<float>::max();
     // Early challenge stages narrow the window by this factor.
@@ -87,11 +87,11 @@ public:
     bool IsLifeUsedThisBeat() const { return lifeUsedThisBeat_; }
     const std::shared_ptr<const BoardGrid>& GetGrid() const { return grid_; }
 
-protected:
+  protected:
     void Update() override;
     void OnDestroy() override;
 
-private:
+  private:
     void CheckBand();
     void CheckHold(float time);
     bool IsHeldAt(float time) const { return pressStart_ <= time && time < pressEnd_; }

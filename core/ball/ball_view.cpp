@@ -39,15 +39,24 @@ BoardGeometry Geometry() {
 
 const char* KindName(MoveKind kind) {
     switch (kind) {
-        case MoveKind::Hop: return "Hop";
-        case MoveKind::Jump: return "Jump";
-        case MoveKind::Climb: return "Climb";
-        case MoveKind::ToLauncher: return "ToLauncher";
-        case MoveKind::Launch: return "Launch";
-        case MoveKind::Slide: return "Slide";
-        case MoveKind::JumpDown: return "JumpDown";
-        case MoveKind::HopDown: return "HopDown";
-        default: return "Unused";
+        case MoveKind::Hop:
+            return "Hop";
+        case MoveKind::Jump:
+            return "Jump";
+        case MoveKind::Climb:
+            return "Climb";
+        case MoveKind::ToLauncher:
+            return "ToLauncher";
+        case MoveKind::Launch:
+            return "Launch";
+        case MoveKind::Slide:
+            return "Slide";
+        case MoveKind::JumpDown:
+            return "JumpDown";
+        case MoveKind::HopDown:
+            return "HopDown";
+        default:
+            return "Unused";
     }
 }
 
@@ -170,9 +179,11 @@ BallView::Evaluation BallView::EvaluateMove(const MoveRecord& record, float t) c
     if (curve) {
         c = curve->Evaluate(t);
     } else if (curveTable_ && missingCurves_.insert(record.kind).second) {
-        GameLog::Error(std::string("ball view: no hop curve for ") + KindName(record.kind) + "; the ball slides flat");
+        GameLog::Error(std::string("ball view: no hop curve for ") + KindName(record.kind) +
+                       "; the ball slides flat");
     }
-    return {Mathf::Lerp(record.from.x, record.to.x, t), Mathf::Lerp(record.from.y, record.to.y, t), c * record.height};
+    return {Mathf::Lerp(record.from.x, record.to.x, t), Mathf::Lerp(record.from.y, record.to.y, t),
+            c * record.height};
 }
 
 void BallView::SetFailure(bool armed, int column, float fraction) {
@@ -197,7 +208,8 @@ void BallView::SetPendingCheckpoint(const std::shared_ptr<BoardCell>& cell, floa
 void BallView::CollectPendingPickup() {
     std::shared_ptr<BoardCell> cell = std::move(pendingPickup_);
     pendingPickup_.reset();
-    if (Ref<GameDirector> director = GameDirector::Instance(); director && cell) director->OnPickupReached(cell);
+    if (Ref<GameDirector> director = GameDirector::Instance(); director && cell)
+        director->OnPickupReached(cell);
 }
 
 void BallView::ReachPendingCheckpoint() {
@@ -245,12 +257,14 @@ void BallView::Update() {
     buffer_[bufferIndex_] = position;
     bufferIndex_ = (bufferIndex_ + 1) % buffer_.size();
     bufferSum_ = Vector3::zero();
-    for (const Vector3& v : buffer_) bufferSum_ += v;
+    for (const Vector3& v : buffer_)
+        bufferSum_ += v;
     transform().SetLocalPosition(bufferSum_ / static_cast<float>(buffer_.size()));
     groundX_ = transform().localPosition().x;
     groundY_ = e.y;
 
-    if (playing && character_) character_->transform().Rotate(Vector3::back(), Time::deltaTime() * kSpinDegreesPerSecond);
+    if (playing && character_)
+        character_->transform().Rotate(Vector3::back(), Time::deltaTime() * kSpinDegreesPerSecond);
 
     if (failureArmed_ && p >= failureFraction_ && !failReported_) {
         // Once: the director's failure makes the mover break this view, but a scene without that link
@@ -266,8 +280,12 @@ void BallView::Update() {
         transform().SetLocalScale(Vector3(1.0f, curveTable_->squashCurve.Evaluate(p), 1.0f));
 }
 
-void BallView::PlayIntro() { Trigger(kIntroTrigger); }
-void BallView::PlayStart() { Trigger(kStartTrigger); }
+void BallView::PlayIntro() {
+    Trigger(kIntroTrigger);
+}
+void BallView::PlayStart() {
+    Trigger(kStartTrigger);
+}
 
 void BallView::RestartState() {
     if (IsPlaying() && animator_) animator_->Play(kPlayState, 0, 0.0f);
@@ -322,7 +340,8 @@ Coroutine BallView::SinkRoutine(Ref<Component> piece) {
     for (;;) {
         // A sink time of zero or less sinks at once instead of never.
         const float f = t1 > t0 ? Mathf::InverseLerp(t0, t1, Time::time()) : 1.0f;
-        if (character_) character_->transform().SetPosition(Vector3::Lerp(characterStart, characterStart - drop, f));
+        if (character_)
+            character_->transform().SetPosition(Vector3::Lerp(characterStart, characterStart - drop, f));
         if (holder) holder->transform().SetPosition(Vector3::Lerp(holderStart, holderStart - drop, f));
         if (f >= 1.0f) break;
         co_yield nullptr;

@@ -36,7 +36,7 @@ struct MoveRecord {
 };
 
 class BallView : public Behaviour {
-public:
+  public:
     // Animator content of the ball prefab.
     static constexpr const char* kIntroTrigger = "intro";
     static constexpr const char* kStartTrigger = "start";
@@ -69,8 +69,8 @@ public:
     float GroundX() const { return groundX_; }
     float GroundY() const { return groundY_; }
 
-    void SetPath(MoveKind kind, GridPoint start, int landingColumn, int landingRow, bool correction, float beatTime,
-                 float beatLength);
+    void SetPath(MoveKind kind, GridPoint start, int landingColumn, int landingRow, bool correction,
+                 float beatTime, float beatLength);
     // Ignored while a failure is armed for another column.
     void SetFailure(bool armed, int column, float fraction);
     void AdvanceCell() { cell_ = nextCell_; }
@@ -110,12 +110,12 @@ public:
     const Ref<HopCurveTable>& curveTable() const { return curveTable_; }
     const std::vector<MusicSection>& musicSections() const { return musicSections_; }
 
-protected:
+  protected:
     void Awake() override;
     void Update() override;
     void OnDestroy() override;
 
-private:
+  private:
     Coroutine IdleLoopRoutine();
     Coroutine SinkRoutine(Ref<Component> piece);
     bool IsPlaying() const;

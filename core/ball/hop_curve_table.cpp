@@ -5,7 +5,8 @@ namespace quorvel {
 
 void HopCurveTable::Build() {
     lookup_.clear();
-    for (std::size_t i = 0; i < entries.size(); ++i) lookup_.emplace(entries[i].kind, i);
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        lookup_.emplace(entries[i].kind, i);
     built_ = true;
 }
 

@@ -18,7 +18,7 @@ struct HopCurveEntry {
 };
 
 class HopCurveTable : public Behaviour {
-public:
+  public:
     std::vector<HopCurveEntry> entries;
     AnimationCurve squashCurve;
 
@@ -28,10 +28,10 @@ public:
     // Builds the lookup; the first entry of a kind wins. Awake runs it.
     void Build();
 
-protected:
+  protected:
     void Awake() override { Build(); }
 
-private:
+  private:
     std::map<MoveKind, std::size_t> lookup_;  // kind -> index into entries
     bool built_ = false;
 };

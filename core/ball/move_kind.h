@@ -17,7 +17,9 @@ enum class MoveKind : std::int32_t {
     HopDown = 8,     // a hop that lands lower than it started
 };
 
-constexpr std::int32_t ToInt(MoveKind kind) { return static_cast<std::int32_t>(kind); }
+constexpr std::int32_t ToInt(MoveKind kind) {
+    return static_cast<std::int32_t>(kind);
+}
 
 struct StepInfo {
     MoveKind kind = MoveKind::Hop;
@@ -28,13 +30,15 @@ struct StepInfo {
 
     // One 64-bit word: the kind in the low half, the beat index in the high half.
     constexpr std::int64_t Pack() const {
-        return static_cast<std::int64_t>((static_cast<std::uint64_t>(static_cast<std::uint32_t>(beatIndex)) << 32) |
-                                         static_cast<std::uint64_t>(static_cast<std::uint32_t>(ToInt(kind))));
+        return static_cast<std::int64_t>(
+            (static_cast<std::uint64_t>(static_cast<std::uint32_t>(beatIndex)) << 32) |
+            static_cast<std::uint64_t>(static_cast<std::uint32_t>(ToInt(kind))));
     }
     static constexpr StepInfo FromPacked(std::int64_t packed) {
         const auto bits = static_cast<std::uint64_t>(packed);
-        return StepInfo(static_cast<MoveKind>(static_cast<std::int32_t>(static_cast<std::uint32_t>(bits & 0xFFFFFFFFu))),
-                        static_cast<std::int32_t>(static_cast<std::uint32_t>(bits >> 32)));
+        return StepInfo(
+            static_cast<MoveKind>(static_cast<std::int32_t>(static_cast<std::uint32_t>(bits & 0xFFFFFFFFu))),
+            static_cast<std::int32_t>(static_cast<std::uint32_t>(bits >> 32)));
     }
 
     friend constexpr bool operator==(StepInfo a, StepInfo b) {

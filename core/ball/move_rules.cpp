@@ -8,14 +8,22 @@ namespace quorvel {
 namespace {
 
 // Neighbour coordinates wrap like GridPoint addition instead of overflowing at the int limits.
-GridPoint Offset(GridPoint p, std::int32_t dx, std::int32_t dy) { return p + GridPoint(dx, dy); }
+GridPoint Offset(GridPoint p, std::int32_t dx, std::int32_t dy) {
+    return p + GridPoint(dx, dy);
+}
 
-bool IsSolid(const BoardGrid& grid, GridPoint p) { return !grid.GetCellAt(p)->free; }
-bool HasValue(const BoardGrid& grid, GridPoint p, std::int32_t value) { return grid.GetCellAt(p)->value == value; }
+bool IsSolid(const BoardGrid& grid, GridPoint p) {
+    return !grid.GetCellAt(p)->free;
+}
+bool HasValue(const BoardGrid& grid, GridPoint p, std::int32_t value) {
+    return grid.GetCellAt(p)->value == value;
+}
 
 }  // namespace
 
-bool BoardCellTests::IsWallAhead(const BoardGrid& grid, GridPoint ball) { return IsSolid(grid, Offset(ball, 1, 1)); }
+bool BoardCellTests::IsWallAhead(const BoardGrid& grid, GridPoint ball) {
+    return IsSolid(grid, Offset(ball, 1, 1));
+}
 
 bool BoardCellTests::IsHazardAhead(const BoardGrid& grid, GridPoint ball) {
     return HasValue(grid, Offset(ball, 1, 0), CellValue::Hazard);
@@ -31,7 +39,9 @@ bool BoardCellTests::IsHoldCell(const BoardGrid& grid, GridPoint ball) {
     return HasValue(grid, ball, CellValue::HoldBlock);
 }
 
-bool BoardCellTests::IsBlockedAbove(const BoardGrid& grid, GridPoint ball) { return IsSolid(grid, Offset(ball, 0, 2)); }
+bool BoardCellTests::IsBlockedAbove(const BoardGrid& grid, GridPoint ball) {
+    return IsSolid(grid, Offset(ball, 0, 2));
+}
 
 bool BoardCellTests::IsValue18Cell(const BoardGrid& grid, GridPoint ball) {
     return HasValue(grid, ball, CellValue::Value18);

@@ -11,7 +11,7 @@
 namespace quorvel {
 
 class BoardCellTests {
-public:
+  public:
     // All take the ball's cell; cells outside the grid read as empty and free.
     static bool IsWallAhead(const BoardGrid& grid, GridPoint ball);      // (x+1, y+1) solid
     static bool IsHazardAhead(const BoardGrid& grid, GridPoint ball);    // (x+1, y) a hazard
@@ -22,7 +22,7 @@ public:
 };
 
 class MoveRules {
-public:
+  public:
     // The path offsets from the ball's cell before the landing cell; empty for kinds without a path
     // of their own (5, the two "down" kinds and anything unknown).
     static std::vector<GridPoint> JumpOffsets(MoveKind kind);

@@ -15,7 +15,9 @@ Ref<BeatClock> BeatClock::Instance() {
     return g_instance;
 }
 
-void BeatClock::Awake() { g_instance = Ref<BeatClock>::FromThis(this); }
+void BeatClock::Awake() {
+    g_instance = Ref<BeatClock>::FromThis(this);
+}
 
 void BeatClock::StartClock() {
     startTime_ = Time::time();
@@ -24,12 +26,14 @@ void BeatClock::StartClock() {
     previousTime_ = currentTime_ - tempo_.GetBeatLength();
     running_ = true;
     float beatLength = tempo_.GetBeatLength();
-    for (BeatListener* l : listeners_) l->Started(beatLength);
+    for (BeatListener* l : listeners_)
+        l->Started(beatLength);
 }
 
 void BeatClock::StopClock() {
     running_ = false;
-    for (BeatListener* l : listeners_) l->Stopped();
+    for (BeatListener* l : listeners_)
+        l->Stopped();
 }
 
 void BeatClock::Update() {
@@ -52,7 +56,8 @@ void BeatClock::Tick() {
         }
     }
     if (previousTime_ < beatTime && beatTime <= currentTime_) {
-        for (BeatListener* l : listeners_) l->Beat(current, beatTime);
+        for (BeatListener* l : listeners_)
+            l->Beat(current, beatTime);
     }
 }
 

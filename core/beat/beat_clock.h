@@ -9,7 +9,7 @@
 namespace quorvel {
 
 class BeatListener {
-public:
+  public:
     virtual ~BeatListener() = default;
     virtual void Started(float beatLength) = 0;
     virtual void Stopped() = 0;
@@ -22,7 +22,7 @@ public:
 };
 
 class BeatClock : public Behaviour {
-public:
+  public:
     static Ref<BeatClock> Instance();
 
     const TempoInfo& GetTempo() const { return tempo_; }
@@ -36,11 +36,11 @@ public:
     void StartClock();
     void StopClock();
 
-protected:
+  protected:
     void Awake() override;
     void Update() override;
 
-private:
+  private:
     void Tick();
 
     TempoInfo tempo_;

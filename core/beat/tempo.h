@@ -14,7 +14,7 @@ struct BeatPoint {
 };
 
 class TempoInfo {
-public:
+  public:
     float beatsPerMinute = 100.0f;
 
     TempoInfo() = default;
@@ -33,7 +33,8 @@ public:
 
     // The half beat is formed in float and widened; the sum and the division are double.
     static int NearestIndex(double time, float beatLength) {
-        return static_cast<int>((time + static_cast<double>(beatLength * 0.5f)) / static_cast<double>(beatLength));
+        return static_cast<int>((time + static_cast<double>(beatLength * 0.5f)) /
+                                static_cast<double>(beatLength));
     }
 };
 

@@ -62,7 +62,8 @@ void BoardGrid::Prepare() {
             }
             // Both kinds start in their own column.
             if (IsValue(c, CellValue::ToggleBack)) toggles.insert(std::make_shared<ToggleRecord>(cell, true));
-            if (IsValue(c, CellValue::ToggleAhead)) toggles.insert(std::make_shared<ToggleRecord>(cell, false));
+            if (IsValue(c, CellValue::ToggleAhead))
+                toggles.insert(std::make_shared<ToggleRecord>(cell, false));
             // Passable in a normal build.
             if (IsValue(c, CellValue::ActionTile)) c.free = !developer;
             if (IsValue(c, CellValue::StartBlock)) {
@@ -73,14 +74,15 @@ void BoardGrid::Prepare() {
         }
     }
 
-    GameLog::Info("board prepared: " + std::to_string(width_) + " x " + std::to_string(height_) +
-                  ", start " + startCell.ToString() + ", " + std::to_string(finishCells->size()) +
-                  " finish cells, " + std::to_string(launcherLinks.size()) + " launcher links, " +
+    GameLog::Info("board prepared: " + std::to_string(width_) + " x " + std::to_string(height_) + ", start " +
+                  startCell.ToString() + ", " + std::to_string(finishCells->size()) + " finish cells, " +
+                  std::to_string(launcherLinks.size()) + " launcher links, " +
                   std::to_string(toggles.size()) + " toggles");
     // Content faults that leave the board unplayable in part; play goes on regardless.
     if (hasCells_ && !foundStart)
         GameLog::Warning("board has no start block; the start cell stays " + startCell.ToString());
-    if (hasCells_ && finishCells->empty()) GameLog::Warning("board has no finish block; it cannot be completed");
+    if (hasCells_ && finishCells->empty())
+        GameLog::Warning("board has no finish block; it cannot be completed");
     if (unlinkedLaunchers > 0)
         GameLog::Warning("board has " + std::to_string(unlinkedLaunchers) +
                          " launchers without a target in the next column");

@@ -18,23 +18,33 @@ namespace {
 // Rise (positive) or sink of a mover's column top, in rows.
 int MoverRows(int value) {
     switch (value) {
-        case CellValue::Riser: return 1;
-        case CellValue::Sinker: return -1;
-        case CellValue::DoubleRiser: return 2;
-        case CellValue::DoubleSinker: return -2;
-        default: return 0;
+        case CellValue::Riser:
+            return 1;
+        case CellValue::Sinker:
+            return -1;
+        case CellValue::DoubleRiser:
+            return 2;
+        case CellValue::DoubleSinker:
+            return -2;
+        default:
+            return 0;
     }
 }
 
-bool IsMover(int value) { return MoverRows(value) != 0; }
+bool IsMover(int value) {
+    return MoverRows(value) != 0;
+}
 
 // In a run the colour follows its difficulty, elsewhere the ball's height band.
 int LightPalette(const Ref<GameDirector>& director, int bandRow, int bandHeight) {
     if (director && director->IsRunMode()) {
         switch (director->GetRunParams()->difficulty) {
-            case 1: return 2;
-            case 2: return 3;
-            default: return 4;
+            case 1:
+                return 2;
+            case 2:
+                return 3;
+            default:
+                return 4;
         }
     }
     return ScoreTiers::PaletteTier(bandRow, bandHeight);
@@ -212,7 +222,9 @@ void BoardSetup::LightTile(const Ref<TileView>& tile) {
     TileLit.Raise(tile);
 }
 
-void BoardSetup::ApplyInitialBeat() { OnBeat(0); }
+void BoardSetup::ApplyInitialBeat() {
+    OnBeat(0);
+}
 
 void BoardSetup::OnToggleChanged(const ToggleRecord& record) {
     if (!record.cell || !boardView) return;

@@ -32,7 +32,7 @@ struct BallReading {
 };
 
 class BoardSetup : public Behaviour, public BeatListener {
-public:
+  public:
     static constexpr float HideDelay = 0.9f;
     // Movers and action tiles start this many columns ahead of the ball at most.
     static constexpr int kReachAhead = 2;
@@ -78,10 +78,10 @@ public:
     void BeatEntered(int, float) override {}
     void BeatLeft(int, float) override {}
 
-protected:
+  protected:
     void OnDestroy() override { Unsubscribe(); }
 
-private:
+  private:
     // None (warned once) when the scene has no ball.
     std::optional<BallReading> ReadBall();
     // Steps shared by both set-ups: director handlers and the toggle callback.

@@ -23,7 +23,9 @@ bool IsMover(int value) {
            value == CellValue::DoubleSinker;
 }
 
-int ValueOf(const Ref<TileView>& tile) { return tile && tile->cell ? tile->cell->value : CellValue::Empty; }
+int ValueOf(const Ref<TileView>& tile) {
+    return tile && tile->cell ? tile->cell->value : CellValue::Empty;
+}
 
 Color PaletteColor(const Ref<ContentCatalog>& catalog, int paletteId) {
     return catalog ? catalog->GetColor(paletteId) : Color::magenta();
@@ -61,7 +63,8 @@ Coroutine BoardView::BuildBoard(std::shared_ptr<BoardGrid> grid) {
     boardGrid = grid;
     grid->Prepare();
     for (std::int32_t x = 0; x < grid->Width(); ++x)
-        for (std::int32_t y = 0; y < grid->Height(); ++y) CreateTile(grid->GetCell(x, y));
+        for (std::int32_t y = 0; y < grid->Height(); ++y)
+            CreateTile(grid->GetCell(x, y));
     CollectActiveTiles();
     RefreshAll();
     if (Ref<GameDirector> director = GameDirector::Instance()) director->BoardReady.Raise();
@@ -78,7 +81,8 @@ Ref<TileView> BoardView::TryGetTile(GridPoint position) const {
 std::vector<Ref<TileView>> BoardView::ListTiles() const {
     std::vector<Ref<TileView>> list;
     list.reserve(tiles.size());
-    for (const auto& entry : tiles) list.push_back(entry.second);
+    for (const auto& entry : tiles)
+        list.push_back(entry.second);
     return list;
 }
 
@@ -153,7 +157,8 @@ void BoardView::ShiftTiles(int firstColumn, int firstRow, int lastRow, int delet
         RemoveTile(cell->position);
         cell->position = cell->position + GridPoint(step, 0);
     }
-    for (const std::shared_ptr<BoardCell>& cell : moved) CreateTile(cell);
+    for (const std::shared_ptr<BoardCell>& cell : moved)
+        CreateTile(cell);
 }
 
 // --- after the build -----------------------------------------------------------------------------
@@ -173,9 +178,11 @@ void BoardView::CollectActiveTiles() {
         if (value == CellValue::Launcher) {
             Ref<TileView> behind = TryGetTile(p.x - 1, p.y);
             if (ValueOf(behind) == CellValue::Block) {
-                Ref<Prefab> decoration = catalog ? catalog->launcherDecorationPrefab.Resolve() : Ref<Prefab>();
+                Ref<Prefab> decoration =
+                    catalog ? catalog->launcherDecorationPrefab.Resolve() : Ref<Prefab>();
                 if (decoration) {
-                    if (Ref<GameObject> copy = Instantiate(decoration)) AttachTo(*copy, behind->transform(), false);
+                    if (Ref<GameObject> copy = Instantiate(decoration))
+                        AttachTo(*copy, behind->transform(), false);
                 } else {
                     GameLog::Warning("board view: no launcher decoration prefab");
                 }
@@ -219,7 +226,8 @@ void BoardView::RefreshStack(GridPoint position, const Ref<TileView>& tile) {
         if (value == CellValue::Riser || value == CellValue::DoubleRiser) tile->stackMove = false;
         return;
     }
-    tile->SetSpriteSize(geometry.tileWidth, geometry.baseTileHeight + geometry.stackStep * static_cast<float>(n - 1));
+    tile->SetSpriteSize(geometry.tileWidth,
+                        geometry.baseTileHeight + geometry.stackStep * static_cast<float>(n - 1));
     for (int i = 1; i < n; ++i) {
         stack[static_cast<std::size_t>(i)]->gameObject().SetActive(false);
         stack[static_cast<std::size_t>(i)]->merged = true;
@@ -364,7 +372,8 @@ Coroutine BoardView::Shake() {
             const int r = Random::Range(-1, 2);
             const int s = Random::Range(0, 3);
             Transform& t = h.tile->transform();
-            t.SetLocalPosition(t.localPosition() + t.localRotation() * Vector3(0.0f, static_cast<float>(r * s), 0.0f));
+            t.SetLocalPosition(t.localPosition() +
+                               t.localRotation() * Vector3(0.0f, static_cast<float>(r * s), 0.0f));
         }
         co_yield WaitForSeconds(kShakeStepSeconds);
     }

@@ -21,14 +21,16 @@ namespace quorvel {
 
 // Tile views kept by identity.
 struct TileRefHash {
-    std::size_t operator()(const Ref<TileView>& tile) const noexcept { return std::hash<const void*>()(tile.get()); }
+    std::size_t operator()(const Ref<TileView>& tile) const noexcept {
+        return std::hash<const void*>()(tile.get());
+    }
 };
 using TileSet = InsertionOrderedSet<Ref<TileView>, TileRefHash>;
 // Iterates in the order the tiles were entered (column by column for a built board).
 using TileMap = InsertionOrderedMap<GridPoint, Ref<TileView>, GridPointHash>;
 
 class BoardView : public Behaviour {
-public:
+  public:
     static constexpr float GoalFadeTime = 1.5f;
     static constexpr float kDropDelay = 0.2f;
     static constexpr float kShakeStepSeconds = 0.08f;
@@ -95,7 +97,7 @@ public:
     // The board geometry of the configuration, or the defaults without one.
     static BoardGeometry Geometry();
 
-private:
+  private:
     // Finish tiles take the colour of their height band.
     void TintFinishTiles(int bandHeight);
     Coroutine GoalFadeRoutine(Ref<GameObject> effect);

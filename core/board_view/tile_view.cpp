@@ -34,7 +34,9 @@ Color WithAlpha(Color color, float alpha) {
     return color;
 }
 
-Vector3 Up(float dy) { return Vector3(0.0f, dy, 0.0f); }
+Vector3 Up(float dy) {
+    return Vector3(0.0f, dy, 0.0f);
+}
 
 }  // namespace
 
@@ -57,11 +59,13 @@ void TileView::Setup(bool tintByHeight, int bandHeight) {
 
     if (overlayGraphic) overlayGraphic->SetColor(Color(1.0f, 1.0f, 1.0f, 0.0f));
 
-    if (cell && cell->value == CellValue::CheckpointBlock && ContentCatalog::Instance()) SpawnCheckpointFlag();
+    if (cell && cell->value == CellValue::CheckpointBlock && ContentCatalog::Instance())
+        SpawnCheckpointFlag();
 
     if (effectBehaviour) {
         if (Ref<EffectsPresetSetting> setting = EffectsPresetSetting::Instance()) {
-            if (std::shared_ptr<EffectsPreset> preset = setting->Current()) effectBehaviour->SetEnabled(preset->flag5);
+            if (std::shared_ptr<EffectsPreset> preset = setting->Current())
+                effectBehaviour->SetEnabled(preset->flag5);
         }
     }
 
@@ -166,7 +170,9 @@ void TileView::SetSecondaryColor(Color color) {
         if (sprite) sprite->SetColor(color);
 }
 
-void TileView::ClearSecondaryColor() { SetSecondaryColor(Color(1.0f, 1.0f, 1.0f, 0.0f)); }
+void TileView::ClearSecondaryColor() {
+    SetSecondaryColor(Color(1.0f, 1.0f, 1.0f, 0.0f));
+}
 
 void TileView::SetSpriteSize(float width, float height) {
     if (!sizableSprite) return;
@@ -174,7 +180,9 @@ void TileView::SetSpriteSize(float width, float height) {
     spriteSize = Vector2(width, height);
 }
 
-float TileView::SpriteHeight() const { return sizableSprite ? sizableSprite->size.y : 0.0f; }
+float TileView::SpriteHeight() const {
+    return sizableSprite ? sizableSprite->size.y : 0.0f;
+}
 
 void TileView::SetSpriteHeight(float height) {
     // The routines write the height straight through; spriteSize keeps the stacking size.
@@ -196,9 +204,13 @@ void TileView::SlideTo(float offset) {
     if (gameObject().activeInHierarchy()) StartCoroutine(SlideRoutine(offset));
 }
 
-void TileView::DropAway(float maxDelay) { StartCoroutine(DropRoutine(maxDelay)); }
+void TileView::DropAway(float maxDelay) {
+    StartCoroutine(DropRoutine(maxDelay));
+}
 
-void TileView::RevealAfter(float delay) { StartCoroutine(RevealRoutine(delay)); }
+void TileView::RevealAfter(float delay) {
+    StartCoroutine(RevealRoutine(delay));
+}
 
 void TileView::Trigger() {
     if (overlayGraphic) overlayGraphic->SetColor(Color(1.0f, 1.0f, 1.0f, 1.0f));

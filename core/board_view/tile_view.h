@@ -21,7 +21,7 @@ class MeshRebuilder;
 class StateSwapVisual;
 
 class TileView : public Behaviour {
-public:
+  public:
     // Palette id of an untinted tile.
     static constexpr int kNeutralPalette = 5;
     static constexpr float kPulseDepth = 4.0f;
@@ -92,7 +92,7 @@ public:
     // By cell column, then row. Throws std::invalid_argument for none or an object that is not a tile.
     int CompareTo(const Object* other) const;
 
-private:
+  private:
     void SpawnPickup(bool tintByHeight, const std::shared_ptr<CellPickup>& pickup);
     bool IsPickupHiddenInPlay(const CellPickup& pickup) const;
     void SpawnCheckpointFlag();

@@ -28,7 +28,8 @@ BoardGeometry Geometry() {
 // trunc(value) + shift clamped to [low, high]; false when the value is not a number.
 bool ClampedIndex(double value, int shift, int low, int high, int& out) {
     if (std::isnan(value)) return false;
-    out = static_cast<int>(std::clamp(std::trunc(value) + shift, static_cast<double>(low), static_cast<double>(high)));
+    out = static_cast<int>(
+        std::clamp(std::trunc(value) + shift, static_cast<double>(low), static_cast<double>(high)));
     return true;
 }
 
@@ -58,15 +59,16 @@ void CameraFitter::Setup() {
         gridWidth_ = board->boardGrid->Width();
         gridHeight_ = board->boardGrid->Height();
     }
-    tileGrid_.assign(static_cast<std::size_t>(gridWidth_) * static_cast<std::size_t>(gridHeight_), Ref<TileView>());
+    tileGrid_.assign(static_cast<std::size_t>(gridWidth_) * static_cast<std::size_t>(gridHeight_),
+                     Ref<TileView>());
     for (const Ref<TileView>& tile : board->ListTiles()) {
         if (!tile) continue;
         tile->gameObject().SetActive(false);
         if (!tile->cell) continue;
         const GridPoint p = tile->cell->position;
         if (p.x < 0 || p.x >= gridWidth_ || p.y < 0 || p.y >= gridHeight_) continue;
-        tileGrid_[static_cast<std::size_t>(p.x) * static_cast<std::size_t>(gridHeight_) + static_cast<std::size_t>(p.y)] =
-            tile;
+        tileGrid_[static_cast<std::size_t>(p.x) * static_cast<std::size_t>(gridHeight_) +
+                  static_cast<std::size_t>(p.y)] = tile;
     }
 }
 
@@ -91,20 +93,23 @@ void CameraFitter::Follow() {
     buffer_[bufferIndex_] = target;
     bufferIndex_ = (bufferIndex_ + 1) % buffer_.size();
     bufferSum_ = Vector3::zero();
-    for (const Vector3& v : buffer_) bufferSum_ += v;
+    for (const Vector3& v : buffer_)
+        bufferSum_ += v;
     camera->transform().SetPosition(bufferSum_ / static_cast<float>(buffer_.size()));
 }
 
 Ref<TileView> CameraFitter::SlotAt(int x, int y) const {
     if (x < 0 || x >= gridWidth_ || y < 0 || y >= gridHeight_) return {};
-    return tileGrid_[static_cast<std::size_t>(x) * static_cast<std::size_t>(gridHeight_) + static_cast<std::size_t>(y)];
+    return tileGrid_[static_cast<std::size_t>(x) * static_cast<std::size_t>(gridHeight_) +
+                     static_cast<std::size_t>(y)];
 }
 
 void CameraFitter::CullTiles() {
     if (!camera || tileGrid_.empty()) return;
     const BoardGeometry g = Geometry();
     if (g.cellWidth <= 0 || g.rowHeight <= 0) {
-        if (!warnedGeometry_) GameLog::Warning("board camera: the board geometry has no cell size; no culling");
+        if (!warnedGeometry_)
+            GameLog::Warning("board camera: the board geometry has no cell size; no culling");
         warnedGeometry_ = true;
         return;
     }
@@ -126,8 +131,10 @@ void CameraFitter::CullTiles() {
         !ClampedIndex(static_cast<double>(top) / h, 1, 0, gridHeight_ - 1, lastRow))
         return;
     // A window wholly outside the grid clamps onto its edge; those slots must not be touched.
-    if (std::trunc(static_cast<double>(right) / w) < 0.0 || std::trunc(static_cast<double>(left) / w) - 1 >= gridWidth_ ||
-        std::trunc(static_cast<double>(top) / h) + 1 < 0.0 || std::trunc(static_cast<double>(bottom) / h) >= gridHeight_)
+    if (std::trunc(static_cast<double>(right) / w) < 0.0 ||
+        std::trunc(static_cast<double>(left) / w) - 1 >= gridWidth_ ||
+        std::trunc(static_cast<double>(top) / h) + 1 < 0.0 ||
+        std::trunc(static_cast<double>(bottom) / h) >= gridHeight_)
         return;
 
     for (int i = firstColumn; i <= lastColumn; ++i) {

@@ -15,7 +15,7 @@ class CameraIntroMotion;
 class TileView;
 
 class CameraFitter : public Behaviour {
-public:
+  public:
     Ref<Camera> camera;
     float offsetX = 0.0f;  // added to the ball's ground x
     float offsetY = 0.0f;  // added to the band's base height
@@ -31,10 +31,10 @@ public:
     Vector3 GetFocus() const { return focus; }
     int GetBandRow() const { return bandRow_; }
 
-protected:
+  protected:
     void Update() override;
 
-private:
+  private:
     Ref<TileView> SlotAt(int x, int y) const;
 
     std::array<Vector3, 3> buffer_{};

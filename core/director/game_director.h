@@ -46,7 +46,7 @@ inline constexpr int kLost = 5;
 using CellRef = std::shared_ptr<BoardCell>;
 
 class GameDirector : public Behaviour, public InputListener {
-public:
+  public:
     static constexpr float kTapGuard = 0.1f;
     static constexpr const char* kDefaultLevelName = "default";
 
@@ -78,7 +78,9 @@ public:
     const std::optional<LevelParams>& GetLevelParams() const { return levelParams_; }
     const std::optional<RunParams>& GetRunParams() const { return runParams_; }
     const std::optional<ChallengeParams>& GetChallengeParams() const { return challengeParams_; }
-    const SessionSnapshot* GetContinueState() const { return continueSnapshot_ ? &*continueSnapshot_ : nullptr; }
+    const SessionSnapshot* GetContinueState() const {
+        return continueSnapshot_ ? &*continueSnapshot_ : nullptr;
+    }
     PlayStats* GetPlayStats() const;
     // level + world × levels per world + 1.
     int LevelNumber() const;
@@ -140,12 +142,12 @@ public:
     void OnCheckpointReached(const CellRef& cell);
     bool musicSelectOpen() const { return musicSelectOpen_; }
 
-protected:
+  protected:
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
 
-private:
+  private:
     Coroutine LevelStartRoutine();
     Coroutine QuickReadyRoutine();
     Coroutine RestartRoutine(std::shared_ptr<ScreenArgs> table);

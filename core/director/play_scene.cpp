@@ -88,8 +88,8 @@ Ref<GameObject> BuildHopCurves() {
     Ref<GameObject> root = GameObject::Create("Hop curves");
     Ref<HopCurveTable> table = root->AddComponent<HopCurveTable>();
     // Rise and fall over one move: the ball's arc above the straight line between cells.
-    for (MoveKind kind : {MoveKind::Hop, MoveKind::Jump, MoveKind::Climb, MoveKind::ToLauncher, MoveKind::Launch,
-                          MoveKind::Slide, MoveKind::JumpDown, MoveKind::HopDown}) {
+    for (MoveKind kind : {MoveKind::Hop, MoveKind::Jump, MoveKind::Climb, MoveKind::ToLauncher,
+                          MoveKind::Launch, MoveKind::Slide, MoveKind::JumpDown, MoveKind::HopDown}) {
         AnimationCurve arc;
         arc.AddKey(0.0f, 0.0f);
         arc.AddKey(0.5f, kind == MoveKind::Jump || kind == MoveKind::JumpDown ? 1.0f : 0.5f);
@@ -102,12 +102,14 @@ Ref<GameObject> BuildHopCurves() {
 
 // Prefab names the catalogue's data refers to.
 void RegisterContentPrefabs() {
-    for (const char* name : {"tiles/block", "tiles/start", "tiles/finish", "tiles/hazard", "tiles/launcher",
-                             "tiles/launcher_target", "tiles/riser", "tiles/sinker", "tiles/double_riser",
-                             "tiles/double_sinker", "tiles/checkpoint", "tiles/hold", "tiles/action", "tiles/block_18",
-                             "tiles/toggle_ahead", "tiles/toggle_back", "tiles/plain", "tiles/plain_15"})
+    for (const char* name :
+         {"tiles/block", "tiles/start", "tiles/finish", "tiles/hazard", "tiles/launcher",
+          "tiles/launcher_target", "tiles/riser", "tiles/sinker", "tiles/double_riser", "tiles/double_sinker",
+          "tiles/checkpoint", "tiles/hold", "tiles/action", "tiles/block_18", "tiles/toggle_ahead",
+          "tiles/toggle_back", "tiles/plain", "tiles/plain_15"})
         Prefabs::Register(name, BuildTile);
-    for (const char* name : {"pickups/score", "pickups/coin", "pickups/spark"}) Prefabs::Register(name, BuildPickup);
+    for (const char* name : {"pickups/score", "pickups/coin", "pickups/spark"})
+        Prefabs::Register(name, BuildPickup);
     Prefabs::Register("tiles/overlay", BuildFlag);
     Prefabs::Register("tiles/launcher_decoration", [] { return BuildPlain("Decoration"); });
     Ref<Prefab> curves = Prefabs::Register("ball/hop_curves", BuildHopCurves);
@@ -214,6 +216,8 @@ void BuildScene() {
 
 }  // namespace
 
-void PlayScene::Register() { SceneManager::Register(kBuildIndex, "Play", BuildScene); }
+void PlayScene::Register() {
+    SceneManager::Register(kBuildIndex, "Play", BuildScene);
+}
 
 }  // namespace quorvel

@@ -4,7 +4,7 @@
 namespace quorvel {
 
 class PlayScene {
-public:
+  public:
     static constexpr int kBuildIndex = 3;
     // Registers the scene's prefabs and its builder with the engine. Safe to call again after a reboot.
     static void Register();

@@ -16,7 +16,9 @@ namespace {
 InputController* g_instance = nullptr;
 }
 
-InputController* InputController::Instance() { return g_instance; }
+InputController* InputController::Instance() {
+    return g_instance;
+}
 
 void InputController::RemoveListener(InputListener* listener) {
     auto it = std::find(listeners_.begin(), listeners_.end(), listener);
@@ -38,7 +40,8 @@ void InputController::Start() {
 
 void InputController::OnDestroy() {
     if (g_instance == this) g_instance = nullptr;
-    if (!subscribedDirector_.IsNull()) subscribedDirector_->PlayFinished.Remove(this, &InputController::SaveStats);
+    if (!subscribedDirector_.IsNull())
+        subscribedDirector_->PlayFinished.Remove(this, &InputController::SaveStats);
 }
 
 void InputController::CountTap(float x) {
@@ -65,7 +68,8 @@ void InputController::Update() {
 void InputController::Notify(int code) {
     // A listener may remove itself (a screen closing on back): walk a copy.
     std::vector<InputListener*> snapshot(listeners_.begin(), listeners_.end());
-    for (InputListener* l : snapshot) l->OnInput(code);
+    for (InputListener* l : snapshot)
+        l->OnInput(code);
 }
 
 void InputController::SaveStats(bool /*won*/) {

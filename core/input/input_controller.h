@@ -17,13 +17,13 @@ inline constexpr int kBack = 3;
 }  // namespace InputCode
 
 class InputListener {
-public:
+  public:
     virtual ~InputListener() = default;
     virtual void OnInput(int code) = 0;
 };
 
 class InputController : public Behaviour {
-public:
+  public:
     static constexpr const char* kLeftTapsKey = "input.left_taps";
     static constexpr const char* kRightTapsKey = "input.right_taps";
     static constexpr const char* kLeftHandedEvent = "tap_side_left";
@@ -47,13 +47,13 @@ public:
     int leftTaps() const { return leftTaps_; }
     int rightTaps() const { return rightTaps_; }
 
-protected:
+  protected:
     void Awake() override;
     void Start() override;
     void Update() override;
     void OnDestroy() override;
 
-private:
+  private:
     void Notify(int code);
 
     bool acceptingTaps_ = true;

@@ -38,8 +38,8 @@ void EnsureInitialised() {
 
 std::optional<int> ParseLevel(std::string_view text) {
     // Invariant-culture integer: surrounding blanks and a leading sign are accepted.
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t' || text.front() == '\r' ||
-                             text.front() == '\n'))
+    while (!text.empty() &&
+           (text.front() == ' ' || text.front() == '\t' || text.front() == '\r' || text.front() == '\n'))
         text.remove_prefix(1);
     while (!text.empty() &&
            (text.back() == ' ' || text.back() == '\t' || text.back() == '\r' || text.back() == '\n'))
@@ -92,7 +92,9 @@ void GameLog::ColoredRgb(std::string_view message, float r, float g, float b) {
     Colored(message, color);
 }
 
-unsigned char GameLog::ColorByte(float x) { return static_cast<unsigned char>(Mathf::Clamp01(x) * 255.0f); }
+unsigned char GameLog::ColorByte(float x) {
+    return static_cast<unsigned char>(Mathf::Clamp01(x) * 255.0f);
+}
 
 // --- DebugSwitches -------------------------------------------------------------------------------
 
@@ -170,7 +172,9 @@ bool PlatformInfo::Is(int code) {
     return v && *v == code;
 }
 
-void PlatformInfo::SetForTests(std::optional<int> value) { g_platform.store(value ? *value : kUnset); }
+void PlatformInfo::SetForTests(std::optional<int> value) {
+    g_platform.store(value ? *value : kUnset);
+}
 
 bool PlatformFilter::Matches(int code) {
     std::optional<int> v = PlatformInfo::Current();

@@ -10,7 +10,7 @@ namespace quorvel {
 
 // Four gated levels over the engine log. The switches start on and nothing in the game turns them off.
 class GameLog {
-public:
+  public:
     static inline bool infoEnabled = true;
     static inline bool errorEnabled = true;
     static inline bool warningEnabled = true;
@@ -29,7 +29,7 @@ public:
 // Reads two optional text resources: the developer flag and the log level. A build without them logs
 // nothing and has the developer flag off.
 class DebugSwitches {
-public:
+  public:
     // Resource names and the text that switches the developer flag on.
     static constexpr const char* kLogLevelResource = "debug/log_level";
     static constexpr const char* kDeveloperFlagResource = "debug/developer";
@@ -48,7 +48,7 @@ public:
 
 // The cached platform value: 8 on this build (the phone player), 11 Android, -100 the controller mode.
 class PlatformInfo {
-public:
+  public:
     static constexpr int kPhone = 8;
     static constexpr int kAndroid = 11;
     static constexpr int kController = -100;
@@ -61,7 +61,7 @@ public:
 
 // Whether a platform-tagged entry (an offer, a menu item) applies to the running platform.
 class PlatformFilter {
-public:
+  public:
     static bool Matches(int code);
 };
 

@@ -45,14 +45,18 @@ Ref<ProgressFacade> Progress() {
     return facade;
 }
 
-Ref<GameDirector> Director() { return GameDirector::Instance(); }
+Ref<GameDirector> Director() {
+    return GameDirector::Instance();
+}
 
 BoardGeometry Geometry() {
     Ref<GameConfig> config = GameConfig::Instance();
     return config.IsNull() ? BoardGeometry{} : config->boardGeometry;
 }
 
-std::string Round10(int value) { return std::to_string(AnalyticsEvents::RoundDownToMultiple(value, 10)); }
+std::string Round10(int value) {
+    return std::to_string(AnalyticsEvents::RoundDownToMultiple(value, 10));
+}
 
 // Toward zero, held inside the int range (a corrupt saved percent must not overflow the arithmetic).
 std::int64_t TruncateToInt(float value) {
@@ -62,7 +66,9 @@ std::int64_t TruncateToInt(float value) {
                                                 static_cast<double>(std::numeric_limits<int>::max())));
 }
 
-RunStats ToRunStats(const PlayStats& stats) { return RunStats{stats.progress, stats.GetCollectedCount()}; }
+RunStats ToRunStats(const PlayStats& stats) {
+    return RunStats{stats.progress, stats.GetCollectedCount()};
+}
 
 }  // namespace
 
@@ -70,33 +76,48 @@ RunStats ToRunStats(const PlayStats& stats) { return RunStats{stats.progress, st
 
 const char* PlaySession::KeyName(LeaderboardKey key) {
     switch (key) {
-        case LeaderboardKey::GamesPlayed: return "games_played";
-        case LeaderboardKey::DailyTotal: return "daily_total";
-        case LeaderboardKey::LevelReached: return "level_reached";
+        case LeaderboardKey::GamesPlayed:
+            return "games_played";
+        case LeaderboardKey::DailyTotal:
+            return "daily_total";
+        case LeaderboardKey::LevelReached:
+            return "level_reached";
     }
     return "unknown_leaderboard";
 }
 
 const char* PlaySession::KeyName(AnalyticsEventKey key) {
     switch (key) {
-        case AnalyticsEventKey::RunPickups: return "run_pickups";
-        case AnalyticsEventKey::Challenge1: return "challenge_end_1";
-        case AnalyticsEventKey::Challenge2: return "challenge_end_2";
-        case AnalyticsEventKey::Challenge3: return "challenge_end_3";
-        case AnalyticsEventKey::Challenge4: return "challenge_end_4";
-        case AnalyticsEventKey::RunWon: return "run_won";
-        case AnalyticsEventKey::RunLost: return "run_lost";
-        case AnalyticsEventKey::StarsChanged: return "star_change";
+        case AnalyticsEventKey::RunPickups:
+            return "run_pickups";
+        case AnalyticsEventKey::Challenge1:
+            return "challenge_end_1";
+        case AnalyticsEventKey::Challenge2:
+            return "challenge_end_2";
+        case AnalyticsEventKey::Challenge3:
+            return "challenge_end_3";
+        case AnalyticsEventKey::Challenge4:
+            return "challenge_end_4";
+        case AnalyticsEventKey::RunWon:
+            return "run_won";
+        case AnalyticsEventKey::RunLost:
+            return "run_lost";
+        case AnalyticsEventKey::StarsChanged:
+            return "star_change";
     }
     return "unknown_event";
 }
 
 PlaySession::AnalyticsEventKey PlaySession::ChallengeKey(int type) {
     switch (type) {
-        case 2: return AnalyticsEventKey::Challenge2;
-        case 3: return AnalyticsEventKey::Challenge3;
-        case 4: return AnalyticsEventKey::Challenge4;
-        default: return AnalyticsEventKey::Challenge1;
+        case 2:
+            return AnalyticsEventKey::Challenge2;
+        case 3:
+            return AnalyticsEventKey::Challenge3;
+        case 4:
+            return AnalyticsEventKey::Challenge4;
+        default:
+            return AnalyticsEventKey::Challenge1;
     }
 }
 
@@ -142,7 +163,9 @@ void PlaySession::Unsubscribe() {
     UnsubscribeBoard();
 }
 
-void PlaySession::OnDestroy() { Unsubscribe(); }
+void PlaySession::OnDestroy() {
+    Unsubscribe();
+}
 
 void PlaySession::BuildBandEnds() {
     bandEnds.clear();
@@ -176,7 +199,8 @@ void PlaySession::PlaceBestMarkers() {
         if (best.score < 0 || best.tierValue < 0) continue;  // no result in this tier yet
         positions.emplace_back(best.score, best.tierValue);
     }
-    for (GridPoint p : positions) PlaceBestMarkerAt(p);
+    for (GridPoint p : positions)
+        PlaceBestMarkerAt(p);
 }
 
 // --- during play -----------------------------------------------------------------------------------------
@@ -248,7 +272,9 @@ void PlaySession::OnPlayStarted() {
 
 // --- end of play -----------------------------------------------------------------------------------------
 
-int PlaySession::ProgressPercent() const { return Mathf::RoundToInt(stats.progress * 100.0f); }
+int PlaySession::ProgressPercent() const {
+    return Mathf::RoundToInt(stats.progress * 100.0f);
+}
 
 void PlaySession::OnPlayFinished(bool won) {
     // Before anything is written: a won run counts as 100 percent.
@@ -270,7 +296,9 @@ void PlaySession::OnPlayFinished(bool won) {
             facade->RecordLevelResult(level.world, level.level, ToRunStats(stats), won);
         } else if (director->IsRunMode()) {
             const int percent = ProgressPercent();
-            if (cell) facade->RecordDailyResult(director->GetRunParams()->difficulty, ScoreResult(cell->x, cell->y), percent);
+            if (cell)
+                facade->RecordDailyResult(director->GetRunParams()->difficulty, ScoreResult(cell->x, cell->y),
+                                          percent);
             facade->RecordDailyCompletion(ToRunStats(stats), won);
             ReportDailyTotal();
             SendRunAnalytics(won);
@@ -310,7 +338,8 @@ void PlaySession::UpdateStars() {
             const int stored = StarsFor(facade->GetLevelRecord(i, j).bestPickups);
             before += stored;
             // The stored best of this level is raised only later, by the level result.
-            after += (i == current.world && j == current.level) ? StarsFor(stats.GetCollectedCount()) : stored;
+            after +=
+                (i == current.world && j == current.level) ? StarsFor(stats.GetCollectedCount()) : stored;
         }
     }
     GameLog::Info("play session: stars " + std::to_string(before) + " -> " + std::to_string(after));
@@ -360,8 +389,8 @@ void PlaySession::ReportScore(LeaderboardKey key, int score) {
     const std::string name = KeyName(key);
     try {
         SessionServices::GameServices().ReportScore(name, score, [name](const GameServiceResult& result) {
-            GameLog::Info("play session: leaderboard " + name + " answered " + std::to_string(result.code) + " " +
-                          result.message);
+            GameLog::Info("play session: leaderboard " + name + " answered " + std::to_string(result.code) +
+                          " " + result.message);
         });
     } catch (const std::exception& e) {
         GameLog::Error("play session: reporting to leaderboard " + name + " failed: " + e.what());

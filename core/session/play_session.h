@@ -20,7 +20,7 @@ class GameDirector;
 class TileView;
 
 class PlaySession : public Behaviour {
-public:
+  public:
     // Leaderboards the session reports to; the service is addressed by the key's name.
     enum class LeaderboardKey { GamesPlayed = 0, DailyTotal = 1, LevelReached = 2 };
     // Events and values of the analytics service.
@@ -91,10 +91,10 @@ public:
     // progress × 100, halves to even.
     int ProgressPercent() const;
 
-protected:
+  protected:
     void OnDestroy() override;
 
-private:
+  private:
     void Subscribe();
     void Unsubscribe();
     static void ReportScore(LeaderboardKey key, int score);

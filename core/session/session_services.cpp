@@ -37,7 +37,8 @@ OnceEventLog& SessionServices::Analytics() {
     return *slots.analytics;
 }
 
-void SessionServices::Install(std::shared_ptr<GameCenterService> gameServices, std::shared_ptr<OnceEventLog> analytics) {
+void SessionServices::Install(std::shared_ptr<GameCenterService> gameServices,
+                              std::shared_ptr<OnceEventLog> analytics) {
     Slots& slots = Held();
     if (gameServices) slots.gameServices = std::move(gameServices);
     if (analytics) slots.analytics = std::move(analytics);

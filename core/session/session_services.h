@@ -11,7 +11,7 @@
 namespace quorvel {
 
 class SessionServices {
-public:
+  public:
     SessionServices() = delete;
 
     // Never fails: a stand-in is created on first use and lives until the engine shuts down.
@@ -19,7 +19,8 @@ public:
     static OnceEventLog& Analytics();
 
     // Replaces either service (a null pointer keeps the current one). Tests install recorders here.
-    static void Install(std::shared_ptr<GameCenterService> gameServices, std::shared_ptr<OnceEventLog> analytics);
+    static void Install(std::shared_ptr<GameCenterService> gameServices,
+                        std::shared_ptr<OnceEventLog> analytics);
     // Back to fresh stand-ins on next use.
     static void Reset();
 };

@@ -15,7 +15,9 @@ namespace {
 constexpr int kMaxStatesPerFrame = 16;
 }  // namespace
 
-void Animator::Awake() { SyncLayers(); }
+void Animator::Awake() {
+    SyncLayers();
+}
 
 void Animator::SetController(Ref<RuntimeAnimatorController> controller) {
     controller_ = std::move(controller);
@@ -28,7 +30,9 @@ void Animator::Rebind() {
     SyncLayers();
 }
 
-int Animator::layerCount() const { return controller_ ? std::max(controller_->layerCount(), 1) : 1; }
+int Animator::layerCount() const {
+    return controller_ ? std::max(controller_->layerCount(), 1) : 1;
+}
 
 void Animator::SyncLayers() {
     const int n = layerCount();
@@ -133,7 +137,8 @@ void Animator::Play(std::string_view stateName, int layer, float normalizedTime)
         return;
     }
     if (!std::isfinite(normalizedTime)) {
-        Debug::LogWarning("Animator '" + name() + "': normalised time must be finite; playing from the start");
+        Debug::LogWarning("Animator '" + name() +
+                          "': normalised time must be finite; playing from the start");
         normalizedTime = 0.0f;
     }
     Enter(layer, std::string(stateName), std::max(normalizedTime, 0.0f));
@@ -159,9 +164,13 @@ bool Animator::IsInState(std::string_view stateName, int layer) const {
     return GetCurrentAnimatorStateInfo(layer).IsName(stateName);
 }
 
-std::string Animator::currentStateName(int layer) const { return GetCurrentAnimatorStateInfo(layer).name; }
+std::string Animator::currentStateName(int layer) const {
+    return GetCurrentAnimatorStateInfo(layer).name;
+}
 
-float Animator::normalizedTime(int layer) const { return GetCurrentAnimatorStateInfo(layer).normalizedTime; }
+float Animator::normalizedTime(int layer) const {
+    return GetCurrentAnimatorStateInfo(layer).normalizedTime;
+}
 
 int Animator::CountCalls(AnimatorCall::Kind kind, std::string_view callName) const {
     return static_cast<int>(std::count_if(calls_.begin(), calls_.end(), [&](const AnimatorCall& c) {
@@ -213,7 +222,8 @@ void Animator::AdvanceLayer(int layer, double seconds) {
 void Animator::Update() {
     SyncLayers();
     const double dt =
-        (updateMode_ == AnimatorUpdateMode::UnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime()) * speed_;
+        (updateMode_ == AnimatorUpdateMode::UnscaledTime ? Time::unscaledDeltaTime() : Time::deltaTime()) *
+        speed_;
     for (int i = 0; i < static_cast<int>(layers_.size()); ++i) {
         TakeTriggeredTransition(i);
         AdvanceLayer(i, dt);

@@ -19,9 +19,10 @@ namespace quorvel {
 enum class AnimatorUpdateMode { Normal, UnscaledTime };
 
 struct AnimatorStateInfo {
-    std::string name;            // empty when the layer is in no state
-    float normalizedTime = 0.0f; // passes done: 0.5 half-way through the first, 1.25 a quarter into the second
-    float length = 0.0f;         // seconds per pass
+    std::string name;  // empty when the layer is in no state
+    float normalizedTime =
+        0.0f;             // passes done: 0.5 half-way through the first, 1.25 a quarter into the second
+    float length = 0.0f;  // seconds per pass
     bool loop = false;
     bool IsName(std::string_view stateName) const { return !name.empty() && name == stateName; }
 };
@@ -36,7 +37,7 @@ struct AnimatorCall {
 };
 
 class Animator : public Behaviour {
-public:
+  public:
     Animator() = default;
     explicit Animator(Ref<RuntimeAnimatorController> controller) : controller_(std::move(controller)) {}
 
@@ -84,12 +85,12 @@ public:
     void ClearCalls() { calls_.clear(); }
     int CountCalls(AnimatorCall::Kind kind, std::string_view name) const;
 
-protected:
+  protected:
     void Awake() override;
     // Transitions, then time, once per frame while enabled (a disabled animator holds its state).
     void Update() override;
 
-private:
+  private:
     struct LayerState {
         std::string state;
         double normalized = 0.0;

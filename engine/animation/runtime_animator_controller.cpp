@@ -57,11 +57,12 @@ bool RuntimeAnimatorController::AddState(AnimatorState state, int layer) {
     return true;
 }
 
-bool RuntimeAnimatorController::AddTransition(std::string_view from, std::string trigger, std::string to, int layer) {
+bool RuntimeAnimatorController::AddTransition(std::string_view from, std::string trigger, std::string to,
+                                              int layer) {
     AnimatorState* state = FindMutable(from, layer);
     if (!state) {
-        Debug::LogWarning("Animator controller '" + name() + "': no state '" + std::string(from) + "' on layer " +
-                          std::to_string(layer) + " to leave on '" + trigger + "'");
+        Debug::LogWarning("Animator controller '" + name() + "': no state '" + std::string(from) +
+                          "' on layer " + std::to_string(layer) + " to leave on '" + trigger + "'");
         return false;
     }
     state->transitions.push_back({std::move(trigger), std::move(to)});

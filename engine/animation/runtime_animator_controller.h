@@ -4,8 +4,8 @@
 #pragma once
 
 #include <string>
-#include <utility>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/object/object.h"
@@ -34,7 +34,7 @@ struct AnimatorState {
 };
 
 class RuntimeAnimatorController : public Object {
-public:
+  public:
     static constexpr int kMaxLayers = 16;
 
     static Ref<RuntimeAnimatorController> Create(std::string name);
@@ -59,10 +59,10 @@ public:
     // Some transition of some layer listens to this trigger.
     bool UsesTrigger(std::string_view trigger) const;
 
-protected:
+  protected:
     RuntimeAnimatorController() = default;
 
-private:
+  private:
     struct Layer {
         std::vector<AnimatorState> states;
         std::string defaultState;

@@ -6,7 +6,7 @@
 namespace quorvel {
 
 class Backend {
-public:
+  public:
     virtual ~Backend() = default;
     virtual std::string name() const = 0;
     // Polls input (through InputDriver) and returns the length of the coming frame in seconds.
@@ -18,14 +18,14 @@ public:
 
 // Fixed frame length, no window, no sound card: every run is the same for the same input script.
 class HeadlessBackend : public Backend {
-public:
+  public:
     explicit HeadlessBackend(double frameSeconds = 1.0 / 60.0) : frameSeconds_(frameSeconds) {}
     std::string name() const override { return "headless"; }
     double BeginFrame() override { return frameSeconds_; }
     void SetFrameSeconds(double seconds) { frameSeconds_ = seconds; }
     double frameSeconds() const { return frameSeconds_; }
 
-private:
+  private:
     double frameSeconds_;
 };
 

@@ -4,8 +4,8 @@
 namespace quorvel {
 
 struct TimeState {
-    double time = 0.0;           // scaled, seconds since start-up
-    double deltaTime = 0.0;      // scaled
+    double time = 0.0;       // scaled, seconds since start-up
+    double deltaTime = 0.0;  // scaled
     double unscaledTime = 0.0;
     double unscaledDeltaTime = 0.0;
     double realtimeSinceStartup = 0.0;
@@ -13,14 +13,14 @@ struct TimeState {
     double fixedDeltaTime = 0.02;
     double fixedTime = 0.0;
     double fixedAccumulator = 0.0;
-    double dspTime = 0.0;        // the audio clock; the mixer drives it once there is one
+    double dspTime = 0.0;  // the audio clock; the mixer drives it once there is one
     bool dspDrivenExternally = false;
     long long frameCount = 0;
     bool inFixedStep = false;
 };
 
 class Time {
-public:
+  public:
     // Scaled game time as a float, constant within a frame.
     static float time();
     static float deltaTime();
@@ -38,7 +38,7 @@ public:
 };
 
 class AudioSettings {
-public:
+  public:
     // The audio clock in seconds: double precision, advanced by the mixer (or by frame time headless).
     static double dspTime();
     static int outputSampleRate() { return 48000; }

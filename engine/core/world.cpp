@@ -42,17 +42,39 @@ float Time::deltaTime() {
     const TimeState& t = World::Current().time();
     return static_cast<float>(t.inFixedStep ? t.fixedDeltaTime * t.timeScale : t.deltaTime);
 }
-float Time::unscaledTime() { return static_cast<float>(World::Current().time().unscaledTime); }
-float Time::unscaledDeltaTime() { return static_cast<float>(World::Current().time().unscaledDeltaTime); }
-float Time::realtimeSinceStartup() { return static_cast<float>(World::Current().time().realtimeSinceStartup); }
-float Time::fixedDeltaTime() { return static_cast<float>(World::Current().time().fixedDeltaTime); }
-float Time::fixedTime() { return static_cast<float>(World::Current().time().fixedTime); }
-float Time::timeScale() { return static_cast<float>(World::Current().time().timeScale); }
-void Time::SetTimeScale(float scale) { World::Current().time().timeScale = scale < 0 ? 0 : scale; }
-long long Time::frameCount() { return World::Current().time().frameCount; }
-double Time::timeAsDouble() { return World::Current().time().time; }
-double Time::unscaledTimeAsDouble() { return World::Current().time().unscaledTime; }
-double AudioSettings::dspTime() { return World::Current().time().dspTime; }
+float Time::unscaledTime() {
+    return static_cast<float>(World::Current().time().unscaledTime);
+}
+float Time::unscaledDeltaTime() {
+    return static_cast<float>(World::Current().time().unscaledDeltaTime);
+}
+float Time::realtimeSinceStartup() {
+    return static_cast<float>(World::Current().time().realtimeSinceStartup);
+}
+float Time::fixedDeltaTime() {
+    return static_cast<float>(World::Current().time().fixedDeltaTime);
+}
+float Time::fixedTime() {
+    return static_cast<float>(World::Current().time().fixedTime);
+}
+float Time::timeScale() {
+    return static_cast<float>(World::Current().time().timeScale);
+}
+void Time::SetTimeScale(float scale) {
+    World::Current().time().timeScale = scale < 0 ? 0 : scale;
+}
+long long Time::frameCount() {
+    return World::Current().time().frameCount;
+}
+double Time::timeAsDouble() {
+    return World::Current().time().time;
+}
+double Time::unscaledTimeAsDouble() {
+    return World::Current().time().unscaledTime;
+}
+double AudioSettings::dspTime() {
+    return World::Current().time().dspTime;
+}
 
 // --- world ----------------------------------------------------------------------------------------
 
@@ -72,8 +94,12 @@ World& World::Current() {
     return *g_current;
 }
 
-bool World::HasCurrent() { return g_current != nullptr; }
-void World::SetCurrent(World* world) { g_current = world; }
+bool World::HasCurrent() {
+    return g_current != nullptr;
+}
+void World::SetCurrent(World* world) {
+    g_current = world;
+}
 
 std::shared_ptr<GameObject> World::NewGameObject(std::string name) {
     std::shared_ptr<GameObject> object = std::make_shared<GameObjectMaker>();
@@ -151,14 +177,17 @@ void World::AwakeAndEnable(Behaviour& b) {
     }
 }
 
-void World::BeginBatch() { ++batchDepth_; }
+void World::BeginBatch() {
+    ++batchDepth_;
+}
 
 void World::EndBatch() {
     if (batchDepth_ <= 0) return;
     if (--batchDepth_ > 0) return;
     std::vector<std::shared_ptr<Behaviour>> batch;
     batch.swap(batchAwake_);
-    for (const auto& b : batch) AwakeAndEnable(*b);
+    for (const auto& b : batch)
+        AwakeAndEnable(*b);
 }
 
 void World::ActivateTree(GameObject& object) {
@@ -262,7 +291,8 @@ void World::DestroyNow(GameObject& object) {
         GameObject* o = stack.back();
         stack.pop_back();
         tree.push_back(o);
-        for (Transform* child : o->transform().children()) stack.push_back(&child->gameObject());
+        for (Transform* child : o->transform().children())
+            stack.push_back(&child->gameObject());
     }
     for (GameObject* o : tree) {
         o->destroyed_ = true;
@@ -281,7 +311,8 @@ void World::DestroyNow(GameObject& object) {
         // Break the object/behaviour cycle; the transform stays with its object.
         std::vector<std::shared_ptr<Component>> owned;
         owned.swap(o->components_);
-        for (const auto& c : owned) c->keepAlive_.reset();
+        for (const auto& c : owned)
+            c->keepAlive_.reset();
     }
     dirty_ = true;
 }
@@ -296,7 +327,8 @@ void World::DontDestroyOnLoad(GameObject& object) {
         GameObject* o = stack.back();
         stack.pop_back();
         o->sceneIndex_ = -1;
-        for (Transform* child : o->transform().children()) stack.push_back(&child->gameObject());
+        for (Transform* child : o->transform().children())
+            stack.push_back(&child->gameObject());
     }
 }
 
@@ -452,7 +484,8 @@ void World::StopRoutinesOf(const Behaviour& host) {
     std::vector<std::shared_ptr<RoutineState>> mine;
     for (const auto& s : routines_)
         if (s->hostRaw == &host && s->alive()) mine.push_back(s);
-    for (const auto& s : mine) StopRoutine(CoroutineHandle(s));
+    for (const auto& s : mine)
+        StopRoutine(CoroutineHandle(s));
 }
 
 // --- invokes --------------------------------------------------------------------------------------
@@ -494,22 +527,23 @@ void World::RunInvokes() {
         if (!host->DeliverMessage(name, {}))
             Debug::LogWarning("Invoke: '" + host->name() + "' has no method named '" + name + "'");
     }
-    invokes_.erase(std::remove_if(invokes_.begin(), invokes_.end(), [](const auto& t) { return t.cancelled; }),
-                   invokes_.end());
+    invokes_.erase(
+        std::remove_if(invokes_.begin(), invokes_.end(), [](const auto& t) { return t.cancelled; }),
+        invokes_.end());
 }
 
 // --- messages from other threads ------------------------------------------------------------------
 
 void World::PostMessage(std::string objectName, std::string method, std::any arg) {
-    PostToMainThread([this, objectName = std::move(objectName), method = std::move(method),
-                      arg = std::move(arg)] {
-        Ref<GameObject> target = FindGameObject(objectName);
-        if (!target) {
-            Debug::LogWarning("Message '" + method + "' to missing object '" + objectName + "' dropped");
-            return;
-        }
-        target->SendMessage(method, arg);
-    });
+    PostToMainThread(
+        [this, objectName = std::move(objectName), method = std::move(method), arg = std::move(arg)] {
+            Ref<GameObject> target = FindGameObject(objectName);
+            if (!target) {
+                Debug::LogWarning("Message '" + method + "' to missing object '" + objectName + "' dropped");
+                return;
+            }
+            target->SendMessage(method, arg);
+        });
 }
 
 void World::PostToMainThread(std::function<void()> action) {
@@ -523,7 +557,8 @@ void World::DeliverQueuedMessages() {
         std::lock_guard lock(queueMutex_);
         batch.swap(mainThreadQueue_);
     }
-    for (auto& action : batch) Guarded(action);
+    for (auto& action : batch)
+        Guarded(action);
 }
 
 // --- frame ----------------------------------------------------------------------------------------
@@ -547,7 +582,8 @@ void World::RunUpdates(int which) {
     std::size_t n = behaviours_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Behaviour* b = behaviours_[i].get();
-        if (!b->started_ || !b->enabled_ || b->IsDestroyed() || !b->gameObject().activeInHierarchy()) continue;
+        if (!b->started_ || !b->enabled_ || b->IsDestroyed() || !b->gameObject().activeInHierarchy())
+            continue;
         try {
             if (which == 0)
                 b->FixedUpdate();
@@ -596,11 +632,12 @@ void World::RunDeferredDestroys() {
 void World::Compact() {
     if (!dirty_) return;
     dirty_ = false;
-    objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](const auto& o) { return o->IsDestroyed(); }),
-                   objects_.end());
-    behaviours_.erase(
-        std::remove_if(behaviours_.begin(), behaviours_.end(), [](const auto& b) { return b->IsDestroyed(); }),
-        behaviours_.end());
+    objects_.erase(
+        std::remove_if(objects_.begin(), objects_.end(), [](const auto& o) { return o->IsDestroyed(); }),
+        objects_.end());
+    behaviours_.erase(std::remove_if(behaviours_.begin(), behaviours_.end(),
+                                     [](const auto& b) { return b->IsDestroyed(); }),
+                      behaviours_.end());
     components_.erase(std::remove_if(components_.begin(), components_.end(),
                                      [](const auto& w) {
                                          auto c = w.lock();
@@ -630,8 +667,9 @@ void World::Step(double dt) {
     RunDeferredDestroys();
     ActivatePendingScenes();
 
-    routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](const auto& s) { return !s->alive(); }),
-                    routines_.end());
+    routines_.erase(
+        std::remove_if(routines_.begin(), routines_.end(), [](const auto& s) { return !s->alive(); }),
+        routines_.end());
     Compact();
 }
 
@@ -661,7 +699,8 @@ void World::RegisterScene(int buildIndex, std::string name, SceneBuilder builder
 }
 
 bool World::HasScene(int buildIndex) const {
-    return std::any_of(scenes_.begin(), scenes_.end(), [&](const auto& s) { return s.buildIndex == buildIndex; });
+    return std::any_of(scenes_.begin(), scenes_.end(),
+                       [&](const auto& s) { return s.buildIndex == buildIndex; });
 }
 
 void World::LoadScene(int buildIndex) {
@@ -686,7 +725,8 @@ void World::ActivatePendingScenes() {
     // In request order; a held asynchronous load holds back the ones behind it.
     while (!pendingLoads_.empty()) {
         PendingLoad load = pendingLoads_.front();
-        if (load.operation && (!load.operation->allowSceneActivation || load.requestFrame >= time_.frameCount))
+        if (load.operation &&
+            (!load.operation->allowSceneActivation || load.requestFrame >= time_.frameCount))
             return;
         pendingLoads_.erase(pendingLoads_.begin());
         ActivateScene(load.buildIndex);
@@ -698,13 +738,15 @@ void World::ActivatePendingScenes() {
 }
 
 void World::ActivateScene(int buildIndex) {
-    auto entry = std::find_if(scenes_.begin(), scenes_.end(), [&](const auto& s) { return s.buildIndex == buildIndex; });
+    auto entry = std::find_if(scenes_.begin(), scenes_.end(),
+                              [&](const auto& s) { return s.buildIndex == buildIndex; });
     if (entry == scenes_.end()) return;
     // Unload: every root that is not kept across loads goes, with OnDisable and OnDestroy.
     std::vector<std::shared_ptr<GameObject>> roots;
     for (const auto& o : objects_)
         if (!o->IsDestroyed() && !o->transform().parent() && !o->persistent_) roots.push_back(o);
-    for (const auto& r : roots) DestroyNow(*r);
+    for (const auto& r : roots)
+        DestroyNow(*r);
     Compact();
 
     activeScene_ = SceneInfo{buildIndex, entry->name};
@@ -728,7 +770,8 @@ void World::Shutdown() {
     std::vector<std::shared_ptr<GameObject>> roots;
     for (const auto& o : objects_)
         if (!o->IsDestroyed() && !o->transform().parent()) roots.push_back(o);
-    for (const auto& r : roots) DestroyNow(*r);
+    for (const auto& r : roots)
+        DestroyNow(*r);
     for (const auto& s : routines_)
         if (s->handle) {
             s->status = RoutineState::Status::Stopped;
@@ -763,6 +806,8 @@ void DestroyImmediate(const Ref<Object>& object) {
     World::Current().DestroyImmediate(object.get());
 }
 
-void DontDestroyOnLoad(GameObject& object) { World::Current().DontDestroyOnLoad(object); }
+void DontDestroyOnLoad(GameObject& object) {
+    World::Current().DontDestroyOnLoad(object);
+}
 
 }  // namespace quorvel

@@ -38,7 +38,7 @@ struct SceneInfo {
 };
 
 class World {
-public:
+  public:
     World();
     ~World();
     World(const World&) = delete;
@@ -127,7 +127,7 @@ public:
     void SendApplicationFocus(bool focused);
     void SendApplicationPause(bool paused);
 
-private:
+  private:
     struct PendingLoad {
         int buildIndex;
         std::shared_ptr<AsyncOperation> operation;  // none for a synchronous load
@@ -169,9 +169,9 @@ private:
 
     TimeState time_;
     long long nextOrder_ = 1;
-    std::vector<std::shared_ptr<GameObject>> objects_;   // creation order
-    std::vector<std::weak_ptr<Component>> components_;   // creation order, for the finds
-    std::vector<std::shared_ptr<Behaviour>> behaviours_; // creation order, for the frame calls
+    std::vector<std::shared_ptr<GameObject>> objects_;    // creation order
+    std::vector<std::weak_ptr<Component>> components_;    // creation order, for the finds
+    std::vector<std::shared_ptr<Behaviour>> behaviours_;  // creation order, for the frame calls
     std::vector<std::weak_ptr<Behaviour>> startQueue_;
     std::vector<std::shared_ptr<Behaviour>> batchAwake_;
     int batchDepth_ = 0;
@@ -202,13 +202,13 @@ private:
 
 // A scene load in progress. Activation waits while allowSceneActivation is false.
 class AsyncOperation {
-public:
+  public:
     bool allowSceneActivation = true;
     bool isDone() const { return done_; }
     float progress() const { return done_ ? 1.0f : 0.9f; }
     Event<> completed;
 
-private:
+  private:
     friend class World;
     bool done_ = false;
 };

@@ -53,7 +53,7 @@ class Coroutine;
 
 // A started routine. Empty when the routine was never started or its host was gone.
 class CoroutineHandle {
-public:
+  public:
     CoroutineHandle() = default;
     explicit CoroutineHandle(std::shared_ptr<RoutineState> state) : state_(std::move(state)) {}
     bool IsRunning() const;
@@ -62,17 +62,17 @@ public:
     const std::shared_ptr<RoutineState>& state() const { return state_; }
     bool operator==(const CoroutineHandle& other) const { return state_ == other.state_; }
 
-private:
+  private:
     std::shared_ptr<RoutineState> state_;
 };
 
 class Coroutine {
-public:
+  public:
     struct promise_type {
         WaitSpec wait;
         RoutineState* state = nullptr;  // set when started
         std::exception_ptr error;
-        bool pendingChild = false;      // a nested Coroutine to start when we suspend
+        bool pendingChild = false;  // a nested Coroutine to start when we suspend
         std::coroutine_handle<promise_type> child;
 
         Coroutine get_return_object() {
@@ -138,7 +138,7 @@ public:
     std::coroutine_handle<promise_type> Release() { return std::exchange(handle_, {}); }
     bool valid() const { return static_cast<bool>(handle_); }
 
-private:
+  private:
     std::coroutine_handle<promise_type> handle_;
 };
 
@@ -165,6 +165,8 @@ struct RoutineState {
     }
 };
 
-inline bool CoroutineHandle::IsRunning() const { return state_ && state_->alive(); }
+inline bool CoroutineHandle::IsRunning() const {
+    return state_ && state_->alive();
+}
 
 }  // namespace quorvel

@@ -73,9 +73,15 @@ Vector3 Input::mousePosition() {
     return Vector3{State().pointer.x, State().pointer.y, 0.0f};
 }
 
-int Screen::width() { return State().width; }
-int Screen::height() { return State().height; }
-bool Screen::fullScreen() { return State().fullScreen; }
+int Screen::width() {
+    return State().width;
+}
+int Screen::height() {
+    return State().height;
+}
+bool Screen::fullScreen() {
+    return State().fullScreen;
+}
 
 void Screen::SetResolution(int width, int height, bool fullScreen) {
     std::lock_guard lock(State().mutex);
@@ -105,12 +111,15 @@ void InputDriver::SetPointer(Vector2 position) {
     State().pointer = position;
 }
 
-void InputDriver::SetScreenSize(int width, int height) { Screen::SetResolution(width, height, false); }
+void InputDriver::SetScreenSize(int width, int height) {
+    Screen::SetResolution(width, height, false);
+}
 
 void InputDriver::BeginFrame() {
     std::lock_guard lock(State().mutex);
     InputState& s = State();
-    for (auto& b : s.buttons) b.down = b.up = false;
+    for (auto& b : s.buttons)
+        b.down = b.up = false;
     std::vector<Change> later;
     for (auto& c : s.queued) {
         if (c.framesAhead > 0) {

@@ -17,7 +17,7 @@ inline constexpr const char* kBack = "Back";
 }  // namespace Buttons
 
 class Input {
-public:
+  public:
     // True only in the frame the button went down / came up; held while it is down.
     static bool GetButtonDown(std::string_view name);
     static bool GetButton(std::string_view name);
@@ -26,7 +26,7 @@ public:
 };
 
 class Screen {
-public:
+  public:
     static int width();
     static int height();
     static bool fullScreen();
@@ -35,7 +35,7 @@ public:
 
 // Feeds input to the engine. Changes are queued and take effect when the next frame begins.
 class InputDriver {
-public:
+  public:
     static void Press(std::string_view button);
     static void Release(std::string_view button);
     // Down in the next frame, up in the frame after it.

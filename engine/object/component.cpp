@@ -11,7 +11,9 @@ Ref<GameObject> Component::gameObjectRef() const {
     return Ref<GameObject>::FromThis(gameObject_);
 }
 
-Transform& Component::transform() const { return gameObject_->transform(); }
+Transform& Component::transform() const {
+    return gameObject_->transform();
+}
 
 void Behaviour::SetEnabled(bool value) {
     if (enabled_ == value) return;
@@ -27,9 +29,13 @@ CoroutineHandle Behaviour::StartCoroutine(Coroutine routine) {
     return World::Current().StartRoutine(*this, std::move(routine));
 }
 
-void Behaviour::StopCoroutine(const CoroutineHandle& handle) { World::Current().StopRoutine(handle); }
+void Behaviour::StopCoroutine(const CoroutineHandle& handle) {
+    World::Current().StopRoutine(handle);
+}
 
-void Behaviour::StopAllCoroutines() { World::Current().StopRoutinesOf(*this); }
+void Behaviour::StopAllCoroutines() {
+    World::Current().StopRoutinesOf(*this);
+}
 
 void Behaviour::Invoke(const std::string& name, float delay) {
     World::Current().AddInvoke(*this, name, delay, 0.0f);
@@ -39,11 +45,17 @@ void Behaviour::InvokeRepeating(const std::string& name, float delay, float rate
     World::Current().AddInvoke(*this, name, delay, rate);
 }
 
-void Behaviour::CancelInvoke() { World::Current().CancelInvokes(*this, nullptr); }
+void Behaviour::CancelInvoke() {
+    World::Current().CancelInvokes(*this, nullptr);
+}
 
-void Behaviour::CancelInvoke(const std::string& name) { World::Current().CancelInvokes(*this, &name); }
+void Behaviour::CancelInvoke(const std::string& name) {
+    World::Current().CancelInvokes(*this, &name);
+}
 
-bool Behaviour::IsInvoking(const std::string& name) const { return World::Current().IsInvoking(*this, name); }
+bool Behaviour::IsInvoking(const std::string& name) const {
+    return World::Current().IsInvoking(*this, name);
+}
 
 bool Behaviour::DeliverMessage(std::string_view name, const std::any& arg) {
     auto it = messages_.find(name);

@@ -17,7 +17,7 @@ class GameObject;
 class Transform;
 
 class Component : public Object {
-public:
+  public:
     GameObject& gameObject() const { return *gameObject_; }
     Ref<GameObject> gameObjectRef() const;
     Transform& transform() const;
@@ -29,23 +29,23 @@ public:
     template <class T>
     Ref<T> GetComponentInParent() const;
 
-protected:
+  protected:
     Component() = default;
 
-private:
+  private:
     friend class World;
     friend class GameObject;
     // A behaviour keeps its object alive, so a plain reference to a destroyed one stays usable; the
     // transform is owned by its object and only points back.
     GameObject* gameObject_ = nullptr;
     std::shared_ptr<GameObject> keepAlive_;
-    long long order_ = 0;                      // creation order: the order of every per-frame call
+    long long order_ = 0;  // creation order: the order of every per-frame call
 };
 
 // A component with the lifecycle: Awake, OnEnable, Start, FixedUpdate, Update, LateUpdate, OnDisable,
 // OnDestroy, the application focus and pause messages, coroutines, named messages and Invoke.
 class Behaviour : public Component {
-public:
+  public:
     bool enabled() const { return enabled_; }
     void SetEnabled(bool value);
     // Enabled and on an object that is active in the hierarchy.
@@ -75,13 +75,15 @@ public:
             if (const T* value = std::any_cast<T>(&arg)) h(*value);
         });
     }
-    bool HasMessage(std::string_view name) const { return messages_.find(std::string(name)) != messages_.end(); }
+    bool HasMessage(std::string_view name) const {
+        return messages_.find(std::string(name)) != messages_.end();
+    }
     bool DeliverMessage(std::string_view name, const std::any& arg);
 
     bool started() const { return started_; }
     bool awoken() const { return awoken_; }
 
-protected:
+  protected:
     Behaviour() = default;
 
     virtual void Awake() {}
@@ -97,7 +99,7 @@ protected:
     // The process is ending: the last chance to flush (runs before the world's objects are destroyed).
     virtual void OnApplicationQuit() {}
 
-private:
+  private:
     friend class World;
     friend class GameObject;
     bool enabled_ = true;

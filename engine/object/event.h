@@ -42,7 +42,7 @@ struct HandlerKey {
 
 template <class... Args>
 class Event {
-public:
+  public:
     using Function = std::function<void(Args...)>;
 
     struct Handler {
@@ -57,7 +57,8 @@ public:
     // obj->member(args...) on every raise. The object must outlive its subscription.
     template <class T>
     void Add(T* target, void (T::*member)(Args...)) {
-        Add(Handler{HandlerKey::Of(target, member), [target, member](Args... a) { (target->*member)(a...); }});
+        Add(Handler{HandlerKey::Of(target, member),
+                    [target, member](Args... a) { (target->*member)(a...); }});
     }
     template <class T>
     void Remove(T* target, void (T::*member)(Args...)) {
@@ -65,7 +66,8 @@ public:
     }
     template <class T>
     void Assign(T* target, void (T::*member)(Args...)) {
-        Assign(Handler{HandlerKey::Of(target, member), [target, member](Args... a) { (target->*member)(a...); }});
+        Assign(Handler{HandlerKey::Of(target, member),
+                       [target, member](Args... a) { (target->*member)(a...); }});
     }
 
     // A free handler: returns the key that removes it.
@@ -123,7 +125,8 @@ public:
     // Handlers added during a raise are called from the next raise on. Raising allocates nothing.
     void Raise(Args... args) const {
         std::shared_ptr<const std::vector<Handler>> snapshot = handlers_;
-        for (const Handler& h : *snapshot) h.function(args...);
+        for (const Handler& h : *snapshot)
+            h.function(args...);
     }
     void operator()(Args... args) const { Raise(args...); }
 
@@ -135,7 +138,7 @@ public:
         return false;
     }
 
-private:
+  private:
     std::shared_ptr<const std::vector<Handler>> handlers_ = std::make_shared<std::vector<Handler>>();
 };
 

@@ -9,15 +9,21 @@ Ref<GameObject> GameObject::Create(std::string name) {
     return Ref<GameObject>(World::Current().NewGameObject(std::move(name)));
 }
 
-Ref<GameObject> GameObject::Find(std::string_view name) { return World::Current().FindGameObject(name); }
+Ref<GameObject> GameObject::Find(std::string_view name) {
+    return World::Current().FindGameObject(name);
+}
 
 bool GameObject::Attach(const std::shared_ptr<Component>& component) {
     return World::Current().AttachComponent(*this, component);
 }
 
-std::size_t GameObject::ChildCount() const { return transform_->children().size(); }
+std::size_t GameObject::ChildCount() const {
+    return transform_->children().size();
+}
 
-GameObject& GameObject::ChildAt(std::size_t index) const { return transform_->children()[index]->gameObject(); }
+GameObject& GameObject::ChildAt(std::size_t index) const {
+    return transform_->children()[index]->gameObject();
+}
 
 const GameObject* GameObject::ParentObject() const {
     const Transform* parent = transform_->parent();

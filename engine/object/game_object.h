@@ -14,7 +14,7 @@ namespace quorvel {
 enum class HideFlags { None = 0, HideInHierarchy = 1 };
 
 class GameObject : public Object {
-public:
+  public:
     // A new active object with a transform, in the scene being loaded or the active scene.
     static Ref<GameObject> Create(std::string name = "GameObject");
     // The first active object with this name, or none.
@@ -84,10 +84,10 @@ public:
     // Calls the handler of this name on every behaviour of this object that has one (none is fine).
     void SendMessage(std::string_view name, const std::any& arg = {}) const;
 
-protected:
+  protected:
     GameObject() = default;
 
-private:
+  private:
     friend class World;
     friend class Transform;
     friend class Behaviour;
@@ -102,7 +102,8 @@ private:
         if (!includeInactive && !activeInHierarchy()) return;
         for (const auto& c : components_)
             if (auto t = std::dynamic_pointer_cast<T>(c)) out.push_back(Ref<T>(t));
-        for (std::size_t i = 0, n = ChildCount(); i < n; ++i) ChildAt(i).template CollectInChildren<T>(out, includeInactive);
+        for (std::size_t i = 0, n = ChildCount(); i < n; ++i)
+            ChildAt(i).template CollectInChildren<T>(out, includeInactive);
     }
 
     std::vector<std::shared_ptr<Component>> components_;

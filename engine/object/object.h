@@ -9,7 +9,7 @@ namespace quorvel {
 
 // Objects are shared: destroying one marks it, it never frees memory that a handle still refers to.
 class Object : public std::enable_shared_from_this<Object> {
-public:
+  public:
     virtual ~Object() = default;
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
@@ -19,10 +19,10 @@ public:
     void SetName(std::string name) { name_ = std::move(name); }
     bool IsDestroyed() const { return destroyed_; }
 
-protected:
+  protected:
     Object();
 
-private:
+  private:
     friend class World;
     int instanceId_;
     std::string name_;
@@ -34,7 +34,7 @@ private:
 // memory stays valid as long as any handle holds it.
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(std::shared_ptr<T> ptr) : ptr_(std::move(ptr)) {}
@@ -63,7 +63,7 @@ public:
     }
     bool operator==(std::nullptr_t) const { return !ptr_; }
 
-private:
+  private:
     std::shared_ptr<T> ptr_;
 };
 

@@ -10,7 +10,9 @@
 namespace quorvel {
 
 namespace {
-Vector3 Scale(Vector3 a, Vector3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
+Vector3 Scale(Vector3 a, Vector3 b) {
+    return {a.x * b.x, a.y * b.y, a.z * b.z};
+}
 Vector3 InverseScale(Vector3 s, Vector3 v) {
     return {s.x != 0 ? v.x / s.x : 0.0f, s.y != 0 ? v.y / s.y : 0.0f, s.z != 0 ? v.z / s.z : 0.0f};
 }
@@ -18,7 +20,8 @@ Vector3 InverseScale(Vector3 s, Vector3 v) {
 
 Transform& Transform::root() {
     Transform* t = this;
-    while (t->parent_) t = t->parent_;
+    while (t->parent_)
+        t = t->parent_;
     return *t;
 }
 
@@ -96,19 +99,25 @@ Vector3 Transform::InverseTransformPoint(Vector3 world) const {
     return InverseScale(localScale_, Quaternion::Inverse(localRotation_) * (v - localPosition_));
 }
 
-Vector3 Transform::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
+Vector3 Transform::position() const {
+    return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+}
 
 void Transform::SetPosition(Vector3 world) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
 }
 
-Quaternion Transform::rotation() const { return parent_ ? parent_->rotation() * localRotation_ : localRotation_; }
+Quaternion Transform::rotation() const {
+    return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
+}
 
 void Transform::SetRotation(Quaternion world) {
     localRotation_ = parent_ ? Quaternion::Inverse(parent_->rotation()) * world : world;
 }
 
-Vector3 Transform::lossyScale() const { return parent_ ? Scale(parent_->lossyScale(), localScale_) : localScale_; }
+Vector3 Transform::lossyScale() const {
+    return parent_ ? Scale(parent_->lossyScale(), localScale_) : localScale_;
+}
 
 void Transform::Translate(Vector3 delta, Space space) {
     if (space == Space::Self) delta = TransformDirection(delta);

@@ -12,7 +12,7 @@ namespace quorvel {
 enum class Space { World, Self };
 
 class Transform : public Component {
-public:
+  public:
     Transform* parent() const { return parent_; }
     // Keeps the world placement when worldPositionStays, else keeps the local values.
     void SetParent(Transform* parent, bool worldPositionStays = true);
@@ -59,7 +59,7 @@ public:
     void LookAt(Vector3 worldTarget, Vector3 worldUp = Vector3::up());
     void LookAt(const Transform& target) { LookAt(target.position()); }
 
-private:
+  private:
     friend class World;
     friend class GameObject;
     void DetachFromParent();

@@ -46,7 +46,9 @@ void ParticleSystem::MainModule::SetStartSize(float value) {
 void ParticleSystem::MainModule::SetSimulationSpeed(float value) {
     if (Check(value, "simulation speed")) simulationSpeed_ = std::max(value, 0.0f);
 }
-void ParticleSystem::MainModule::SetMaxParticles(int count) { maxParticles_ = std::max(count, 0); }
+void ParticleSystem::MainModule::SetMaxParticles(int count) {
+    maxParticles_ = std::max(count, 0);
+}
 
 void ParticleSystem::EmissionModule::SetRateOverTime(float rate) {
     if (!std::isfinite(rate)) {
@@ -57,7 +59,9 @@ void ParticleSystem::EmissionModule::SetRateOverTime(float rate) {
 }
 
 void ParticleSystem::EmissionModule::SetBursts(std::vector<ParticleBurst> bursts) {
-    const auto bad = [](const ParticleBurst& b) { return !std::isfinite(b.time) || b.time < 0.0f || b.count < 0; };
+    const auto bad = [](const ParticleBurst& b) {
+        return !std::isfinite(b.time) || b.time < 0.0f || b.count < 0;
+    };
     const auto dropped = std::count_if(bursts.begin(), bursts.end(), bad);
     if (dropped > 0) {
         Debug::LogWarning("ParticleSystem '" + owner_.name() + "': " + std::to_string(dropped) +
@@ -105,7 +109,8 @@ void ParticleSystem::Pause(bool withChildren) {
 }
 
 void ParticleSystem::Clear(bool withChildren) {
-    for (ParticleSystem* s : Targets(withChildren)) s->particles_.clear();
+    for (ParticleSystem* s : Targets(withChildren))
+        s->particles_.clear();
 }
 
 void ParticleSystem::Emit(int count) {
@@ -127,7 +132,9 @@ float ParticleSystem::time() const {
     return static_cast<float>(main_.loop_ ? std::fmod(t, d) : std::min(t, d));
 }
 
-void ParticleSystem::Awake() { ComponentRegistry<ParticleSystem>::Add(*this); }
+void ParticleSystem::Awake() {
+    ComponentRegistry<ParticleSystem>::Add(*this);
+}
 
 void ParticleSystem::OnEnable() {
     // Each enable is a fresh play: pooled effects are switched off and on between uses.
@@ -151,7 +158,8 @@ void ParticleSystem::Update() {
 
 void ParticleSystem::Advance(double dt) {
     if (!(dt > 0.0)) return;
-    for (Particle& p : particles_) p.age += dt;
+    for (Particle& p : particles_)
+        p.age += dt;
     particles_.erase(std::remove_if(particles_.begin(), particles_.end(),
                                     [](const Particle& p) { return p.age >= p.lifetime; }),
                      particles_.end());

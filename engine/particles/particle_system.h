@@ -20,10 +20,10 @@ struct ParticleBurst {
 };
 
 class ParticleSystem : public Behaviour {
-public:
+  public:
     // Settings of the whole system. Setters refuse non-finite values with a warning.
     class MainModule {
-    public:
+      public:
         // Seconds per cycle; at least 0.05.
         float duration() const { return duration_; }
         void SetDuration(float seconds);
@@ -56,7 +56,7 @@ public:
         int maxParticles() const { return maxParticles_; }
         void SetMaxParticles(int count);
 
-    private:
+      private:
         friend class ParticleSystem;
         explicit MainModule(const ParticleSystem& owner) : owner_(owner) {}
         bool Check(float value, const char* what) const;
@@ -77,7 +77,7 @@ public:
 
     // How many particles each cycle emits: a steady rate and bursts at set times.
     class EmissionModule {
-    public:
+      public:
         bool enabled() const { return enabled_; }
         void SetEnabled(bool value) { enabled_ = value; }
         // Particles per second; not negative, non-finite refused with a warning.
@@ -88,7 +88,7 @@ public:
         // Bursts with a negative or non-finite time or a negative count are dropped with a warning.
         void SetBursts(std::vector<ParticleBurst> bursts);
 
-    private:
+      private:
         friend class ParticleSystem;
         explicit EmissionModule(const ParticleSystem& owner) : owner_(owner) {}
 
@@ -129,14 +129,14 @@ public:
     // Seconds into the current cycle.
     float time() const;
 
-protected:
+  protected:
     // Joins the list RenderQueue reads.
     void Awake() final;
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;
 
-private:
+  private:
     enum class State { Stopped, Playing, Paused };
     struct Particle {
         double age;

@@ -26,11 +26,14 @@ float AtLeastOnePixel(float v) {
 
 }  // namespace
 
-void Camera::Awake() { ComponentRegistry<Camera>::Add(*this); }
+void Camera::Awake() {
+    ComponentRegistry<Camera>::Add(*this);
+}
 
 void Camera::SetOrthographicSize(float size) {
     if (!std::isfinite(size) || !(size > 0.0f)) {
-        Debug::LogWarning("Camera '" + name() + "': orthographic size must be positive and finite; it stays " +
+        Debug::LogWarning("Camera '" + name() +
+                          "': orthographic size must be positive and finite; it stays " +
                           std::to_string(orthographicSize_));
         return;
     }
@@ -69,8 +72,12 @@ Rect Camera::pixelRect() const {
     return Rect(rect_.x * w, rect_.y * h, rect_.width * w, rect_.height * h);
 }
 
-int Camera::pixelWidth() const { return static_cast<int>(std::lround(pixelRect().width)); }
-int Camera::pixelHeight() const { return static_cast<int>(std::lround(pixelRect().height)); }
+int Camera::pixelWidth() const {
+    return static_cast<int>(std::lround(pixelRect().width));
+}
+int Camera::pixelHeight() const {
+    return static_cast<int>(std::lround(pixelRect().height));
+}
 
 void Camera::SetClipPlanes(float nearPlane, float farPlane) {
     if (!std::isfinite(nearPlane) || !std::isfinite(farPlane) || !(nearPlane < farPlane)) {
@@ -104,7 +111,8 @@ Vector3 Camera::WorldToViewportPoint(Vector3 world) const {
 
 Vector3 Camera::ViewportToWorldPoint(Vector3 viewport) const {
     const Vector2 half = halfExtents();
-    return ViewSpaceToWorld({(viewport.x - 0.5f) * 2.0f * half.x, (viewport.y - 0.5f) * 2.0f * half.y, viewport.z});
+    return ViewSpaceToWorld(
+        {(viewport.x - 0.5f) * 2.0f * half.x, (viewport.y - 0.5f) * 2.0f * half.y, viewport.z});
 }
 
 Vector3 Camera::WorldToScreenPoint(Vector3 world) const {

@@ -15,7 +15,7 @@ namespace quorvel {
 enum class CameraClearFlags { SolidColor, Depth, Nothing };
 
 class Camera : public Behaviour {
-public:
+  public:
     // Half the view's height in world units.
     float orthographicSize() const { return orthographicSize_; }
     // A size that is not positive and finite is refused with a warning.
@@ -77,11 +77,11 @@ public:
     // Active and enabled cameras in draw order: depth, then creation.
     static std::vector<Ref<Camera>> allCameras();
 
-protected:
+  protected:
     // Joins the list Camera::main and allCameras read.
     void Awake() final;
 
-private:
+  private:
     float orthographicSize_ = 5.0f;
     float aspect_ = 1.0f;
     bool aspectSet_ = false;

@@ -11,7 +11,7 @@ namespace quorvel {
 
 template <class T>
 class ComponentRegistry {
-public:
+  public:
     // Called from the component's Awake: by then it is owned by its object.
     static void Add(T& component) {
         State& s = state();
@@ -35,7 +35,7 @@ public:
             if (auto p = s.items[i].lock()) f(*p);
     }
 
-private:
+  private:
     struct State {
         std::vector<std::weak_ptr<T>> items;
         std::size_t compactAt = 64;

@@ -10,7 +10,9 @@
 
 namespace quorvel {
 
-void Light::Awake() { ComponentRegistry<Light>::Add(*this); }
+void Light::Awake() {
+    ComponentRegistry<Light>::Add(*this);
+}
 
 bool Light::Finite(float value, const char* what) const {
     if (std::isfinite(value)) return true;

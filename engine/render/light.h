@@ -10,7 +10,7 @@ namespace quorvel {
 enum class LightType { Spot, Directional, Point };
 
 class Light : public Behaviour {
-public:
+  public:
     LightType type() const { return type_; }
     void SetType(LightType type) { type_ = type; }
     Color color() const { return color_; }
@@ -28,11 +28,11 @@ public:
     int cullingMask() const { return cullingMask_; }
     void SetCullingMask(int mask) { cullingMask_ = mask; }
 
-protected:
+  protected:
     // Joins the list RenderQueue reads.
     void Awake() final;
 
-private:
+  private:
     bool Finite(float value, const char* what) const;
 
     LightType type_ = LightType::Point;

@@ -67,7 +67,8 @@ void RenderQueue::Collect(const Camera& camera, std::vector<SpriteDraw>& out) {
         d.size = r.size();
         d.corners = corners;
         d.bounds = Bounds(corners[0], Vector3::zero());
-        for (const Vector3& c : corners) d.bounds.Encapsulate(c);
+        for (const Vector3& c : corners)
+            d.bounds.Encapsulate(c);
         d.color = r.color();
         d.flipX = r.flipX();
         d.flipY = r.flipY();
@@ -91,8 +92,9 @@ std::vector<LightDraw> RenderQueue::CollectLights() {
         out.push_back({Ref<Light>::FromThis(&light), light.type(), t.position(), t.forward(), light.color(),
                        light.intensity(), light.range(), light.spotAngle()});
     });
-    std::sort(out.begin(), out.end(),
-              [](const LightDraw& a, const LightDraw& b) { return a.light->GetInstanceID() < b.light->GetInstanceID(); });
+    std::sort(out.begin(), out.end(), [](const LightDraw& a, const LightDraw& b) {
+        return a.light->GetInstanceID() < b.light->GetInstanceID();
+    });
     return out;
 }
 

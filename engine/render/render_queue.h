@@ -22,10 +22,10 @@ class SpriteRenderer;
 struct SpriteDraw {
     Ref<SpriteRenderer> renderer;
     Ref<Sprite> sprite;
-    Vector3 position;    // the transform's world position (where the pivot lands)
+    Vector3 position;  // the transform's world position (where the pivot lands)
     Quaternion rotation;
-    Vector3 scale;       // the transform's world scale
-    Vector2 size;        // local size before scale (SpriteRenderer::size)
+    Vector3 scale;                   // the transform's world scale
+    Vector2 size;                    // local size before scale (SpriteRenderer::size)
     std::array<Vector3, 4> corners;  // SpriteRenderer::WorldCorners
     Bounds bounds;
     Color color;
@@ -59,7 +59,7 @@ struct ParticleDraw {
 };
 
 class RenderQueue {
-public:
+  public:
     // Active, enabled renderers with a sprite, on a layer the camera sees, between its clip planes and
     // overlapping its view; sorted by sorting layer, then sorting order, then creation (first made is
     // drawn first, under the later ones).

@@ -11,8 +11,8 @@ namespace quorvel {
 namespace {
 
 struct Layers {
-    std::vector<int> order;                              // ids in draw order
-    std::map<std::string, int, std::less<>> idsByName;   // every name ever listed
+    std::vector<int> order;                             // ids in draw order
+    std::map<std::string, int, std::less<>> idsByName;  // every name ever listed
     int nextId = 1;
     Layers() { Reset(); }
     void Reset() {
@@ -53,11 +53,14 @@ void SortingLayer::SetLayers(const std::vector<std::string>& names) {
         }
         order.push_back(id);
     }
-    if (std::find(order.begin(), order.end(), kDefaultId) == order.end()) order.insert(order.begin(), kDefaultId);
+    if (std::find(order.begin(), order.end(), kDefaultId) == order.end())
+        order.insert(order.begin(), kDefaultId);
     s.order = std::move(order);
 }
 
-void SortingLayer::Reset() { State().Reset(); }
+void SortingLayer::Reset() {
+    State().Reset();
+}
 
 int SortingLayer::NameToID(std::string_view name) {
     const Layers& s = State();
@@ -66,7 +69,9 @@ int SortingLayer::NameToID(std::string_view name) {
     return it->second;
 }
 
-std::string SortingLayer::IDToName(int id) { return IsValid(id) ? State().NameOf(id) : std::string(); }
+std::string SortingLayer::IDToName(int id) {
+    return IsValid(id) ? State().NameOf(id) : std::string();
+}
 
 bool SortingLayer::IsValid(int id) {
     const auto& order = State().order;
@@ -82,7 +87,8 @@ int SortingLayer::GetLayerValueFromID(int id) {
 
 std::vector<std::string> SortingLayer::layerNames() {
     std::vector<std::string> names;
-    for (int id : State().order) names.push_back(State().NameOf(id));
+    for (int id : State().order)
+        names.push_back(State().NameOf(id));
     return names;
 }
 

@@ -9,7 +9,7 @@
 namespace quorvel {
 
 class SortingLayer {
-public:
+  public:
     static constexpr int kDefaultId = 0;
     static constexpr const char* kDefaultName = "Default";
 

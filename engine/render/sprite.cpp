@@ -18,7 +18,9 @@ namespace {
 
 struct SpriteMaker : Sprite {};
 
-bool Finite(Vector2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+bool Finite(Vector2 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y);
+}
 
 struct Library {
     std::map<std::string, Ref<Sprite>, std::less<>> registered;  // by resources path
@@ -40,8 +42,8 @@ std::optional<std::pair<std::uint32_t, std::uint32_t>> ReadPngSize(const std::st
         if (h[i] != kSignature[i]) return std::nullopt;
     if (h[12] != 'I' || h[13] != 'H' || h[14] != 'D' || h[15] != 'R') return std::nullopt;
     auto be32 = [&](int at) {
-        return (std::uint32_t{h[at]} << 24) | (std::uint32_t{h[at + 1]} << 16) | (std::uint32_t{h[at + 2]} << 8) |
-               std::uint32_t{h[at + 3]};
+        return (std::uint32_t{h[at]} << 24) | (std::uint32_t{h[at + 1]} << 16) |
+               (std::uint32_t{h[at + 2]} << 8) | std::uint32_t{h[at + 3]};
     };
     const std::uint32_t w = be32(16), ht = be32(20);
     // The format caps both at 2^31 - 1; zero is not a picture.
@@ -69,18 +71,20 @@ Ref<Sprite> LoadFile(std::string_view path, bool warnIfMissing) {
         Debug::LogWarning("Sprite file '" + file + "' is not a readable PNG image; skipped");
         return {};
     }
-    Ref<Sprite> sprite = Sprite::Create(BaseName(path), std::string(path),
-                                        Rect(0, 0, static_cast<float>(size->first), static_cast<float>(size->second)));
+    Ref<Sprite> sprite =
+        Sprite::Create(BaseName(path), std::string(path),
+                       Rect(0, 0, static_cast<float>(size->first), static_cast<float>(size->second)));
     if (sprite) Lib().files[file] = sprite;
     return sprite;
 }
 
 }  // namespace
 
-Ref<Sprite> Sprite::Create(std::string name, std::string texture, Rect rect, Vector2 pivot, float pixelsPerUnit,
-                           Vector4 border) {
+Ref<Sprite> Sprite::Create(std::string name, std::string texture, Rect rect, Vector2 pivot,
+                           float pixelsPerUnit, Vector4 border) {
     const std::string label = "Sprite '" + name + "': ";
-    if (!(std::isfinite(rect.x) && std::isfinite(rect.y) && std::isfinite(rect.width) && std::isfinite(rect.height)) ||
+    if (!(std::isfinite(rect.x) && std::isfinite(rect.y) && std::isfinite(rect.width) &&
+          std::isfinite(rect.height)) ||
         !(rect.width > 0.0f) || !(rect.height > 0.0f)) {
         Debug::LogError(label + "its rectangle needs a positive, finite width and height");
         return {};
@@ -132,7 +136,8 @@ Ref<Sprite> Sprites::Load(std::string_view path) {
 std::vector<Ref<Sprite>> Sprites::LoadAll(std::string_view folder) {
     std::vector<Ref<Sprite>> out;
     std::string prefix(folder);
-    while (!prefix.empty() && prefix.back() == '/') prefix.pop_back();
+    while (!prefix.empty() && prefix.back() == '/')
+        prefix.pop_back();
     if (!prefix.empty() && !Resources::IsSafeRelativePath(prefix)) {
         Debug::LogWarning("Sprite folder '" + std::string(folder) + "' is not a relative assets path");
         return out;
@@ -150,7 +155,8 @@ std::vector<Ref<Sprite>> Sprites::LoadAll(std::string_view folder) {
         if (Ref<Sprite> sprite = LoadFile(path, false)) found[path] = sprite;
     }
     out.reserve(found.size());
-    for (auto& [path, sprite] : found) out.push_back(sprite);
+    for (auto& [path, sprite] : found)
+        out.push_back(sprite);
     return out;
 }
 

@@ -13,7 +13,7 @@
 namespace quorvel {
 
 class Sprite : public Object {
-public:
+  public:
     // None, with an error, for a non-positive or non-finite size or pixels-per-unit, a non-finite pivot
     // or a negative border.
     static Ref<Sprite> Create(std::string name, std::string texture, Rect rect, Vector2 pivot = {0.5f, 0.5f},
@@ -31,10 +31,10 @@ public:
     // World units at scale 1.
     Vector2 size() const { return {rect_.width / pixelsPerUnit_, rect_.height / pixelsPerUnit_}; }
 
-protected:
+  protected:
     Sprite() = default;
 
-private:
+  private:
     std::string texture_;
     Rect rect_;
     Vector2 pivot_{0.5f, 0.5f};
@@ -45,7 +45,7 @@ private:
 // Process-wide, like the assets folder. Paths are relative to the assets folder, without extension
 // ("characters/pip/idle_0").
 class Sprites {
-public:
+  public:
     // Replaces a sprite registered earlier under the same path. An unsafe path or no sprite: warning.
     static void Register(const std::string& path, Ref<Sprite> sprite);
     // The registered sprite, else the image file <path>.png of the assets folder (its whole picture,

@@ -11,7 +11,9 @@
 
 namespace quorvel {
 
-void SpriteRenderer::Awake() { ComponentRegistry<SpriteRenderer>::Add(*this); }
+void SpriteRenderer::Awake() {
+    ComponentRegistry<SpriteRenderer>::Add(*this);
+}
 
 void SpriteRenderer::SetSortingLayerID(int id) {
     if (!SortingLayer::IsValid(id)) {
@@ -30,7 +32,8 @@ std::string SpriteRenderer::sortingLayerName() const {
 bool SpriteRenderer::SetSortingLayerName(std::string_view layer) {
     const int id = SortingLayer::NameToID(layer);
     if (id < 0) {
-        Debug::LogWarning("SpriteRenderer '" + name() + "': no sorting layer is named '" + std::string(layer) + "'");
+        Debug::LogWarning("SpriteRenderer '" + name() + "': no sorting layer is named '" +
+                          std::string(layer) + "'");
         return false;
     }
     sortingLayerId_ = id;
@@ -67,7 +70,9 @@ std::array<Vector3, 4> SpriteRenderer::WorldCorners() const {
     const Vector3 scale = t.lossyScale();
     const Quaternion rotation = t.rotation();
     const Vector3 origin = t.position();
-    auto place = [&](float x, float y) { return origin + rotation * Vector3(x * scale.x, y * scale.y, 0.0f); };
+    auto place = [&](float x, float y) {
+        return origin + rotation * Vector3(x * scale.x, y * scale.y, 0.0f);
+    };
     return {place(x0, y0), place(x1, y0), place(x1, y1), place(x0, y1)};
 }
 
@@ -75,7 +80,8 @@ Bounds SpriteRenderer::bounds() const {
     if (!sprite_) return Bounds(transform().position(), Vector3::zero());
     const auto corners = WorldCorners();
     Bounds b(corners[0], Vector3::zero());
-    for (const Vector3& c : corners) b.Encapsulate(c);
+    for (const Vector3& c : corners)
+        b.Encapsulate(c);
     return b;
 }
 

@@ -19,7 +19,7 @@ namespace quorvel {
 enum class SpriteDrawMode { Simple, Sliced, Tiled };
 
 class SpriteRenderer : public Behaviour {
-public:
+  public:
     static constexpr int kMinSortingOrder = -32768;
     static constexpr int kMaxSortingOrder = 32767;
 
@@ -60,11 +60,11 @@ public:
     // World box around the drawn quad; zero size at the object's position without a sprite.
     Bounds bounds() const;
 
-protected:
+  protected:
     // Joins the list RenderQueue reads.
     void Awake() final;
 
-private:
+  private:
     Ref<Sprite> sprite_;
     Color color_ = Color::white();
     bool flipX_ = false;

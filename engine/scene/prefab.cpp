@@ -15,7 +15,9 @@ std::map<std::string, Ref<Prefab>>& Registry() {
 }
 }  // namespace
 
-Prefab::Prefab(std::string name, Builder builder) : builder_(std::move(builder)) { SetName(std::move(name)); }
+Prefab::Prefab(std::string name, Builder builder) : builder_(std::move(builder)) {
+    SetName(std::move(name));
+}
 
 Ref<GameObject> Prefab::Build() const {
     if (!builder_) return {};
@@ -35,7 +37,9 @@ Ref<Prefab> Prefabs::Get(const std::string& name) {
     return it == Registry().end() ? Ref<Prefab>() : it->second;
 }
 
-void Prefabs::Clear() { Registry().clear(); }
+void Prefabs::Clear() {
+    Registry().clear();
+}
 
 namespace {
 Ref<GameObject> BuildBatched(const Ref<Prefab>& prefab, const std::function<void(GameObject&)>& place) {
@@ -57,10 +61,12 @@ Ref<GameObject> Instantiate(const Ref<Prefab>& prefab) {
 }
 
 Ref<GameObject> Instantiate(const Ref<Prefab>& prefab, Transform* parent, bool worldPositionStays) {
-    return BuildBatched(prefab, [&](GameObject& root) { root.transform().SetParent(parent, worldPositionStays); });
+    return BuildBatched(prefab,
+                        [&](GameObject& root) { root.transform().SetParent(parent, worldPositionStays); });
 }
 
-Ref<GameObject> Instantiate(const Ref<Prefab>& prefab, Vector3 position, Quaternion rotation, Transform* parent) {
+Ref<GameObject> Instantiate(const Ref<Prefab>& prefab, Vector3 position, Quaternion rotation,
+                            Transform* parent) {
     return BuildBatched(prefab, [&](GameObject& root) {
         root.transform().SetParent(parent, false);
         root.transform().SetPosition(position);

@@ -12,18 +12,18 @@ namespace quorvel {
 
 // A template with an instance id of its own; every Instantiate builds a fresh copy of the tree.
 class Prefab : public Object {
-public:
+  public:
     using Builder = std::function<Ref<GameObject>()>;
     explicit Prefab(std::string name, Builder builder);
     // Builds the tree without waking it; Instantiate wraps this.
     Ref<GameObject> Build() const;
 
-private:
+  private:
     Builder builder_;
 };
 
 class Prefabs {
-public:
+  public:
     static Ref<Prefab> Register(const std::string& name, Prefab::Builder builder);
     // The prefab registered under this name, or none.
     static Ref<Prefab> Get(const std::string& name);

@@ -16,7 +16,7 @@ inline constexpr int kPlay = 3;
 }  // namespace Scenes
 
 class SceneManager {
-public:
+  public:
     static void Register(int buildIndex, std::string name, World::SceneBuilder builder) {
         World::Current().RegisterScene(buildIndex, std::move(name), std::move(builder));
     }

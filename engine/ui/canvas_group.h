@@ -8,7 +8,7 @@ namespace quorvel {
 class GameObject;
 
 class CanvasGroup : public Behaviour {
-public:
+  public:
     float alpha() const { return alpha_; }
     // Clamped to 0..1; a non-finite value is refused with a warning.
     void SetAlpha(float alpha);
@@ -26,7 +26,7 @@ public:
     // False when an enabled group on the way up (to the same stop) is not interactable.
     static bool GroupInteractable(const GameObject& object);
 
-private:
+  private:
     float alpha_ = 1.0f;
     bool interactable_ = true;
     bool blocksRaycasts_ = true;

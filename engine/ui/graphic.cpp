@@ -35,7 +35,9 @@ void ForEachGroup(const GameObject& object, F&& f) {
 
 }  // namespace
 
-Color Graphic::EffectiveColor() const { return WithGroupAlpha(color_, gameObject()); }
+Color Graphic::EffectiveColor() const {
+    return WithGroupAlpha(color_, gameObject());
+}
 
 void Image::SetFillAmount(float amount) {
     if (!std::isfinite(amount)) {

@@ -9,7 +9,7 @@
 namespace quorvel {
 
 class Graphic : public Behaviour {
-public:
+  public:
     Color color() const { return color_; }
     void SetColor(Color color) { color_ = color; }
     // Whether pointer hits stop at this element.
@@ -18,10 +18,10 @@ public:
     // The colour with its alpha multiplied by the canvas groups of this object and its parents.
     Color EffectiveColor() const;
 
-protected:
+  protected:
     Graphic() = default;
 
-private:
+  private:
     Color color_ = Color::white();
     bool raycastTarget_ = true;
 };
@@ -29,7 +29,7 @@ private:
 enum class ImageType { Simple, Sliced, Tiled, Filled };
 
 class Image : public Graphic {
-public:
+  public:
     Image() = default;
     explicit Image(Ref<Sprite> sprite) : sprite_(std::move(sprite)) {}
 
@@ -43,7 +43,7 @@ public:
     bool preserveAspect() const { return preserveAspect_; }
     void SetPreserveAspect(bool value) { preserveAspect_ = value; }
 
-private:
+  private:
     Ref<Sprite> sprite_;
     ImageType type_ = ImageType::Simple;
     float fillAmount_ = 1.0f;

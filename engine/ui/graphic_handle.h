@@ -14,7 +14,7 @@ namespace quorvel {
 class GameObject;
 
 class GraphicHandle {
-public:
+  public:
     GraphicHandle() = default;
     GraphicHandle(Ref<Graphic> graphic) : graphic_(std::move(graphic)) {}
     GraphicHandle(Ref<TextLabel> label) : label_(std::move(label)) {}
@@ -34,7 +34,7 @@ public:
     Color EffectiveColor() const;
     Component* component() const;
 
-private:
+  private:
     Ref<Graphic> graphic_;
     Ref<TextLabel> label_;
 };

@@ -9,7 +9,7 @@
 namespace quorvel {
 
 class CameraIntroMotion : public Behaviour {
-public:
+  public:
     Vector3 offset{0.0f, -600.0f, 0.0f};  // where the intro comes from and the outro goes to
     float duration = 1.0f;                // seconds of scaled time
 
@@ -20,7 +20,7 @@ public:
     // Running, or queued to start.
     bool IsBusy() const { return running_ || pendingStart_; }
 
-protected:
+  protected:
     void Update() override;
     // A motion cut short by disabling must not keep the camera frozen.
     void OnDisable() override {
@@ -28,7 +28,7 @@ protected:
         pendingStart_ = false;
     }
 
-private:
+  private:
     void Queue(bool intro);
     Coroutine MoveRoutine(Vector3 from, Vector3 to);
 

@@ -12,7 +12,7 @@
 namespace quorvel {
 
 class BallBreakEffect : public Behaviour {
-public:
+  public:
     // Raised once per piece; the piece's parent object moves with it.
     Event<Component*> PieceReleased;
     Ref<GameObject> tiltPartA;
@@ -20,10 +20,10 @@ public:
     std::vector<Ref<Component>> pieces;
     float releaseDelay = 0.3f;  // seconds after the effect starts
 
-protected:
+  protected:
     void Start() override { StartCoroutine(ReleaseRoutine()); }
 
-private:
+  private:
     Coroutine ReleaseRoutine();
 };
 

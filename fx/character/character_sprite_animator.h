@@ -12,7 +12,7 @@
 namespace quorvel {
 
 class CharacterSpriteAnimator : public Behaviour {
-public:
+  public:
     // A move flip is running; StartMoveRoutine sets it, LoadSkin clears it, and the ball view clears it
     // when the music leaves a section and when the ball fails.
     bool busy = false;
@@ -40,7 +40,7 @@ public:
     // Index of the frame shown, -1 before a skin is loaded.
     int shownFrame() const { return shownFrame_; }
 
-private:
+  private:
     void ShowFrame(int index);
 
     std::vector<Ref<Sprite>> frames_;

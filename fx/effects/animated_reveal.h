@@ -11,7 +11,7 @@
 namespace quorvel {
 
 class AnimatedReveal : public Behaviour {
-public:
+  public:
     Ref<Animator> animator;
     std::string trigger = "Reveal";
     Ref<GameObject> target;
@@ -24,7 +24,7 @@ public:
     }
     int shows() const { return shows_; }
 
-private:
+  private:
     int shows_ = 0;
 };
 

@@ -8,7 +8,7 @@
 namespace quorvel {
 
 class CelebrationEffect : public Behaviour {
-public:
+  public:
     static inline Event<> Burst;
 };
 

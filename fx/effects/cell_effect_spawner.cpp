@@ -14,9 +14,12 @@ void CellEffectSpawner::Subscribe() {
 
 void CellEffectSpawner::OnDestroy() {
     if (!subscribed_) return;
-    if (Ref<GameDirector> director = GameDirector::Instance()) director->PickupReached.Remove(this, &CellEffectSpawner::OnPickupReached);
+    if (Ref<GameDirector> director = GameDirector::Instance())
+        director->PickupReached.Remove(this, &CellEffectSpawner::OnPickupReached);
 }
 
-void CellEffectSpawner::OnPickupReached(const std::shared_ptr<BoardCell>&) { ++bursts_; }
+void CellEffectSpawner::OnPickupReached(const std::shared_ptr<BoardCell>&) {
+    ++bursts_;
+}
 
 }  // namespace quorvel

@@ -11,15 +11,15 @@ namespace quorvel {
 class BoardCell;
 
 class CellEffectSpawner : public Behaviour {
-public:
+  public:
     // Adds the spawner's handler to the director's PickupReached.
     void Subscribe();
     int bursts() const { return bursts_; }
 
-protected:
+  protected:
     void OnDestroy() override;
 
-private:
+  private:
     void OnPickupReached(const std::shared_ptr<BoardCell>& cell);
     int bursts_ = 0;
     bool subscribed_ = false;

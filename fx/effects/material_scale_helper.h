@@ -7,7 +7,7 @@
 namespace quorvel {
 
 class MaterialScaleHelper : public Behaviour {
-public:
+  public:
     // Raised with the button's configured sound id; 0 means no sound.
     static inline Event<int> PressSound;
 };

@@ -9,7 +9,7 @@
 namespace quorvel {
 
 class MeshRebuilder : public Behaviour {
-public:
+  public:
     // Written directly by the tile and board views; picked up on the next frame.
     Ref<Sprite> source;
     Vector2 size;
@@ -17,10 +17,10 @@ public:
     // How often the mesh was rebuilt (tests, diagnostics).
     int rebuilds() const { return rebuilds_; }
 
-protected:
+  protected:
     void Update() override;
 
-private:
+  private:
     // Until the mesh exists, the size goes to a sliced sprite renderer on the same object.
     void Rebuild();
 

@@ -18,11 +18,14 @@ void ForEachCataloguedLevel(F&& f) {
     if (catalog.IsNull()) return;
     for (int w = 0; w < static_cast<int>(catalog->worlds.size()); ++w) {
         int count = static_cast<int>(catalog->worlds[static_cast<std::size_t>(w)].levels.size());
-        for (int l = 0; l < count; ++l) f(w, l);
+        for (int l = 0; l < count; ++l)
+            f(w, l);
     }
 }
 
-int Wrap32(std::int64_t v) { return static_cast<int>(static_cast<std::uint32_t>(v)); }
+int Wrap32(std::int64_t v) {
+    return static_cast<int>(static_cast<std::uint32_t>(v));
+}
 
 }  // namespace
 
@@ -64,7 +67,8 @@ int ProgressScore::TotalStars(GameData& data) {
 int ProgressScore::LevelStars(GameData& data, int world, int level) {
     int best = data.GetLevelRecord(world, level).bestPickups;
     StarThresholds thresholds;
-    if (Ref<GameConfig> config = GameConfig::Instance(); !config.IsNull()) thresholds = config->starThresholds;
+    if (Ref<GameConfig> config = GameConfig::Instance(); !config.IsNull())
+        thresholds = config->starThresholds;
     return (best >= thresholds.first ? 1 : 0) + (best >= thresholds.second ? 1 : 0) +
            (best >= thresholds.third ? 1 : 0);
 }

@@ -6,7 +6,7 @@
 namespace quorvel {
 
 class ProgressScore {
-public:
+  public:
     // completed levels × 20000 + owned characters × 7000 + total plays × 110, wrapping in 32 bits.
     // Scanning the catalogue adds a default level record for every catalogued level still missing.
     static int Compute(GameData& data);

@@ -40,9 +40,13 @@ Ref<ProgressFacade> ProgressFacade::Instance() {
     return cached;
 }
 
-void ProgressFacade::SetInstance(Ref<ProgressFacade> facade) { Cached() = std::move(facade); }
+void ProgressFacade::SetInstance(Ref<ProgressFacade> facade) {
+    Cached() = std::move(facade);
+}
 
-void ProgressFacade::SetSaveManager(Ref<SaveManager> manager) { saveManager_ = std::move(manager); }
+void ProgressFacade::SetSaveManager(Ref<SaveManager> manager) {
+    saveManager_ = std::move(manager);
+}
 
 void ProgressFacade::ReportUnbound() {
     if (unboundReported_) return;
@@ -86,34 +90,44 @@ void ProgressFacade::ResetProgress() {
 
 // --- Settings -------------------------------------------------------------------------------------------
 
-float ProgressFacade::GetMasterVolume() { return Settings().masterVolume; }
+float ProgressFacade::GetMasterVolume() {
+    return Settings().masterVolume;
+}
 void ProgressFacade::SetMasterVolume(float volume) {
     Settings().masterVolume = volume;
     VolumeChanged.Raise(kMasterVolume);
     Save();
 }
 
-float ProgressFacade::GetMusicVolume() { return Settings().musicVolume; }
+float ProgressFacade::GetMusicVolume() {
+    return Settings().musicVolume;
+}
 void ProgressFacade::SetMusicVolume(float volume) {
     Settings().musicVolume = volume;
     VolumeChanged.Raise(kMusicVolume);
     Save();
 }
 
-float ProgressFacade::GetSoundVolume() { return Settings().soundVolume; }
+float ProgressFacade::GetSoundVolume() {
+    return Settings().soundVolume;
+}
 void ProgressFacade::SetSoundVolume(float volume) {
     Settings().soundVolume = volume;
     VolumeChanged.Raise(kSoundVolume);
     Save();
 }
 
-bool ProgressFacade::GetSettingsToggle() { return Settings().hudFeedback; }
+bool ProgressFacade::GetSettingsToggle() {
+    return Settings().hudFeedback;
+}
 void ProgressFacade::SetSettingsToggle(bool value) {
     Settings().hudFeedback = value;
     Save();
 }
 
-int ProgressFacade::GetOptionMode() { return Settings().cloudSyncMode; }
+int ProgressFacade::GetOptionMode() {
+    return Settings().cloudSyncMode;
+}
 void ProgressFacade::SetOptionMode(int mode) {
     Settings().cloudSyncMode = mode;
     Save();
@@ -131,21 +145,29 @@ std::string ProgressFacade::GetLanguage(const std::string& fallback) {
 
 // --- Player statistics ----------------------------------------------------------------------------------
 
-int ProgressFacade::GetCoins() { return Stats().coins; }
+int ProgressFacade::GetCoins() {
+    return Stats().coins;
+}
 
-bool ProgressFacade::IsOnboardingDone() { return Stats().onboardingDone; }
+bool ProgressFacade::IsOnboardingDone() {
+    return Stats().onboardingDone;
+}
 void ProgressFacade::MarkOnboardingDone() {
     Stats().onboardingDone = true;
     Save();
 }
 
-int ProgressFacade::GetSelectedCharacter() { return Stats().selectedCharacter; }
+int ProgressFacade::GetSelectedCharacter() {
+    return Stats().selectedCharacter;
+}
 void ProgressFacade::SetSelectedCharacter(int id) {
     Stats().selectedCharacter = id;
     Save();
 }
 
-std::int64_t ProgressFacade::GetLastLevel() { return Stats().lastLevel.Pack(); }
+std::int64_t ProgressFacade::GetLastLevel() {
+    return Stats().lastLevel.Pack();
+}
 void ProgressFacade::SetLastLevel(int world, int level) {
     Stats().lastLevel = LevelKey(world, level);
     Save();
@@ -155,80 +177,108 @@ void ProgressFacade::SetLastLevelPacked(std::int64_t key) {
     Save();
 }
 
-bool ProgressFacade::GetOptionFlag() { return Stats().ratingLinkOpened; }
+bool ProgressFacade::GetOptionFlag() {
+    return Stats().ratingLinkOpened;
+}
 void ProgressFacade::SetOptionFlag(bool value) {
     Stats().ratingLinkOpened = value;
     Save();
 }
 
-bool ProgressFacade::HasNoAdsPurchase() { return Stats().noAdsA; }
+bool ProgressFacade::HasNoAdsPurchase() {
+    return Stats().noAdsA;
+}
 void ProgressFacade::SetNoAdsPurchase(bool value) {
     Stats().noAdsA = value;
     Save();
 }
 
-bool ProgressFacade::HasBundlePurchase() { return Stats().bundleOwned; }
+bool ProgressFacade::HasBundlePurchase() {
+    return Stats().bundleOwned;
+}
 void ProgressFacade::SetBundlePurchase(bool value) {
     Stats().bundleOwned = value;
     Save();
 }
 
-bool ProgressFacade::HasNoAdsBundle() { return Stats().noAdsB; }
+bool ProgressFacade::HasNoAdsBundle() {
+    return Stats().noAdsB;
+}
 void ProgressFacade::SetNoAdsBundle(bool value) {
     Stats().noAdsB = value;
     Save();
 }
 
-bool ProgressFacade::GetSpareFlag() { return Stats().spareFlag; }
+bool ProgressFacade::GetSpareFlag() {
+    return Stats().spareFlag;
+}
 void ProgressFacade::SetSpareFlag(bool value) {
     Stats().spareFlag = value;
     Save();
 }
 
-bool ProgressFacade::AreAllLevelsUnlocked() { return Stats().allLevelsUnlocked; }
+bool ProgressFacade::AreAllLevelsUnlocked() {
+    return Stats().allLevelsUnlocked;
+}
 void ProgressFacade::UnlockAllLevels() {
     Stats().allLevelsUnlocked = true;
     Save();
 }
 
-bool ProgressFacade::GetNewDayFlag() { return Stats().newDay; }
-void ProgressFacade::SetNewDayFlag(bool value) { Stats().newDay = value; }
+bool ProgressFacade::GetNewDayFlag() {
+    return Stats().newDay;
+}
+void ProgressFacade::SetNewDayFlag(bool value) {
+    Stats().newDay = value;
+}
 
-int ProgressFacade::GetRewardCountdown() { return Stats().rewardCountdown; }
+int ProgressFacade::GetRewardCountdown() {
+    return Stats().rewardCountdown;
+}
 void ProgressFacade::SetRewardCountdown(int value) {
     Stats().rewardCountdown = value;
     Save();
 }
 
-int ProgressFacade::GetGamesPlayed() { return Stats().gamesPlayed; }
+int ProgressFacade::GetGamesPlayed() {
+    return Stats().gamesPlayed;
+}
 void ProgressFacade::IncrementGamesPlayed() {
     PlayerStatsRecord& stats = Stats();
     stats.gamesPlayed = ClampedAdd(stats.gamesPlayed, 1);
     Save();
 }
 
-int ProgressFacade::GetStatCounterA() { return Stats().achievementCounterA; }
+int ProgressFacade::GetStatCounterA() {
+    return Stats().achievementCounterA;
+}
 void ProgressFacade::AddStatCounterA(int n) {
     PlayerStatsRecord& stats = Stats();
     stats.achievementCounterA = ClampedAdd(stats.achievementCounterA, n);
     Save();
 }
 
-int ProgressFacade::GetStatCounterB() { return Stats().achievementCounterB; }
+int ProgressFacade::GetStatCounterB() {
+    return Stats().achievementCounterB;
+}
 void ProgressFacade::IncrementStatCounterB() {
     PlayerStatsRecord& stats = Stats();
     stats.achievementCounterB = ClampedAdd(stats.achievementCounterB, 1);
     Save();
 }
 
-int ProgressFacade::GetStatCounterC() { return Stats().achievementCounterC; }
+int ProgressFacade::GetStatCounterC() {
+    return Stats().achievementCounterC;
+}
 void ProgressFacade::AddStatCounterC(int n) {
     PlayerStatsRecord& stats = Stats();
     stats.achievementCounterC = ClampedAdd(stats.achievementCounterC, n);
     Save();
 }
 
-int ProgressFacade::GetStatCounterD() { return Stats().achievementCounterD; }
+int ProgressFacade::GetStatCounterD() {
+    return Stats().achievementCounterD;
+}
 void ProgressFacade::AddStatCounterD(int n) {
     PlayerStatsRecord& stats = Stats();
     stats.achievementCounterD = ClampedAdd(stats.achievementCounterD, n);
@@ -236,7 +286,9 @@ void ProgressFacade::AddStatCounterD(int n) {
 }
 
 // The daily total lives in the field the older save import once filled.
-int ProgressFacade::GetDailyTotal() { return Stats().legacyValue; }
+int ProgressFacade::GetDailyTotal() {
+    return Stats().legacyValue;
+}
 int ProgressFacade::AddDailyTotal(int n) {
     PlayerStatsRecord& stats = Stats();
     stats.legacyValue = ClampedAdd(stats.legacyValue, n);
@@ -247,7 +299,9 @@ int ProgressFacade::AddDailyTotal(int n) {
 
 // --- Other members --------------------------------------------------------------------------------------
 
-std::shared_ptr<EffectsPreset> ProgressFacade::GetEffectsPreset() { return Data().effectsPreset; }
+std::shared_ptr<EffectsPreset> ProgressFacade::GetEffectsPreset() {
+    return Data().effectsPreset;
+}
 void ProgressFacade::SetEffectsPreset(std::shared_ptr<EffectsPreset> preset) {
     Data().effectsPreset = std::move(preset);
     Save();
@@ -258,7 +312,9 @@ void ProgressFacade::SetMusicChoice(int id) {
     Save();
 }
 
-std::vector<std::int32_t>& ProgressFacade::GetFoundSoundIds() { return Data().GetSoundFileSet().foundSoundIds; }
+std::vector<std::int32_t>& ProgressFacade::GetFoundSoundIds() {
+    return Data().GetSoundFileSet().foundSoundIds;
+}
 void ProgressFacade::SetFoundSoundIds(std::vector<std::int32_t> ids) {
     Data().GetSoundFileSet().foundSoundIds = std::move(ids);
     Save();
@@ -266,7 +322,8 @@ void ProgressFacade::SetFoundSoundIds(std::vector<std::int32_t> ids) {
 
 std::vector<int> ProgressFacade::GetShopItemIds() {
     std::vector<int> ids;
-    for (const ShopItemEntry& entry : Data().GetShopItems()) ids.push_back(entry.id);
+    for (const ShopItemEntry& entry : Data().GetShopItems())
+        ids.push_back(entry.id);
     return ids;
 }
 
@@ -288,26 +345,44 @@ void ProgressFacade::AddShopItemUnchecked(int id) {
 
 // --- Keyed and daily reads ------------------------------------------------------------------------------
 
-LevelProgressRecord& ProgressFacade::GetLevelRecord(int world, int level) { return Data().GetLevelRecord(world, level); }
-float ProgressFacade::GetLevelBestProgress(int world, int level) { return GetLevelRecord(world, level).bestProgress; }
-LevelProgressRecord& ProgressFacade::GetDailyLevelRecord() { return Daily().runRecord; }
-int ProgressFacade::GetDailyBestTotal() { return Daily().lastPercent; }
+LevelProgressRecord& ProgressFacade::GetLevelRecord(int world, int level) {
+    return Data().GetLevelRecord(world, level);
+}
+float ProgressFacade::GetLevelBestProgress(int world, int level) {
+    return GetLevelRecord(world, level).bestProgress;
+}
+LevelProgressRecord& ProgressFacade::GetDailyLevelRecord() {
+    return Daily().runRecord;
+}
+int ProgressFacade::GetDailyBestTotal() {
+    return Daily().lastPercent;
+}
 
-int ProgressFacade::GetDailyMarker() { return Daily().dailyMarker; }
+int ProgressFacade::GetDailyMarker() {
+    return Daily().dailyMarker;
+}
 void ProgressFacade::SetDailyMarker(int marker) {
     Daily().dailyMarker = marker;
     Save();
 }
 
-int ProgressFacade::GetDailyStreak() { return Daily().streakDays; }
+int ProgressFacade::GetDailyStreak() {
+    return Daily().streakDays;
+}
 
-std::int64_t ProgressFacade::GetDailyResetTime() { return Daily().resetTime; }
+std::int64_t ProgressFacade::GetDailyResetTime() {
+    return Daily().resetTime;
+}
 void ProgressFacade::SetDailyResetTime(std::int64_t stamp) {
     Daily().resetTime = stamp;
     Save();
 }
 
-int ProgressFacade::GetScoreTotal(int key) { return Data().GetScoreTotal(key).total; }
-MilestoneEntry& ProgressFacade::GetMilestone(int key) { return Data().GetMilestone(key); }
+int ProgressFacade::GetScoreTotal(int key) {
+    return Data().GetScoreTotal(key).total;
+}
+MilestoneEntry& ProgressFacade::GetMilestone(int key) {
+    return Data().GetMilestone(key);
+}
 
 }  // namespace quorvel

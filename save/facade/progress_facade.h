@@ -22,7 +22,7 @@ class SaveManager;
 // References handed out (level records, the found-sound list) point into the live record and stay
 // valid until progress is reset.
 class ProgressFacade : public Behaviour {
-public:
+  public:
     // The argument of VolumeChanged.
     static constexpr int kMusicVolume = 0;
     static constexpr int kSoundVolume = 1;
@@ -183,7 +183,7 @@ public:
     void SyncWithCloud(std::function<void(bool)> completion);
     void OnCloudSyncDone(bool success, const std::function<void(bool)>& completion);
 
-private:
+  private:
     // The live record, through the bound save manager (or, unbound, the process's store).
     GameData& Data();
     SettingsRecord& Settings() { return Data().GetSettings(); }

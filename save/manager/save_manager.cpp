@@ -17,11 +17,17 @@ void SaveManager::Awake() {
     if (PlatformInfo::Is(PlatformInfo::kAndroid)) MigrateOldFolder();
     SaveStore::Process().EnsurePrimaryFile();
     // The developer hooks follow the latest save manager; they reach the same store either way.
-    DeveloperActions::backupHook = [self = Ref<SaveManager>::FromThis(this)](TextLabel* d) { self->BackupToCloud(d); };
-    DeveloperActions::restoreHook = [self = Ref<SaveManager>::FromThis(this)](TextLabel* d) { self->RestoreFromCloud(d); };
+    DeveloperActions::backupHook = [self = Ref<SaveManager>::FromThis(this)](TextLabel* d) {
+        self->BackupToCloud(d);
+    };
+    DeveloperActions::restoreHook = [self = Ref<SaveManager>::FromThis(this)](TextLabel* d) {
+        self->RestoreFromCloud(d);
+    };
 }
 
-void SaveManager::OnApplicationQuit() { StopSaveThread(); }
+void SaveManager::OnApplicationQuit() {
+    StopSaveThread();
+}
 
 void SaveManager::InitPaths() {
     saveFolder_ = SavePaths::GetFolder();
@@ -76,19 +82,29 @@ void SaveManager::MigrateFile(const std::string& oldPath, const std::string& new
     Files::Delete(oldPath);
 }
 
-GameData& SaveManager::GetData() { return SaveStore::Process().GetData(); }
-std::shared_ptr<GameData> SaveManager::GetDataShared() { return SaveStore::Process().GetDataShared(); }
+GameData& SaveManager::GetData() {
+    return SaveStore::Process().GetData();
+}
+std::shared_ptr<GameData> SaveManager::GetDataShared() {
+    return SaveStore::Process().GetDataShared();
+}
 
 void SaveManager::Save() {
     GameLog::Info("save manager: save");
     SaveStore::Process().Save();
 }
 
-void SaveManager::SaveCopy(std::shared_ptr<GameData> data) { SaveStore::Process().SaveCopy(std::move(data)); }
+void SaveManager::SaveCopy(std::shared_ptr<GameData> data) {
+    SaveStore::Process().SaveCopy(std::move(data));
+}
 
-void SaveManager::StopSaveThread() { SaveStore::Process().Stop(); }
+void SaveManager::StopSaveThread() {
+    SaveStore::Process().Stop();
+}
 
-void SaveManager::WriteDefaultFile() { SaveStore::Process().ResetToDefault(); }
+void SaveManager::WriteDefaultFile() {
+    SaveStore::Process().ResetToDefault();
+}
 
 GameData SaveManager::CreateDefaultData() {
     GameLog::Info("save manager: a new default record");

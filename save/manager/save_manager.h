@@ -16,7 +16,7 @@ class TextLabel;
 struct CloudRecord;
 
 class SaveManager : public Behaviour {
-public:
+  public:
     // Under the store's lock: the live record, loaded on first use.
     GameData& GetData();
     std::shared_ptr<GameData> GetDataShared();
@@ -30,7 +30,9 @@ public:
 
     std::string Serialize(GameData& data) { return SaveStore::Serialize(data); }
     std::optional<GameData> Deserialize(const std::string& text) { return SaveStore::Deserialize(text); }
-    std::optional<std::string> ReadDecrypted(const std::string& path) { return SaveStore::ReadDecrypted(path); }
+    std::optional<std::string> ReadDecrypted(const std::string& path) {
+        return SaveStore::ReadDecrypted(path);
+    }
     static bool WriteEncrypted(const std::string& path, const std::string& text);
 
     void InitPaths();
@@ -47,11 +49,11 @@ public:
     std::optional<std::string> EncodeForCloud(GameData& data);
     std::optional<GameData> DecodeFromCloud(const CloudRecord& record);
 
-protected:
+  protected:
     void Awake() override;
     void OnApplicationQuit() override;
 
-private:
+  private:
     std::string primaryPath_;
     std::string backupPath_;
     std::string saveFolder_;

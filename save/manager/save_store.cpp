@@ -47,7 +47,9 @@ void SaveStore::StopProcess() {
     if (store) store->Stop();
 }
 
-SaveStore::~SaveStore() { Stop(); }
+SaveStore::~SaveStore() {
+    Stop();
+}
 
 void SaveStore::Configure(const std::string& saveFolder) {
     std::lock_guard guard(lock_);
@@ -68,7 +70,8 @@ void SaveStore::Configure(const std::string& saveFolder) {
 std::string SaveStore::Serialize(GameData& data) {
     std::vector<std::string> warnings;
     std::string text = SerializeCompact(data, &warnings);
-    for (const auto& w : warnings) GameLog::Warning("save: serializing: " + w);
+    for (const auto& w : warnings)
+        GameLog::Warning("save: serializing: " + w);
     return text;
 }
 
@@ -80,7 +83,8 @@ std::optional<GameData> SaveStore::Deserialize(const std::string& text) {
                        (warnings.empty() ? std::string("parse error") : warnings.front()) + ")");
         return std::nullopt;
     }
-    for (const auto& w : warnings) GameLog::Warning("save: reading: " + w);
+    for (const auto& w : warnings)
+        GameLog::Warning("save: reading: " + w);
     return data;
 }
 
@@ -111,9 +115,13 @@ void SaveStore::EnsurePrimaryFile() {
         GameLog::Error("save: the default save file could not be written");
 }
 
-bool SaveStore::loaded() const { return static_cast<bool>(cached_); }
+bool SaveStore::loaded() const {
+    return static_cast<bool>(cached_);
+}
 
-GameData& SaveStore::GetData() { return *GetDataShared(); }
+GameData& SaveStore::GetData() {
+    return *GetDataShared();
+}
 
 std::shared_ptr<GameData> SaveStore::GetDataShared() {
     std::lock_guard guard(lock_);
@@ -140,7 +148,8 @@ std::shared_ptr<GameData> SaveStore::LoadData() {
         if (result.failed) GameLog::Error("save: the older save was imported only in part");
         return imported;
     }
-    if (std::optional<GameData> primary = ReadRecord(primaryPath_)) return std::make_shared<GameData>(std::move(*primary));
+    if (std::optional<GameData> primary = ReadRecord(primaryPath_))
+        return std::make_shared<GameData>(std::move(*primary));
     GameLog::Error("save: the primary file is missing or unreadable; trying the backup");
     if (std::optional<GameData> backup = ReadRecord(backupPath_)) {
         auto data = std::make_shared<GameData>(std::move(*backup));
@@ -152,7 +161,9 @@ std::shared_ptr<GameData> SaveStore::LoadData() {
     return std::make_shared<GameData>(GameData::CreateDefault());
 }
 
-void SaveStore::SaveCopy(std::shared_ptr<GameData> data) { QueueCopy(std::move(data), false); }
+void SaveStore::SaveCopy(std::shared_ptr<GameData> data) {
+    QueueCopy(std::move(data), false);
+}
 
 void SaveStore::QueueCopy(std::shared_ptr<GameData> data, bool duringLoad) {
     if (!data) return;
@@ -167,7 +178,9 @@ void SaveStore::QueueCopy(std::shared_ptr<GameData> data, bool duringLoad) {
     StartWriter();
 }
 
-void SaveStore::Save() { SaveCopy(GetDataShared()); }
+void SaveStore::Save() {
+    SaveCopy(GetDataShared());
+}
 
 void SaveStore::ResetToDefault() {
     std::lock_guard guard(lock_);
@@ -195,17 +208,21 @@ bool SaveStore::Pass() {
     if (!copy) return true;
     std::string text = Serialize(*copy);
     if (text.empty()) return retry("the record could not be serialized");
-    if (!SaveFile::WriteEncrypted(primaryPath_, text)) return retry("the primary save file could not be written");
+    if (!SaveFile::WriteEncrypted(primaryPath_, text))
+        return retry("the primary save file could not be written");
     writePasses_.fetch_add(1);
     // The backup only ever receives a text that was enciphered, read back and parsed.
     std::optional<std::string> readBack = ReadDecrypted(primaryPath_);
     if (!readBack || *readBack != text || !Deserialize(*readBack))
         return retry("the primary save file did not read back");
-    if (!SaveFile::WriteEncrypted(backupPath_, text)) return retry("the backup save file could not be written");
+    if (!SaveFile::WriteEncrypted(backupPath_, text))
+        return retry("the backup save file could not be written");
     return true;
 }
 
-bool SaveStore::Flush() { return Pass() && !dirty_.load(); }
+bool SaveStore::Flush() {
+    return Pass() && !dirty_.load();
+}
 
 void SaveStore::StartWriter() {
     std::lock_guard guard(lock_);
@@ -227,7 +244,8 @@ void SaveStore::WriterLoop() {
 }
 
 void SaveStore::WaitUntilWriterSleeps() {
-    while (writerRunning() && !writerSleeping_.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (writerRunning() && !writerSleeping_.load())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 void SaveStore::Stop() {

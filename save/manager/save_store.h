@@ -16,7 +16,7 @@
 namespace quorvel {
 
 class SaveStore {
-public:
+  public:
     static constexpr const char* kPrimaryFileName = "quorvel_save.dat";
     static constexpr const char* kBackupFileName = "quorvel_save_backup.dat";
     static constexpr const char* kLegacyDoneKey = "save.legacy_import_done";
@@ -76,7 +76,7 @@ public:
 
     std::recursive_mutex& lock() { return lock_; }
 
-private:
+  private:
     SaveStore() = default;
     std::shared_ptr<GameData> LoadData();
     // During a load the preset in force cannot be asked for (the lookup reads the record being loaded):

@@ -25,10 +25,11 @@ bool SamePreset(const std::shared_ptr<EffectsPreset>& a, const std::shared_ptr<E
 
 }  // namespace
 
-void GameData::SetPresetInForce(PresetInForce lookup) { PresetLookup() = std::move(lookup); }
+void GameData::SetPresetInForce(PresetInForce lookup) {
+    PresetLookup() = std::move(lookup);
+}
 
-GameData::GameData(GameData& source)
-    : GameData(source, PresetLookup() ? PresetLookup()() : nullptr) {}
+GameData::GameData(GameData& source) : GameData(source, PresetLookup() ? PresetLookup()() : nullptr) {}
 
 GameData::GameData(GameData& source, const EffectsPreset* presetInForce) {
     // Member by member, in the order the getters of the source would be asked.
@@ -59,23 +60,45 @@ GameData GameData::CreateDefault() {
     return data;
 }
 
-SettingsRecord& GameData::GetSettings() { return Ensure(settings); }
-PlayerStatsRecord& GameData::GetPlayerStats() { return Ensure(playerStats); }
-SoundFileSetRecord& GameData::GetSoundFileSet() { return Ensure(soundFileSet); }
-std::vector<ShopItemEntry>& GameData::GetShopItems() { return Ensure(shopItems); }
-MusicChoiceRecord& GameData::GetMusicChoice() { return Ensure(musicChoice); }
-SpareRecord& GameData::GetSpare() { return Ensure(spare); }
+SettingsRecord& GameData::GetSettings() {
+    return Ensure(settings);
+}
+PlayerStatsRecord& GameData::GetPlayerStats() {
+    return Ensure(playerStats);
+}
+SoundFileSetRecord& GameData::GetSoundFileSet() {
+    return Ensure(soundFileSet);
+}
+std::vector<ShopItemEntry>& GameData::GetShopItems() {
+    return Ensure(shopItems);
+}
+MusicChoiceRecord& GameData::GetMusicChoice() {
+    return Ensure(musicChoice);
+}
+SpareRecord& GameData::GetSpare() {
+    return Ensure(spare);
+}
 
 std::vector<OwnedCharacterEntry>& GameData::GetOwnedCharacters() {
     if (!ownedCharacters) ownedCharacters.emplace(1, OwnedCharacterEntry(0));
     return *ownedCharacters;
 }
 
-WorldSet& GameData::GetUnlockedWorlds() { return Ensure(unlockedWorlds); }
-LevelRecordMap& GameData::GetLevelRecords() { return Ensure(levelRecords); }
-DailyChallengeRecord& GameData::GetDailyChallenge() { return Ensure(dailyChallenge); }
-ScoreTotalMap& GameData::GetScoreTotals() { return Ensure(scoreTotals); }
-MilestoneMap& GameData::GetMilestones() { return Ensure(milestones); }
+WorldSet& GameData::GetUnlockedWorlds() {
+    return Ensure(unlockedWorlds);
+}
+LevelRecordMap& GameData::GetLevelRecords() {
+    return Ensure(levelRecords);
+}
+DailyChallengeRecord& GameData::GetDailyChallenge() {
+    return Ensure(dailyChallenge);
+}
+ScoreTotalMap& GameData::GetScoreTotals() {
+    return Ensure(scoreTotals);
+}
+MilestoneMap& GameData::GetMilestones() {
+    return Ensure(milestones);
+}
 
 LevelProgressRecord& GameData::GetLevelRecord(std::int32_t world, std::int32_t level) {
     return GetLevelRecords().try_emplace(LevelKey(world, level), false, 0, 0).first->second;
@@ -94,7 +117,8 @@ bool operator==(const GameData& a, const GameData& b) {
            a.playerStats == b.playerStats && a.soundFileSet == b.soundFileSet && a.shopItems == b.shopItems &&
            a.musicChoice == b.musicChoice && a.spare == b.spare && a.ownedCharacters == b.ownedCharacters &&
            a.unlockedWorlds == b.unlockedWorlds && a.levelRecords == b.levelRecords &&
-           a.dailyChallenge == b.dailyChallenge && a.scoreTotals == b.scoreTotals && a.milestones == b.milestones;
+           a.dailyChallenge == b.dailyChallenge && a.scoreTotals == b.scoreTotals &&
+           a.milestones == b.milestones;
 }
 
 }  // namespace quorvel

@@ -21,7 +21,7 @@ using MilestoneMap = InsertionOrderedMap<std::int32_t, MilestoneEntry>;
 using WorldSet = InsertionOrderedSet<std::int32_t>;
 
 class GameData {
-public:
+  public:
     // What the save copy takes as the effects preset in force: the effects-preset setting's
     // current preset, or none when there is no setting.
     using PresetInForce = std::function<const EffectsPreset*()>;

@@ -16,7 +16,8 @@ constexpr std::int64_t Pack(std::int32_t low, std::int32_t high) {
                                      static_cast<std::uint64_t>(static_cast<std::uint32_t>(low)));
 }
 constexpr std::int32_t Low(std::int64_t packed) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(packed) & 0xFFFFFFFFu));
+    return static_cast<std::int32_t>(
+        static_cast<std::uint32_t>(static_cast<std::uint64_t>(packed) & 0xFFFFFFFFu));
 }
 constexpr std::int32_t High(std::int64_t packed) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(packed) >> 32));

@@ -5,7 +5,9 @@
 
 namespace quorvel {
 
-bool PlayerStatsRecord::DefaultNoAds() { return PlatformInfo::Is(PlatformInfo::kPhone); }
+bool PlayerStatsRecord::DefaultNoAds() {
+    return PlatformInfo::Is(PlatformInfo::kPhone);
+}
 
 ScoreTierMap LevelProgressRecord::DefaultTierBests() {
     return ScoreTierMap{{0, kNoScoreResult}, {1, kNoScoreResult}, {2, kNoScoreResult}};

@@ -56,7 +56,8 @@ void ForEachCataloguedLevel(F&& f) {
     if (catalog.IsNull()) return;
     for (std::size_t w = 0; w < catalog->worlds.size(); ++w) {
         const int count = static_cast<int>(catalog->worlds[w].levels.size());
-        for (int l = 0; l < count; ++l) f(static_cast<int>(w), l);
+        for (int l = 0; l < count; ++l)
+            f(static_cast<int>(w), l);
     }
 }
 
@@ -69,13 +70,17 @@ void UpdateTierBest(LevelProgressRecord& record, ScoreResult score) {
 
 // Progress is a share of the board; anything outside 0..1 (or not a number) would keep a world shut
 // for good, since the next world opens at exactly 1.
-float ClampProgress(float p) { return std::isnan(p) ? 0.0f : std::clamp(p, 0.0f, 1.0f); }
+float ClampProgress(float p) {
+    return std::isnan(p) ? 0.0f : std::clamp(p, 0.0f, 1.0f);
+}
 
 }  // namespace
 
 // --- Completion and unlocking ---------------------------------------------------------------------------
 
-bool ProgressFacade::IsLevelCompleted(int world, int level) { return GetLevelRecord(world, level).progress >= 1.0f; }
+bool ProgressFacade::IsLevelCompleted(int world, int level) {
+    return GetLevelRecord(world, level).progress >= 1.0f;
+}
 
 bool ProgressFacade::IsLevelUnlocked(int world, int level) {
     if (AreAllLevelsUnlocked()) return true;
@@ -92,7 +97,9 @@ bool ProgressFacade::IsWorldUnlocked(int world) {
     return GetLevelRecord(world - 1, LevelsPerWorld() - 1).bestProgress == 1.0f;
 }
 
-bool ProgressFacade::IsWorldUnlockedMarked(int world) { return Data().GetUnlockedWorlds().contains(world); }
+bool ProgressFacade::IsWorldUnlockedMarked(int world) {
+    return Data().GetUnlockedWorlds().contains(world);
+}
 
 void ProgressFacade::UnlockWorld(int world) {
     Data().GetUnlockedWorlds().insert(world);
@@ -123,7 +130,8 @@ int ProgressFacade::TotalLevelPlays() {
         return 0;
     }
     std::int32_t plays = 0;
-    ForEachCataloguedLevel([&](int w, int l) { plays = ClampedAdd(plays, progress->GetLevelRecord(w, l).playCount); });
+    ForEachCataloguedLevel(
+        [&](int w, int l) { plays = ClampedAdd(plays, progress->GetLevelRecord(w, l).playCount); });
     return plays;
 }
 
@@ -205,8 +213,8 @@ void ProgressFacade::RecordDailyResult(int key, ScoreResult score, int percent) 
     LevelProgressRecord& run = GetDailyLevelRecord();
     run.lastScore = score;
     UpdateTierBest(run, score);
-    GameLog::Info("daily: result adds " + std::to_string(delta) + " to total " + std::to_string(key) + ", now " +
-                  std::to_string(newTotal));
+    GameLog::Info("daily: result adds " + std::to_string(delta) + " to total " + std::to_string(key) +
+                  ", now " + std::to_string(newTotal));
     Save();
 }
 
@@ -283,7 +291,8 @@ void ProgressFacade::AddOwnedCharacter(int id) {
 
 std::vector<int> ProgressFacade::GetOwnedCharacterIds() {
     std::vector<int> ids;
-    for (const OwnedCharacterEntry& entry : Data().GetOwnedCharacters()) ids.push_back(entry.id);
+    for (const OwnedCharacterEntry& entry : Data().GetOwnedCharacters())
+        ids.push_back(entry.id);
     return ids;
 }
 

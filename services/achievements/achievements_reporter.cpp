@@ -10,10 +10,16 @@ std::vector<bool>& Reports() {
 }
 }  // namespace
 
-void AchievementsReporter::ReportCharacterAchievements(bool reportAllReached) { Reports().push_back(reportAllReached); }
+void AchievementsReporter::ReportCharacterAchievements(bool reportAllReached) {
+    Reports().push_back(reportAllReached);
+}
 
-const std::vector<bool>& AchievementsReporter::RecordedCharacterReports() { return Reports(); }
+const std::vector<bool>& AchievementsReporter::RecordedCharacterReports() {
+    return Reports();
+}
 
-void AchievementsReporter::ClearRecording() { Reports().clear(); }
+void AchievementsReporter::ClearRecording() {
+    Reports().clear();
+}
 
 }  // namespace quorvel

@@ -9,7 +9,7 @@
 namespace quorvel {
 
 class AchievementsReporter : public Behaviour {
-public:
+  public:
     // The real reporter adds its handlers to the director's events here; this one counts the calls.
     void Subscribe() { ++subscriptions_; }
     int subscriptions() const { return subscriptions_; }
@@ -22,7 +22,7 @@ public:
     static const std::vector<bool>& RecordedCharacterReports();
     static void ClearRecording();
 
-private:
+  private:
     int subscriptions_ = 0;
 };
 

@@ -12,7 +12,7 @@
 namespace quorvel {
 
 class AdvertManager : public Behaviour {
-public:
+  public:
     static constexpr const char* kObjectName = "Advert Manager";
     static constexpr const char* kFailureCounterKey = "ads.level_failures";
 
@@ -30,7 +30,7 @@ public:
 
     const std::vector<std::string>& requests() const { return requests_; }
 
-private:
+  private:
     std::vector<std::string> requests_;
 };
 

@@ -14,7 +14,8 @@ void GameCenterService::Answer(const GameServiceResult& result) {
     // A completion may report again; those wait for the next answer.
     std::vector<Completion> waiting = std::move(waiting_);
     waiting_.clear();
-    for (const Completion& done : waiting) done(result);
+    for (const Completion& done : waiting)
+        done(result);
 }
 
 }  // namespace quorvel

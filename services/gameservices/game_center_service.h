@@ -15,7 +15,7 @@ struct GameServiceResult {
 };
 
 class GameCenterService {
-public:
+  public:
     using Completion = std::function<void(const GameServiceResult&)>;
 
     struct ScoreReport {
@@ -30,7 +30,7 @@ public:
     // Completes every waiting report with this result, oldest first.
     void Answer(const GameServiceResult& result);
 
-private:
+  private:
     std::vector<ScoreReport> reports_;
     std::vector<Completion> waiting_;
 };

@@ -8,7 +8,7 @@
 namespace quorvel {
 
 class PromoPopup : public Behaviour {
-public:
+  public:
     static constexpr const char* kObjectName = "Promo Popup";
 
     // Found among the loaded objects, else created and kept across scene loads.

@@ -7,7 +7,7 @@
 namespace quorvel {
 
 class RewardScreen : public Behaviour {
-public:
+  public:
     static inline Event<> SpinStarted;
     static inline Event<> PrizeShown;  // 3 s after the spin started
 };

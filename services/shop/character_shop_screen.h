@@ -7,10 +7,10 @@
 namespace quorvel {
 
 class CharacterShopScreen : public Behaviour {
-public:
-    static inline Event<> SpareSignal;     // never raised
-    static inline Event<> ListRefreshed;   // the card list was rebuilt (shown, bought, selected)
-    static inline Event<> UnlockShown;     // one second after a newly unlocked character's card shows
+  public:
+    static inline Event<> SpareSignal;            // never raised
+    static inline Event<> ListRefreshed;          // the card list was rebuilt (shown, bought, selected)
+    static inline Event<> UnlockShown;            // one second after a newly unlocked character's card shows
     static inline Event<int> SelectedCardTapped;  // the selected character's card, with its character id
 };
 

@@ -8,7 +8,7 @@
 namespace quorvel {
 
 class ItemShopScreen : public Behaviour {
-public:
+  public:
     static inline Event<> Shown;
     static inline Event<> Hidden;
 };

@@ -1,8 +1,8 @@
 // Test fixture implementation.
 #include "tests/support/engine_fixture.h"
 
-#include <atomic>
 #include <unistd.h>
+#include <atomic>
 
 #include "engine/io/application.h"
 #include "engine/io/resources.h"

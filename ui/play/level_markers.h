@@ -7,14 +7,14 @@
 namespace quorvel {
 
 class LevelMarkers : public Behaviour {
-public:
+  public:
     // Spawns the current level's marker and listens for the level's completion.
     void StartMarkers() { started_ = true; }
     void PlayMarkerTrigger() { ++triggers_; }
     bool started() const { return started_; }
     int triggers() const { return triggers_; }
 
-private:
+  private:
     bool started_ = false;
     int triggers_ = 0;
 };

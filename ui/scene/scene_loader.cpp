@@ -24,7 +24,8 @@ void SceneLoader::LoadScene(int index, bool reloadFirst, ScreenArgsRef args, boo
     } else {
         SceneManager::LoadScene(index);
     }
-    GameLog::Info("scene loader: loading scene " + std::to_string(index) + (asynchronous ? " asynchronously" : ""));
+    GameLog::Info("scene loader: loading scene " + std::to_string(index) +
+                  (asynchronous ? " asynchronously" : ""));
 }
 
 bool SceneLoader::ActivatePendingScene() {
@@ -37,10 +38,13 @@ bool SceneLoader::ActivatePendingScene() {
 
 void SceneLoader::Awake() {
     // In place before the load starts.
-    sceneLoadedKey_ = SceneManager::sceneLoaded().Add([this](const SceneInfo& scene) { OnSceneLoaded(scene); });
+    sceneLoadedKey_ =
+        SceneManager::sceneLoaded().Add([this](const SceneInfo& scene) { OnSceneLoaded(scene); });
 }
 
-void SceneLoader::OnDestroy() { SceneManager::sceneLoaded().Remove(sceneLoadedKey_); }
+void SceneLoader::OnDestroy() {
+    SceneManager::sceneLoaded().Remove(sceneLoadedKey_);
+}
 
 void SceneLoader::OnSceneLoaded(const SceneInfo&) {
     if (IsDestroyed()) return;
@@ -63,7 +67,8 @@ void SceneLoader::Deliver() {
         stack.pop_back();
         if (!object || !object->activeInHierarchy()) continue;
         object->SendMessage(kReceiverName, arg);
-        for (Transform* child : object->transform().children()) stack.push_back(Ref<GameObject>::FromThis(&child->gameObject()));
+        for (Transform* child : object->transform().children())
+            stack.push_back(Ref<GameObject>::FromThis(&child->gameObject()));
     }
 }
 

@@ -11,7 +11,7 @@
 namespace quorvel {
 
 class SceneLoader : public Behaviour {
-public:
+  public:
     // The message every receiver of scene arguments implements; its argument is a ScreenArgsRef.
     static constexpr const char* kReceiverName = "OnSceneArgs";
     static constexpr const char* kCarrierPrefix = "SceneLoader_";
@@ -19,8 +19,12 @@ public:
 
     static void LoadScene(int sceneIndex, bool reloadFirst, ScreenArgsRef args, bool asynchronous);
     static void LoadSceneAsync(int sceneIndex) { LoadScene(sceneIndex, true, nullptr, true); }
-    static void LoadSceneWithMode(int sceneIndex, bool reloadFirst) { LoadScene(sceneIndex, reloadFirst, nullptr, true); }
-    static void LoadSceneWithArgs(int sceneIndex, ScreenArgsRef args) { LoadScene(sceneIndex, true, std::move(args), true); }
+    static void LoadSceneWithMode(int sceneIndex, bool reloadFirst) {
+        LoadScene(sceneIndex, reloadFirst, nullptr, true);
+    }
+    static void LoadSceneWithArgs(int sceneIndex, ScreenArgsRef args) {
+        LoadScene(sceneIndex, true, std::move(args), true);
+    }
     // Lets the pending asynchronous load activate its scene; false when nothing is pending.
     static bool ActivatePendingScene();
     static Ref<SceneLoader> pendingLoader() { return pendingLoader_; }
@@ -31,11 +35,11 @@ public:
     std::string loadingCaption;
     std::shared_ptr<AsyncOperation> pendingLoad;
 
-protected:
+  protected:
     void Awake() override;
     void OnDestroy() override;
 
-private:
+  private:
     void OnSceneLoaded(const SceneInfo& scene);
     Coroutine ReloadRoutine();
     void Deliver();

@@ -14,7 +14,7 @@ namespace quorvel {
 
 // Created by the sender and handed over by reference (a shared pointer), never copied; readers only read.
 class ScreenArgs {
-public:
+  public:
     template <class T>
     void Set(std::string key, T value) {
         values_[std::move(key)] = std::any(std::move(value));
@@ -40,7 +40,7 @@ public:
     }
     std::size_t size() const { return values_.size(); }
 
-private:
+  private:
     std::map<std::string, std::any, std::less<>> values_;
 };
 

@@ -36,9 +36,13 @@ Ref<DailyResetTimer> DailyResetTimer::Instance() {
     return cached;
 }
 
-void DailyResetTimer::SetInstance(Ref<DailyResetTimer> timer) { Cached() = std::move(timer); }
+void DailyResetTimer::SetInstance(Ref<DailyResetTimer> timer) {
+    Cached() = std::move(timer);
+}
 
-LocalDateTime DailyResetTimer::Now() { return WallClock::Current()->NowLocal(); }
+LocalDateTime DailyResetTimer::Now() {
+    return WallClock::Current()->NowLocal();
+}
 
 std::int64_t DailyResetTimer::NowStamp() {
     try {

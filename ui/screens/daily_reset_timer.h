@@ -10,7 +10,7 @@
 namespace quorvel {
 
 class DailyResetTimer : public Behaviour {
-public:
+  public:
     // Local hour at which a new day begins.
     static inline int resetHour = 0;
     // Makes every day check see a new day (developer use and tests).

@@ -7,7 +7,7 @@
 namespace quorvel {
 
 class ResultsScreen : public Behaviour {
-public:
+  public:
     // Raised with the coins earned, just before they are counted into the shown total.
     static inline Event<int> CoinCountStarted;
 };

@@ -8,8 +8,9 @@
 namespace quorvel {
 
 class ScreenBase : public Behaviour {
-public:
-    // Raised on every show with the screen's open-sound settings: count, play the first at once, interval (s).
+  public:
+    // Raised on every show with the screen's open-sound settings: count, play the first at once, interval
+    // (s).
     static inline Event<int, bool, float> SoundRequested;
     // Raised on every hide.
     static inline Event<> ScreenHidden;

@@ -11,7 +11,7 @@
 namespace quorvel {
 
 class StateSwapVisual : public Behaviour {
-public:
+  public:
     Ref<GameObject> normalLook;
     Ref<GameObject> alternateLook;
     // Set by the tile view that shows it.

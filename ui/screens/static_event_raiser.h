@@ -8,7 +8,7 @@
 namespace quorvel {
 
 class StaticEventRaiser : public Behaviour {
-public:
+  public:
     static inline Event<> Raised;
 
     void Raise() { Raised.Raise(); }

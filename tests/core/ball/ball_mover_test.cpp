@@ -51,7 +51,7 @@ TEST_F(BallMoverTest, WindowIsAQuarterBeatAndStrict) {
     EXPECT_EQ(mover_->GetLandingCell(), GridPoint(7, 0));
     EXPECT_TRUE(View().IsBlending());
 
-    const std::vector<StepInfo> expected = {{MoveKind::Hop, 0},  {MoveKind::Hop, 1},  {MoveKind::Hop, 2},
+    const std::vector<StepInfo> expected = {{MoveKind::Hop, 0},  {MoveKind::Hop, 1}, {MoveKind::Hop, 2},
                                             {MoveKind::Jump, 3}, {MoveKind::Hop, 4}, {MoveKind::Jump, 4}};
     EXPECT_EQ(steps_, expected);
     EXPECT_EQ(Stats().jumps, 2);
@@ -239,7 +239,7 @@ TEST_F(BallMoverTest, FinishAheadForcesAHopAndStandingOnItCompletes) {
     EXPECT_EQ(completed, 1);
     EXPECT_EQ(director_->State, PlayState::kWon);
     EXPECT_FALSE(View().enabled());  // celebrating
-    EXPECT_EQ(steps_.size(), 2u);   // the beat's move raised nothing once won
+    EXPECT_EQ(steps_.size(), 2u);    // the beat's move raised nothing once won
 }
 
 TEST_F(BallMoverTest, NewBandRaisesBandChangedOnceAndTheBallRestsABeat) {

@@ -41,7 +41,7 @@ inline constexpr std::int32_t D = CellValue::HoldBlock;
 // Frames of 1/16 s and a 1 s beat keep every time exact in float: beat i at t = i, the window (step
 // factor 0.25) a quarter beat.
 class BallSceneTest : public EngineTest {
-protected:
+  protected:
     static constexpr double kFrame = 1.0 / 16.0;
 
     void SetUp() override {
@@ -54,7 +54,8 @@ protected:
         Ref<Prefab> curves = Prefabs::Register("test-hop-curves", [this] {
             Ref<GameObject> root = GameObject::Create("Hop curves");
             Ref<HopCurveTable> table = root->AddComponent<HopCurveTable>();
-            for (int kind : {0, 1, 2, 3, 4, 6, 7, 8}) table->entries.push_back({static_cast<MoveKind>(kind), hopCurve_});
+            for (int kind : {0, 1, 2, 3, 4, 6, 7, 8})
+                table->entries.push_back({static_cast<MoveKind>(kind), hopCurve_});
             table->squashCurve = AnimationCurve::Constant(0, 1, 1);
             return root;
         });

@@ -18,7 +18,7 @@ using testing::B;
 using testing::S;
 
 class BallViewTest : public testing::BallSceneTest {
-protected:
+  protected:
     void SetUp() override {
         frame_ = 1.0 / 60.0;
         hopCurve_ = AnimationCurve::Constant(0, 1, 1);  // the hop is the record's full height

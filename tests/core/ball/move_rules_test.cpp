@@ -55,7 +55,8 @@ TEST(MoveRules, PathOffsetsPerKind) {
     EXPECT_EQ(MoveRules::JumpOffsets(MoveKind::ToLauncher), (P{{0, 1}, {1, 1}}));
     EXPECT_EQ(MoveRules::JumpOffsets(MoveKind::Launch), (P{{0, 1}}));
     EXPECT_EQ(MoveRules::JumpOffsets(MoveKind::Slide), (P{{1, 0}}));
-    for (MoveKind none : {MoveKind::Unused5, MoveKind::JumpDown, MoveKind::HopDown, static_cast<MoveKind>(42)})
+    for (MoveKind none :
+         {MoveKind::Unused5, MoveKind::JumpDown, MoveKind::HopDown, static_cast<MoveKind>(42)})
         EXPECT_TRUE(MoveRules::JumpOffsets(none).empty()) << ToInt(none);
     EXPECT_EQ(MoveRules::ForwardDistance(MoveKind::Jump), 2);
     EXPECT_EQ(MoveRules::ForwardDistance(MoveKind::Slide), 1);

@@ -39,7 +39,7 @@ TEST(TempoInfo, BeatLengthAndNearestIndexKeepTheGamesPrecision) {
 
 // A clock at 100 BPM ticked by frames of a chosen length.
 class BeatClockTest : public testing::EngineTest {
-protected:
+  protected:
     void SetUp() override {
         EngineTest::SetUp();
         clock_ = GameObject::Create("Clock")->AddComponent<BeatClock>();
@@ -71,7 +71,7 @@ TEST_F(BeatClockTest, HalfBeatLeavesAndEntersListenerByListenerBeforeTheBeat) {
     Frame(0.25);  // beat 0
     Frame(0.1);   // 0.35: past the half beat, nearest is now 1
     EXPECT_EQ(first_.events, (std::vector<std::string>{"leave0", "enter1"}));
-    Frame(0.3);   // 0.65: beat 1 passed
+    Frame(0.3);  // 0.65: beat 1 passed
     EXPECT_EQ(first_.events, (std::vector<std::string>{"beat1"}));
 }
 
@@ -98,7 +98,8 @@ TEST_F(BeatClockTest, ListenersAreCalledInOrderAndLeaveEnterPairsPrecedeBeats) {
     Frame(0.1);
     order.clear();
     Frame(0.5);  // 0.6: crosses the half beat and reaches beat 1 in one frame
-    EXPECT_EQ(order, (std::vector<std::string>{"a.leave", "a.enter", "b.leave", "b.enter", "a.beat", "b.beat"}));
+    EXPECT_EQ(order,
+              (std::vector<std::string>{"a.leave", "a.enter", "b.leave", "b.enter", "a.beat", "b.beat"}));
 }
 
 TEST_F(BeatClockTest, LongFrameSkipsIntermediateIndices) {

@@ -54,7 +54,9 @@ TEST_F(BoardPrepareTest, FreeFlagsCountMoversAtTheirFinalRows) {
         {"only Empty is free, whatever the other code",
          {{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 15, 16, 17, 18, 99}},
          {".##############"}},
-        {"a riser fills one cell above, a double riser two", {{0, 0}, {0, 0}, {0, 0}, {R, DR}}, {"..", ".#", "##", "##"}},
+        {"a riser fills one cell above, a double riser two",
+         {{0, 0}, {0, 0}, {0, 0}, {R, DR}},
+         {"..", ".#", "##", "##"}},
         {"a block above a riser stays solid", {{0}, {B}, {R}}, {".", "#", "#"}},
         {"a sinker above a riser is free", {{0}, {S}, {R}}, {".", ".", "#"}},
         {"a sinker frees only itself", {{S}, {B}}, {".", "#"}},
@@ -179,8 +181,8 @@ TEST_F(BoardPrepareTest, TogglesSwitchEveryTwoBeatsAndMoveTheirNeighboursFlag) {
     };
     // Beats 4k and 4k+1: both blocks stand outside their column; 4k+2 and 4k+3: in it.
     const std::vector<Step> steps = {
-        {0, "#.#.#", false, true}, {1, "#.#.#", false, true}, {2, ".###.", true, false},
-        {3, ".###.", true, false}, {4, "#.#.#", false, true}, {6, ".###.", true, false},
+        {0, "#.#.#", false, true}, {1, "#.#.#", false, true},  {2, ".###.", true, false},
+        {3, ".###.", true, false}, {4, "#.#.#", false, true},  {6, ".###.", true, false},
         {9, ".###.", true, false}, {12, "#.#.#", false, true}, {-2, ".###.", true, false},
     };
     for (const Step& s : steps) {
@@ -188,7 +190,8 @@ TEST_F(BoardPrepareTest, TogglesSwitchEveryTwoBeatsAndMoveTheirNeighboursFlag) {
         grid->UpdateToggles(s.beat, 2);
         EXPECT_EQ(FreeArt(*grid), std::vector<std::string>{s.free}) << "beat " << s.beat;
         // Raised for both on every beat, also when nothing moved.
-        EXPECT_EQ(raised, (std::vector<std::pair<GridPoint, bool>>{{{1, 0}, s.backState}, {{3, 0}, s.aheadState}}))
+        EXPECT_EQ(raised,
+                  (std::vector<std::pair<GridPoint, bool>>{{{1, 0}, s.backState}, {{3, 0}, s.aheadState}}))
             << "beat " << s.beat;
     }
 }

@@ -21,7 +21,7 @@ struct Placed {
 };
 
 class BoardSetupTest : public BoardTest {
-protected:
+  protected:
     void SetUp() override {
         BoardTest::SetUp();
         director_ = GameObject::Create("Director")->AddComponent<GameDirector>();
@@ -33,8 +33,8 @@ protected:
 
     // A board of width × height with the given values at the given cells.
     static std::shared_ptr<BoardGrid> Board(int width, int height, const std::vector<Placed>& placed) {
-        std::vector<std::vector<std::int32_t>> rows(static_cast<std::size_t>(height),
-                                                    std::vector<std::int32_t>(static_cast<std::size_t>(width), 0));
+        std::vector<std::vector<std::int32_t>> rows(
+            static_cast<std::size_t>(height), std::vector<std::int32_t>(static_cast<std::size_t>(width), 0));
         for (const Placed& p : placed)
             rows[static_cast<std::size_t>(height - 1 - p.at.y)][static_cast<std::size_t>(p.at.x)] = p.value;
         return Grid(rows);
@@ -116,8 +116,15 @@ TEST_F(BoardSetupTest, LitTileTakesTheColourOfTheRunOrOfTheBallsBand) {
 
 TEST_F(BoardSetupTest, LightsTheBallsTileAndTheMoverTopsThatArrivedAtItsRow) {
     // Column 1 around the ball's row 2: every mover whose top ends there. Column 2: plain blocks.
-    setup_->Setup(Board(3, 5, {{{1, 0}, DR}, {{1, 1}, R}, {{1, 2}, B}, {{1, 3}, S}, {{1, 4}, DS},
-                               {{2, 1}, B}, {{2, 2}, B}, {{2, 3}, B}}));
+    setup_->Setup(Board(3, 5,
+                        {{{1, 0}, DR},
+                         {{1, 1}, R},
+                         {{1, 2}, B},
+                         {{1, 3}, S},
+                         {{1, 4}, DS},
+                         {{2, 1}, B},
+                         {{2, 2}, B},
+                         {{2, 3}, B}}));
     ball_ = BallReading{GridPoint(1, 2), 0, -1};
     setup_->OnBeat(1);
     EXPECT_EQ(lit_, (std::vector<GridPoint>{{1, 2}, {1, 1}, {1, 0}, {1, 3}, {1, 4}}));
@@ -187,7 +194,8 @@ TEST_F(BoardSetupTest, LevelLoadedAppliesBeatZeroThenTogglesFollowTheBeats) {
 
 TEST_F(BoardSetupTest, CompletingShowsTheGoalDropsTheTilesAroundTheBallAndHidesTheBoard) {
     // Ball at (8, 1), band rows 0 to 8: columns 2 to 18 drop.
-    setup_->Setup(Board(21, 10, {{{8, 1}, F}, {{2, 0}, B}, {{18, 8}, B}, {{1, 0}, B}, {{19, 0}, B}, {{8, 9}, B}}));
+    setup_->Setup(
+        Board(21, 10, {{{8, 1}, F}, {{2, 0}, B}, {{18, 8}, B}, {{1, 0}, B}, {{19, 0}, B}, {{8, 9}, B}}));
     ball_ = BallReading{GridPoint(8, 1), 0, -1};
 
     director_->LevelCompleted.Raise();
@@ -227,11 +235,13 @@ TEST_F(BoardSetupTest, HandedOverBoardIsResetNotRebuiltAndDoesNotShake) {
     ASSERT_GT(Local(Tile(1, 0)).y, riserBase.y);
     ASSERT_TRUE(Tile(3, 0)->collectedPickupVisual);
     std::vector<Vector3> before;
-    for (const Ref<TileView>& tile : old->ListTiles()) before.push_back(Local(tile));
+    for (const Ref<TileView>& tile : old->ListTiles())
+        before.push_back(Local(tile));
     Random::InitState(11);
     director_->PlayFinished.Raise(false);
     bool shook = false;
-    for (std::size_t i = 0; i < before.size(); ++i) shook = shook || !(Local(old->ListTiles()[i]) == before[i]);
+    for (std::size_t i = 0; i < before.size(); ++i)
+        shook = shook || !(Local(old->ListTiles()[i]) == before[i]);
     EXPECT_TRUE(shook) << "a board built by this set-up shakes at the end";
     RunFor(0.4f);
 
@@ -239,7 +249,8 @@ TEST_F(BoardSetupTest, HandedOverBoardIsResetNotRebuiltAndDoesNotShake) {
     Ref<GameObject> holder = GameObject::Create("Board");
     Ref<BoardView> handed = holder->AddComponent<BoardView>();
     handed->TakeReferencesFrom(*old);
-    while (old->transform().childCount() > 0) old->transform().GetChild(0)->SetParent(&holder->transform(), true);
+    while (old->transform().childCount() > 0)
+        old->transform().GetChild(0)->SetParent(&holder->transform(), true);
     holder->SetActive(false);
     Destroy(setup_->gameObjectRef());
     Engine::RunFrame();

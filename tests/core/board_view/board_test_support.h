@@ -40,7 +40,7 @@ inline constexpr int TB = CellValue::ToggleBack;
 inline constexpr int CP = CellValue::CheckpointBlock;
 
 class BoardTest : public EngineTest {
-protected:
+  protected:
     void SetUp() override {
         EngineTest::SetUp();
         ProgressFacade::SetInstance(nullptr);
@@ -48,11 +48,13 @@ protected:
 
         Ref<GameObject> content = GameObject::Create("Catalog");
         catalog_ = content->AddComponent<ContentCatalog>();
-        catalog_->tiles = {TileEntry{"block", CellValue::Block, PrefabSlot{"", Prefabs::Register("test.tile", BuildTile)}}};
+        catalog_->tiles = {
+            TileEntry{"block", CellValue::Block, PrefabSlot{"", Prefabs::Register("test.tile", BuildTile)}}};
         catalog_->pickups = {PickupEntry{0, PrefabSlot{"", Prefabs::Register("test.pickup", BuildPickup)}}};
         catalog_->tileOverlayPrefab.prefab = Prefabs::Register("test.flag", BuildFlag);
         catalog_->launcherDecorationPrefab.prefab = Prefabs::Register("test.decoration", BuildPlain);
-        for (int id : {2, 3, 4, 5, 14}) catalog_->palette.push_back(PaletteEntry{id, Palette(id)});
+        for (int id : {2, 3, 4, 5, 14})
+            catalog_->palette.push_back(PaletteEntry{id, Palette(id)});
         catalog_->Build();
         goalPrefab_ = Prefabs::Register("test.goal", [] {
             Ref<GameObject> goal = GameObject::Create("Goal");
@@ -97,7 +99,8 @@ protected:
 
     static void RunFor(float seconds) {
         const float end = Time::time() + seconds;
-        while (Time::time() < end) Engine::RunFrame();
+        while (Time::time() < end)
+            Engine::RunFrame();
     }
 
     static Ref<GameObject> BuildPlain() { return GameObject::Create("Plain"); }

@@ -14,8 +14,7 @@ using BoardViewTest = BoardTest;
 
 TEST_F(BoardViewTest, BuildPlacesOneTilePerNonEmptyCellOnTheLattice) {
     // Rows from the top: y = 1, then y = 0.
-    auto grid = Grid({{0, B, 0, F},
-                      {CellValue::StartBlock, B, 0, B}});
+    auto grid = Grid({{0, B, 0, F}, {CellValue::StartBlock, B, 0, B}});
     Ref<BoardView> view = BuildView(grid);
 
     const std::vector<GridPoint> expected = {{0, 0}, {1, 0}, {1, 1}, {3, 0}, {3, 1}};
@@ -32,7 +31,8 @@ TEST_F(BoardViewTest, BuildPlacesOneTilePerNonEmptyCellOnTheLattice) {
         EXPECT_EQ(view->TryGetTile(p), tile);
     }
     EXPECT_EQ(listed, expected) << "column by column, rows upward";
-    for (int i = 0; i < static_cast<int>(expected.size()); ++i) EXPECT_EQ(view->TileRowAt(i), expected[i].y);
+    for (int i = 0; i < static_cast<int>(expected.size()); ++i)
+        EXPECT_EQ(view->TileRowAt(i), expected[i].y);
     EXPECT_FALSE(view->TryGetTile(2, 0)) << "no tile for an empty cell";
     EXPECT_EQ(view->boardGrid, grid);
     EXPECT_TRUE(grid->finishCells.has_value()) << "the build prepared the grid";
@@ -46,14 +46,16 @@ TEST_F(BoardViewTest, BuildPlacesOneTilePerNonEmptyCellOnTheLattice) {
 TEST_F(BoardViewTest, AfterTheBuildTilesAreNeutralAndFinishTilesTakeTheirBandColour) {
     // Finish tiles at rows 0, 8, 16 and 24 of a 25-row board (band height 8).
     std::vector<std::vector<std::int32_t>> rows(25, std::vector<std::int32_t>{0, 0});
-    for (int y : {0, 8, 16, 24}) rows[24 - y][1] = F;
+    for (int y : {0, 8, 16, 24})
+        rows[24 - y][1] = F;
     rows[24][0] = B;
     Ref<BoardView> view = BuildView(Grid(rows));
 
     EXPECT_EQ(MainColor(*view->TryGetTile(0, 0)), Palette(5));
     EXPECT_EQ(SecondaryColor(*view->TryGetTile(0, 0)), Color(1, 1, 1, 0));
     const std::vector<std::pair<int, int>> finish = {{0, 2}, {8, 3}, {16, 4}, {24, 14}};
-    for (auto [row, palette] : finish) EXPECT_EQ(MainColor(*view->TryGetTile(1, row)), Palette(palette)) << row;
+    for (auto [row, palette] : finish)
+        EXPECT_EQ(MainColor(*view->TryGetTile(1, row)), Palette(palette)) << row;
 }
 
 TEST_F(BoardViewTest, ReplacedTilesAreDestroyed) {
@@ -79,9 +81,7 @@ TEST_F(BoardViewTest, ReplacedTilesAreDestroyed) {
 
 TEST_F(BoardViewTest, StacksDrawOnlyTheirTopStretchedOverTheColumn) {
     // Columns: three blocks; a lone riser; a sinker on a block; a double sinker on a block.
-    auto grid = Grid({{B, 0, 0, 0},
-                      {B, 0, S, DS},
-                      {B, R, B, B}});
+    auto grid = Grid({{B, 0, 0, 0}, {B, 0, S, DS}, {B, R, B, B}});
     Ref<BoardView> view = BuildView(grid);
 
     struct Expect {

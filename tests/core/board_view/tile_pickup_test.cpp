@@ -15,7 +15,7 @@ namespace {
 using namespace testing;
 
 class TilePickupTest : public BoardTest {
-protected:
+  protected:
     void SetUp() override {
         BoardTest::SetUp();
         Ref<GameObject> managers = GameObject::Create("Managers");
@@ -30,7 +30,8 @@ protected:
     // Blocks along row 0: kind-0 pickups at columns 0 and 1, kind-1 pickups at columns 2 and 3.
     static std::shared_ptr<BoardGrid> PickupBoard() {
         auto grid = Grid({{B, B, B, B}});
-        for (int x = 0; x < 4; ++x) grid->GetCell(x, 0)->pickup = std::make_shared<CellPickup>(x < 2 ? 0 : 1);
+        for (int x = 0; x < 4; ++x)
+            grid->GetCell(x, 0)->pickup = std::make_shared<CellPickup>(x < 2 ? 0 : 1);
         return grid;
     }
 
@@ -68,11 +69,14 @@ TEST_F(TilePickupTest, SavedCollectionsHideOnlyKindOneAndOnlyInTheirMode) {
         std::vector<bool> shown;
     };
     const std::vector<Case> cases = {
-        {"the level with the saved pickup", [](ScreenArgs& a) { a.Set(ArgKeys::kLevelParams, LevelParams("l", 0, 2)); },
+        {"the level with the saved pickup",
+         [](ScreenArgs& a) { a.Set(ArgKeys::kLevelParams, LevelParams("l", 0, 2)); },
          {true, true, false, true}},
-        {"another level", [](ScreenArgs& a) { a.Set(ArgKeys::kLevelParams, LevelParams("l", 0, 3)); },
+        {"another level",
+         [](ScreenArgs& a) { a.Set(ArgKeys::kLevelParams, LevelParams("l", 0, 3)); },
          {true, true, true, true}},
-        {"the daily run", [](ScreenArgs& a) { a.Set(ArgKeys::kRunParams, RunParams(1, 1, 1, 1, 9, 3, 1)); },
+        {"the daily run",
+         [](ScreenArgs& a) { a.Set(ArgKeys::kRunParams, RunParams(1, 1, 1, 1, 9, 3, 1)); },
          {true, true, true, false}},
     };
     for (const Case& c : cases) {
@@ -80,7 +84,8 @@ TEST_F(TilePickupTest, SavedCollectionsHideOnlyKindOneAndOnlyInTheirMode) {
         c.mode(args);
         director_->ApplySceneParameters(args);
         EXPECT_EQ(Shown(*Build(false)), c.shown) << c.what;
-        EXPECT_EQ(Shown(*Build(true)), (std::vector<bool>{true, true, true, true})) << c.what << ", editor board";
+        EXPECT_EQ(Shown(*Build(true)), (std::vector<bool>{true, true, true, true}))
+            << c.what << ", editor board";
     }
 }
 
@@ -94,7 +99,8 @@ TEST_F(TilePickupTest, ContinuingHidesWhatWasCollectedBeforeTheCheckpoint) {
 
     Ref<BoardView> view = Build(false);
     EXPECT_EQ(Shown(*view), (std::vector<bool>{true, false, true, false}));
-    for (int x : {0, 2}) EXPECT_FALSE(view->TryGetTile(x, 0)->cell->pickup->collected);
+    for (int x : {0, 2})
+        EXPECT_FALSE(view->TryGetTile(x, 0)->cell->pickup->collected);
 }
 
 }  // namespace

@@ -48,7 +48,8 @@ TEST_F(TileViewTest, PulseDipsAndComesBackButNotOnToggles) {
     const float riserHeight = riser->sizableSprite->size.y;
     const float blockHeight = block->sizableSprite->size.y;
 
-    for (const Ref<TileView>& tile : {riser, block, toggle}) tile->Pulse();
+    for (const Ref<TileView>& tile : {riser, block, toggle})
+        tile->Pulse();
     EXPECT_EQ(Local(riser), riserAt - Vector3(0, 4, 0));
     EXPECT_EQ(Local(block), blockAt - Vector3(0, 4, 0));
     EXPECT_EQ(Local(toggle), toggleAt);

@@ -16,7 +16,7 @@ using testing::B;
 using testing::S;
 
 class CameraFitterTest : public testing::BallSceneTest {
-protected:
+  protected:
     void SetUp() override {
         BallSceneTest::SetUp();
         Ref<GameObject> cameraObject = GameObject::Create("Camera");
@@ -83,11 +83,13 @@ TEST_F(CameraFitterTest, TilesInsideTheViewAreOnAndMergedOnesStayOff) {
     boardView_->TryGetTile(10, 0)->merged = true;
     fitter_->offsetX = 1000.0f;  // the view spans x 900 to 1100, widened by a cell each side
     fitter_->Setup();
-    for (int x = 0; x < 20; ++x) EXPECT_FALSE(Active(x, 0)) << x;  // Setup switches every tile off
+    for (int x = 0; x < 20; ++x)
+        EXPECT_FALSE(Active(x, 0)) << x;  // Setup switches every tile off
 
     director_->State = PlayState::kWon;  // the camera stands still, culling goes on
     Engine::RunFrame();
-    for (int x = 0; x < 20; ++x) EXPECT_EQ(Active(x, 0), x >= 8 && x <= 12 && x != 10) << x;
+    for (int x = 0; x < 20; ++x)
+        EXPECT_EQ(Active(x, 0), x >= 8 && x <= 12 && x != 10) << x;
 
     // Moving on: the column left behind lies in the scanned margin and is switched off.
     fitter_->offsetX = 1100.0f;
@@ -110,7 +112,8 @@ TEST_F(CameraFitterTest, WithCullingOffNoTileIsEverSwitched) {
     fitter_->Setup();
     director_->State = PlayState::kIntro;
     Engine::RunFrames(2);
-    for (int x = 0; x < 20; ++x) EXPECT_TRUE(Active(x, 0)) << x;
+    for (int x = 0; x < 20; ++x)
+        EXPECT_TRUE(Active(x, 0)) << x;
 }
 
 TEST_F(CameraFitterTest, WhileTheIntroMotionRunsTheFitterNeitherMovesNorCulls) {
@@ -124,7 +127,8 @@ TEST_F(CameraFitterTest, WhileTheIntroMotionRunsTheFitterNeitherMovesNorCulls) {
     EXPECT_TRUE(intro->IsBusy());
     Engine::RunFrames(4);
     EXPECT_TRUE(intro->IsBusy());
-    for (int x = 0; x < 3; ++x) EXPECT_FALSE(Active(x, 0)) << x;
+    for (int x = 0; x < 3; ++x)
+        EXPECT_FALSE(Active(x, 0)) << x;
     Engine::RunSeconds(0.5);
     EXPECT_FALSE(intro->IsBusy());
     Engine::RunFrame();

@@ -21,7 +21,7 @@ namespace quorvel {
 namespace {
 
 class PlaySceneTest : public testing::EngineTest {
-protected:
+  protected:
     void SetUp() override {
         EngineTest::SetUp();
         PlayScene::Register();
@@ -29,7 +29,8 @@ protected:
 
     static ScreenArgsRef LevelArgs(int world, int level) {
         auto args = std::make_shared<ScreenArgs>();
-        args->Set(ArgKeys::kLevelParams, LevelParams("w" + std::to_string(world) + "_l" + std::to_string(level), world, level));
+        args->Set(ArgKeys::kLevelParams,
+                  LevelParams("w" + std::to_string(world) + "_l" + std::to_string(level), world, level));
         return args;
     }
 
@@ -111,7 +112,8 @@ TEST_F(PlaySceneTest, NoTapsFailOnTheFirstObstacle) {
     ASSERT_TRUE(RunToEnd(reporter));
     EXPECT_FALSE(reporter->won());
     EXPECT_EQ(GameDirector::Instance()->State, PlayState::kLost);
-    EXPECT_NE(std::find(reporter->lines().begin(), reporter->lines().end(), "level failed"), reporter->lines().end());
+    EXPECT_NE(std::find(reporter->lines().begin(), reporter->lines().end(), "level failed"),
+              reporter->lines().end());
 }
 
 TEST_F(PlaySceneTest, TheAutomaticPlayerWinsEveryLevelOfWorldZero) {

@@ -21,7 +21,7 @@ struct Codes : InputListener {
 };
 
 class InputControllerTest : public testing::EngineTest {
-protected:
+  protected:
     void SetUp() override {
         EngineTest::SetUp();
         AnalyticsPlugin::ClearRecorded();
@@ -87,8 +87,10 @@ TEST_F(InputControllerTest, HandednessIsReportedOnceAfterTwoHundredTaps) {
     for (Case c : {Case{199, 0, nullptr}, Case{150, 50, InputController::kLeftHandedEvent},
                    Case{100, 100, InputController::kRightHandedEvent}}) {
         AnalyticsPlugin::ClearRecorded();
-        for (int i = 0; i < c.left; ++i) controller_->CountTap(0);
-        for (int i = 0; i < c.right; ++i) controller_->CountTap(1000);
+        for (int i = 0; i < c.left; ++i)
+            controller_->CountTap(0);
+        for (int i = 0; i < c.right; ++i)
+            controller_->CountTap(1000);
         controller_->SaveStats(true);
         if (c.event) {
             EXPECT_EQ(controller_->leftTaps() + controller_->rightTaps(), 0);
@@ -105,14 +107,16 @@ TEST_F(InputControllerTest, HandednessIsReportedOnceAfterTwoHundredTaps) {
     }
     // Sent at most once: a second left-handed level sends nothing more.
     AnalyticsPlugin::ClearRecorded();
-    for (int i = 0; i < 200; ++i) controller_->CountTap(0);
+    for (int i = 0; i < 200; ++i)
+        controller_->CountTap(0);
     controller_->SaveStats(false);
     EXPECT_TRUE(AnalyticsPlugin::Recorded().empty());
 }
 
 TEST_F(InputControllerTest, ControllerModeNeitherSavesNorReports) {
     PlatformInfo::SetForTests(PlatformInfo::kController);
-    for (int i = 0; i < 250; ++i) controller_->CountTap(0);
+    for (int i = 0; i < 250; ++i)
+        controller_->CountTap(0);
     controller_->SaveStats(true);
     PlatformInfo::SetForTests(std::nullopt);
     EXPECT_FALSE(PlayerPrefs::HasKey(InputController::kLeftTapsKey));

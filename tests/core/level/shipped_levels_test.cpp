@@ -82,7 +82,8 @@ TEST_F(ShippedLevelsTest, EveryLevelLoadsAndPreparesIntoAPlayableBoard) {
         EXPECT_EQ(grid->checkpointMap.size(), checkpointBlocks.size());
         for (GridPoint p : checkpointBlocks)
             EXPECT_GE(grid->CheckpointIndex(p), 0) << p.ToString() << " has no checkpoint number";
-        EXPECT_EQ(log.Count(LogType::Warning) + log.Count(LogType::Error) + log.Count(LogType::Exception), 0u);
+        EXPECT_EQ(log.Count(LogType::Warning) + log.Count(LogType::Error) + log.Count(LogType::Exception),
+                  0u);
 
         // Saved again by the game it would read the same, so the editor does not churn the files.
         std::optional<LevelFileRecord> record = LevelCodec().Encode(*grid);

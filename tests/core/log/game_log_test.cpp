@@ -14,7 +14,7 @@ namespace {
 
 // Points the resources at a folder holding only the switch files a test writes.
 class GameLogTest : public testing::EngineTest {
-protected:
+  protected:
     void SetUp() override {
         EngineTest::SetUp();
         assets_ = std::make_unique<testing::TempFolder>();

@@ -4,9 +4,9 @@
 
 #include <chrono>
 #include <map>
-#include <utility>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/ball/ball_mover.h"
@@ -34,7 +34,7 @@ namespace {
 
 // Keeps what the session sends to the analytics service.
 class RecordingAnalytics : public OnceEventLog {
-public:
+  public:
     struct Value {
         std::string name;
         int amount = 0;
@@ -45,13 +45,17 @@ public:
     void Initialize() override {}
     void Start() override {}
     void SetUserProperty(std::string_view, std::string_view) override {}
-    void LogEvent(std::string_view name, const AnalyticsParameters*, bool) override { events.emplace_back(name); }
+    void LogEvent(std::string_view name, const AnalyticsParameters*, bool) override {
+        events.emplace_back(name);
+    }
     void EndTimedEvent(std::string_view) override {}
-    void LogValue(std::string_view name, std::int32_t amount) override { values.push_back({std::string(name), amount}); }
+    void LogValue(std::string_view name, std::int32_t amount) override {
+        values.push_back({std::string(name), amount});
+    }
 };
 
 class PlaySessionTest : public testing::EngineTest {
-protected:
+  protected:
     void SetUp() override {
         EngineTest::SetUp();
         // Writer passes run only when a test flushes, so the disk holds what was saved by then.
@@ -71,7 +75,8 @@ protected:
         Ref<ContentCatalog> catalog = managers->AddComponent<ContentCatalog>();
         for (int w = 0; w < 2; ++w) {
             WorldEntry world;
-            for (int l = 0; l < 3; ++l) world.levels.push_back("w" + std::to_string(w) + "l" + std::to_string(l));
+            for (int l = 0; l < 3; ++l)
+                world.levels.push_back("w" + std::to_string(w) + "l" + std::to_string(l));
             catalog->worlds.push_back(world);
         }
         catalog->characters = {CharacterEntry{}};
@@ -107,9 +112,12 @@ protected:
         director_->ApplySceneParameters(args);
     }
     void LevelMode(int world, int level) {
-        Mode(ArgKeys::kLevelParams, LevelParams("w" + std::to_string(world) + "l" + std::to_string(level), world, level));
+        Mode(ArgKeys::kLevelParams,
+             LevelParams("w" + std::to_string(world) + "l" + std::to_string(level), world, level));
     }
-    void RunMode(int difficulty) { Mode(ArgKeys::kRunParams, RunParams(7, 1.0f, 1.0f, 1.0f, 100, 5, difficulty)); }
+    void RunMode(int difficulty) {
+        Mode(ArgKeys::kRunParams, RunParams(7, 1.0f, 1.0f, 1.0f, 100, 5, difficulty));
+    }
     void ChallengeMode(int type) {
         ChallengeParams record;
         record.type = type;
@@ -134,7 +142,8 @@ protected:
     }
 
     void ReachCheckpoint(GridPoint cell) {
-        director_->OnCheckpointReached(std::make_shared<BoardCell>(cell.x, cell.y, CellValue::CheckpointBlock, false));
+        director_->OnCheckpointReached(
+            std::make_shared<BoardCell>(cell.x, cell.y, CellValue::CheckpointBlock, false));
     }
 
     int CountStatsChanged() {
@@ -177,7 +186,8 @@ TEST_F(PlaySessionTest, StarsForCountsTheThresholdsReached) {
         int count;
         int stars;
     } cases[] = {{-1, 0}, {0, 0}, {1, 1}, {2, 1}, {3, 2}, {4, 2}, {5, 3}, {50, 3}};
-    for (const auto& c : cases) EXPECT_EQ(PlaySession::StarsFor(c.count), c.stars) << "count " << c.count;
+    for (const auto& c : cases)
+        EXPECT_EQ(PlaySession::StarsFor(c.count), c.stars) << "count " << c.count;
 }
 
 TEST_F(PlaySessionTest, ProgressIsTheLitColumnOverItsBandsNearestFinish) {
@@ -222,7 +232,8 @@ TEST_F(PlaySessionTest, PickupsAreKeptByKindAndCoinPickupsCollectThroughProgress
         EXPECT_EQ(session_->stats.scorePickups, (std::vector<GridPoint>{{3, 1}}));
         EXPECT_EQ(session_->stats.coinPickups, (std::vector<GridPoint>{{4, 1}}));
         EXPECT_EQ(facade_->GetCoins(), coinsBefore + 1);
-        EXPECT_TRUE(c.level ? facade_->IsLevelPickupCollected(0, 0, {4, 1}) : facade_->IsDailyPickupCollected({4, 1}));
+        EXPECT_TRUE(c.level ? facade_->IsLevelPickupCollected(0, 0, {4, 1})
+                            : facade_->IsDailyPickupCollected({4, 1}));
         EXPECT_EQ(Raised(changed), 3) << "a pickup of another kind is not kept but still notifies";
     }
 }
@@ -291,7 +302,8 @@ TEST_F(PlaySessionTest, SessionFollowsThePlayOnceAndStopsWhenDestroyed) {
 
 TEST_F(PlaySessionTest, BeginMarksTheStoredBestsOfTheLevel) {
     Ref<BoardView> view = setup_->boardView;
-    view->bestMarkerPrefab = Prefabs::Register("best marker", [] { return GameObject::Create("Best marker"); });
+    view->bestMarkerPrefab =
+        Prefabs::Register("best marker", [] { return GameObject::Create("Best marker"); });
     Ref<TileView> tile = GameObject::Create("Tile")->AddComponent<TileView>();
     tile->cell = std::make_shared<BoardCell>(5, 2, CellValue::Block, false);
     view->tiles.insert_or_assign(GridPoint(5, 2), tile);

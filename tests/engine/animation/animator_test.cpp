@@ -27,7 +27,7 @@ Ref<RuntimeAnimatorController> BallController() {
 }
 
 class AnimatorTest : public testing::EngineTest {
-protected:
+  protected:
     void SetUp() override {
         EngineTest::SetUp();
         animator_ = GameObject::Create("Ball")->AddComponent<Animator>(BallController());

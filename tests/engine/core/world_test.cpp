@@ -20,7 +20,7 @@ using testing::EngineTest;
 std::vector<std::string> g_calls;
 
 class Recorder : public Behaviour {
-public:
+  public:
     std::string tag = "r";
     int updates = 0;
 
@@ -29,7 +29,7 @@ public:
         RegisterMessage("Ping", [this](const std::any&) { g_calls.push_back(tag + ".ping"); });
     }
 
-protected:
+  protected:
     void Awake() override { g_calls.push_back(tag + ".awake"); }
     void OnEnable() override { g_calls.push_back(tag + ".enable"); }
     void Start() override { g_calls.push_back(tag + ".start"); }
@@ -46,7 +46,7 @@ protected:
 class Silent : public Behaviour {};
 
 class WorldTest : public EngineTest {
-protected:
+  protected:
     void SetUp() override {
         EngineTest::SetUp();
         g_calls.clear();
@@ -61,12 +61,14 @@ TEST_F(WorldTest, SceneLoadRunsAwakeEnableThenLoadedThenStartBeforeUpdate) {
         b->tag = "b";
         g_calls.push_back("built");
     });
-    SceneManager::sceneLoaded().Add([](const SceneInfo& s) { g_calls.push_back("loaded" + std::to_string(s.buildIndex)); });
+    SceneManager::sceneLoaded().Add(
+        [](const SceneInfo& s) { g_calls.push_back("loaded" + std::to_string(s.buildIndex)); });
     SceneManager::LoadScene(3);
     EXPECT_TRUE(g_calls.empty()) << "a load takes effect at the end of the frame";
     Engine::RunFrame();
     // Every object of the scene exists before the first Awake.
-    EXPECT_EQ(g_calls, (std::vector<std::string>{"built", "a.awake", "a.enable", "b.awake", "b.enable", "loaded3"}));
+    EXPECT_EQ(g_calls,
+              (std::vector<std::string>{"built", "a.awake", "a.enable", "b.awake", "b.enable", "loaded3"}));
     g_calls.clear();
     Engine::RunFrame();
     EXPECT_EQ(g_calls, (std::vector<std::string>{"a.start", "b.start", "a.fixed", "b.fixed", "a.update",
@@ -88,9 +90,11 @@ TEST_F(WorldTest, TableSentToEveryComponentsObjectReachesATwoComponentObjectTwic
     go->AddComponent<Recorder>()->tag = "d";
     go->AddComponent<Silent>();
     // What the scene loader does: the message goes to the object of every component of the scene.
-    for (const auto& c : go->components()) c->gameObject().SendMessage("OnTable", 7);
+    for (const auto& c : go->components())
+        c->gameObject().SendMessage("OnTable", 7);
     int tables = 0;
-    for (const auto& call : g_calls) tables += call == "d.table7";
+    for (const auto& call : g_calls)
+        tables += call == "d.table7";
     EXPECT_EQ(tables, 3) << "transform, recorder and silent component each pass it on";
     g_calls.clear();
     go->SendMessage("NoSuchHandler");  // no receiver is fine

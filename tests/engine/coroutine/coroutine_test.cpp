@@ -13,12 +13,12 @@ namespace quorvel {
 namespace {
 
 class Host : public Behaviour {
-public:
+  public:
     std::vector<std::string> log;
 };
 
 class CoroutineTest : public testing::EngineTest {
-protected:
+  protected:
     void SetUp() override {
         EngineTest::SetUp();
         host_ = GameObject::Create("Host")->AddComponent<Host>();
@@ -88,7 +88,8 @@ TEST_F(CoroutineTest, EndOfFrameWaitsResumeFirstInFirstOutAfterLateUpdate) {
     host_->gameObject().AddComponent<Late>()->h = host_.get();
     Engine::RunFrame();  // Late starts
     host_->log.clear();
-    for (const char* tag : {"1", "2", "3"}) host_->StartCoroutine(EndOfFrame(*host_, tag));
+    for (const char* tag : {"1", "2", "3"})
+        host_->StartCoroutine(EndOfFrame(*host_, tag));
     Engine::RunFrame();
     EXPECT_EQ(host_->log, (std::vector<std::string>{"late", "1", "2", "3"}));
 }

@@ -13,7 +13,7 @@ namespace quorvel {
 namespace {
 
 class ParticleSystemTest : public testing::EngineTest {
-protected:
+  protected:
     // One second per cycle, particles living half a second; no rate, a burst of 10 at the start.
     Ref<ParticleSystem> Burst(const char* name = "burst") {
         auto s = GameObject::Create(name)->AddComponent<ParticleSystem>();

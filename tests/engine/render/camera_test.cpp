@@ -13,7 +13,7 @@ namespace quorvel {
 namespace {
 
 class CameraTest : public testing::EngineTest {
-protected:
+  protected:
     void SetUp() override {
         EngineTest::SetUp();
         InputDriver::SetScreenSize(1920, 1080);
@@ -88,7 +88,7 @@ TEST_F(CameraTest, RefusesBadSettings) {
 
     camera->SetRect(Rect(0.5f, 0.5f, 2, 2));  // clamped to the screen
     EXPECT_EQ(camera->rect(), Rect(0.5f, 0.5f, 0.5f, 0.5f));
-    camera->SetRect(Rect(0, 0, 0, 0));         // nothing left to draw into: conversions stay finite
+    camera->SetRect(Rect(0, 0, 0, 0));  // nothing left to draw into: conversions stay finite
     const Vector3 world = camera->ScreenToWorldPoint({10, 10, 10});
     EXPECT_TRUE(std::isfinite(world.x) && std::isfinite(world.y));
 }

@@ -18,7 +18,7 @@ namespace quorvel {
 namespace {
 
 class RenderQueueTest : public testing::EngineTest {
-protected:
+  protected:
     void SetUp() override {
         EngineTest::SetUp();
         InputDriver::SetScreenSize(1920, 1080);
@@ -45,7 +45,8 @@ protected:
     }
     std::vector<std::string> Names() const {
         std::vector<std::string> names;
-        for (const SpriteDraw& d : RenderQueue::Collect(*camera_)) names.push_back(d.renderer->name());
+        for (const SpriteDraw& d : RenderQueue::Collect(*camera_))
+            names.push_back(d.renderer->name());
         return names;
     }
 
@@ -69,11 +70,11 @@ TEST_F(RenderQueueTest, DrawsByLayerThenOrderThenCreation) {
 
 TEST_F(RenderQueueTest, LeavesOutWhatTheCameraCannotSee) {
     Add("seen", {0, 0, 0});
-    Add("edge", {960 + 49, 0, 0});        // half of it still inside the right edge
-    Add("beyond", {960 + 51, 0, 0});      // just outside
+    Add("edge", {960 + 49, 0, 0});    // half of it still inside the right edge
+    Add("beyond", {960 + 51, 0, 0});  // just outside
     Add("above", {0, 540 + 51, 0});
-    Add("behind", {0, 0, -20});           // behind the camera
-    Add("too-far", {0, 0, 2000});         // past the far plane
+    Add("behind", {0, 0, -20});    // behind the camera
+    Add("too-far", {0, 0, 2000});  // past the far plane
     Add("inactive", {0, 0, 0})->gameObject().SetActive(false);
     Add("disabled", {0, 0, 0})->SetEnabled(false);
     Add("no-sprite", {0, 0, 0})->SetSprite({});

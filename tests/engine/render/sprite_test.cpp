@@ -18,7 +18,8 @@ namespace {
 // Just the header: the library reads no more than the picture's size.
 void WritePng(const std::filesystem::path& file, unsigned width, unsigned height) {
     std::filesystem::create_directories(file.parent_path());
-    const unsigned char head[16] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    const unsigned char head[16] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n',
+                                    0,    0,   0,   13,  'I',  'H',  'D',  'R'};
     std::ofstream out(file, std::ios::binary);
     out.write(reinterpret_cast<const char*>(head), sizeof head);
     for (unsigned v : {width, height}) {
@@ -49,7 +50,7 @@ TEST(Sprite, BadShapesGiveNoSpriteAndAnError) {
 }
 
 class SpritesTest : public testing::EngineTest {
-protected:
+  protected:
     void SetUp() override {
         EngineTest::SetUp();
         assets_ = std::make_unique<testing::TempFolder>();

@@ -16,7 +16,7 @@ struct Marker : Behaviour {
 };
 
 class SceneTest : public testing::EngineTest {
-protected:
+  protected:
     void SetUp() override {
         EngineTest::SetUp();
         SceneManager::Register(1, "Menu", [this] {

@@ -13,11 +13,12 @@ namespace quorvel {
 namespace {
 
 class CharacterSpriteAnimatorTest : public testing::EngineTest {
-protected:
+  protected:
     void SetUp() override {
         EngineTest::SetUp();
         for (const char* name : {"b", "a", "c"})
-            Sprites::Register(std::string("test/skin/") + name, Sprite::Create(name, "skin", Rect{0, 0, 8, 8}));
+            Sprites::Register(std::string("test/skin/") + name,
+                              Sprite::Create(name, "skin", Rect{0, 0, 8, 8}));
         Sprites::Register("test/other/x", Sprite::Create("x", "other", Rect{0, 0, 8, 8}));
         Ref<GameObject> object = GameObject::Create("Character");
         renderer_ = object->AddComponent<SpriteRenderer>();

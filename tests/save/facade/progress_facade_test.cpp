@@ -74,12 +74,17 @@ TEST_F(ProgressFacadeTest, PerRunChangesWaitForTheNextSavingOperation) {
          [](GameData& d) { return d.GetLevelRecord(0, 2).playCount == 1; }},
         {"level pickup", [](ProgressFacade& p) { p.CollectLevelPickup(0, 2, GridPoint(4, 1)); },
          [](GameData& d) {
-             return d.GetLevelRecord(0, 2).collectedPickups.contains(GridPoint(4, 1)) && d.GetPlayerStats().coins == 1;
+             return d.GetLevelRecord(0, 2).collectedPickups.contains(GridPoint(4, 1)) &&
+                    d.GetPlayerStats().coins == 1;
          }},
         {"daily plays", [](ProgressFacade& p) { p.IncrementDailyPlays(); },
-         [](GameData& d) { return d.GetDailyChallenge().playCount == 1 && d.GetDailyChallenge().runRecord.playCount == 1; }},
+         [](GameData& d) {
+             return d.GetDailyChallenge().playCount == 1 && d.GetDailyChallenge().runRecord.playCount == 1;
+         }},
         {"daily pickup", [](ProgressFacade& p) { p.CollectDailyPickup(GridPoint(2, 0)); },
-         [](GameData& d) { return d.GetDailyChallenge().runRecord.collectedPickups.contains(GridPoint(2, 0)); }},
+         [](GameData& d) {
+             return d.GetDailyChallenge().runRecord.collectedPickups.contains(GridPoint(2, 0));
+         }},
         {"milestone count", [](ProgressFacade& p) { p.IncrementMilestoneCount(3); },
          [](GameData& d) { return d.GetMilestone(3).count == 1; }},
     };

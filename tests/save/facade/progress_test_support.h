@@ -22,7 +22,7 @@
 namespace quorvel::testing {
 
 class ProgressTest : public EngineTest {
-protected:
+  protected:
     void SetUp() override {
         EngineTest::SetUp();
         // Passes run when a test flushes, so what is on disk is what the test asked for.

@@ -15,12 +15,13 @@ namespace quorvel {
 namespace {
 
 class TwoProcessTest : public testing::EngineTest {
-protected:
+  protected:
     // The menu scene's managers: configuration, catalogue, save manager and the facade bound to it.
     Ref<ProgressFacade> StartScene() {
         World::Current().BeginBatch();
         GameObject::Create("Config")->AddComponent<GameConfig>()->LoadFromResources("config/game_config");
-        GameObject::Create("Catalog")->AddComponent<ContentCatalog>()->LoadFromResources("catalog/content_catalog");
+        GameObject::Create("Catalog")->AddComponent<ContentCatalog>()->LoadFromResources(
+            "catalog/content_catalog");
         Ref<SaveManager> save = GameObject::Create("Save")->AddComponent<SaveManager>();
         Ref<ProgressFacade> facade = GameObject::Create("Progress")->AddComponent<ProgressFacade>();
         World::Current().EndBatch();

@@ -4,13 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "engine/io/files.h"
 #include "engine/io/player_prefs.h"
@@ -25,7 +25,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class SaveStoreTest : public testing::EngineTest {
-protected:
+  protected:
     void SetUp() override {
         EngineTest::SetUp();
         SaveStore::Process().SetPollInterval(std::chrono::hours(1));  // passes run when a test says so
@@ -86,7 +86,8 @@ TEST_F(SaveStoreTest, SavesBetweenTwoPassesCollapseIntoOneWriteOfTheLast) {
     store().WaitUntilWriterSleeps();  // the writer's first pass is behind us
     store().Flush();
     long long before = store().writePasses();
-    for (int coins = 1; coins <= 10; ++coins) SaveCoins(coins);
+    for (int coins = 1; coins <= 10; ++coins)
+        SaveCoins(coins);
     ASSERT_TRUE(store().Flush());
     EXPECT_EQ(store().writePasses() - before, 1);
     EXPECT_EQ(CoinsOnDisk(store().primaryPath()), 10);

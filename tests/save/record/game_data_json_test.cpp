@@ -15,9 +15,9 @@ namespace {
 using testing::PopulatedRecord;
 using testing::RecordTest;
 
-const char* const kMemberNames[] = {"settings",      "effectsPreset",   "playerStats",    "soundFileSet",
-                                    "shopItems",     "musicChoice",     "spare",          "ownedCharacters",
-                                    "unlockedWorlds", "levelRecords",   "dailyChallenge", "scoreTotals",
+const char* const kMemberNames[] = {"settings",       "effectsPreset", "playerStats",    "soundFileSet",
+                                    "shopItems",      "musicChoice",   "spare",          "ownedCharacters",
+                                    "unlockedWorlds", "levelRecords",  "dailyChallenge", "scoreTotals",
                                     "milestones"};
 
 GameData ReadBack(const std::string& text, std::vector<std::string>* warnings) {
@@ -35,7 +35,8 @@ TEST_F(RecordTest, PopulatedRecordRoundTripsThroughCompactJson) {
     ASSERT_TRUE(tree);
     EXPECT_EQ(text, tree->dump());  // nothing between the tokens
     std::vector<std::string> order;
-    for (auto it = tree->begin(); it != tree->end(); ++it) order.push_back(it.key());
+    for (auto it = tree->begin(); it != tree->end(); ++it)
+        order.push_back(it.key());
     EXPECT_EQ(order, std::vector<std::string>(std::begin(kMemberNames), std::end(kMemberNames)));
 
     const GameData back = ReadBack(text, &warnings);
@@ -52,7 +53,8 @@ TEST_F(RecordTest, SaveCopyTextCarriesEveryMemberAndDropsRunTimeState) {
 
     const std::optional<Json> tree = ParseJson(SerializeCompact(copy));
     ASSERT_TRUE(tree);
-    for (const char* name : kMemberNames) EXPECT_TRUE(tree->contains(name)) << name;
+    for (const char* name : kMemberNames)
+        EXPECT_TRUE(tree->contains(name)) << name;
     EXPECT_EQ((*tree)["settings"]["syncId"], 0);
     EXPECT_EQ((*tree)["soundFileSet"]["foundSoundIds"], Json::array());
     EXPECT_EQ(ReadBack(SerializeCompact(copy), nullptr), copy);
@@ -76,11 +78,11 @@ TEST_F(RecordTest, MissingMembersStayMissingAcrossARoundTrip) {
 
 TEST_F(RecordTest, MembersWithFieldsMissingGetTheirDefaults) {
     PlatformInfo::SetForTests(PlatformInfo::kPhone);
-    const GameData back = ReadBack(
-        R"({"settings":{"musicVolume":0.5},"playerStats":{"coins":40},)"
-        R"("levelRecords":[{"key":{"w":1,"l":2},"value":{"d":true,"f":[{"x":4,"y":0}]}}],)"
-        R"("dailyChallenge":{"streakDays":3},"milestones":[{"key":2,"value":{"c":1}}]})",
-        nullptr);
+    const GameData back =
+        ReadBack(R"({"settings":{"musicVolume":0.5},"playerStats":{"coins":40},)"
+                 R"("levelRecords":[{"key":{"w":1,"l":2},"value":{"d":true,"f":[{"x":4,"y":0}]}}],)"
+                 R"("dailyChallenge":{"streakDays":3},"milestones":[{"key":2,"value":{"c":1}}]})",
+                 nullptr);
 
     SettingsRecord settings;
     settings.musicVolume = 0.5f;

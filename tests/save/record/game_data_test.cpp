@@ -91,7 +91,9 @@ TEST_F(RecordTest, NoAdsFlagsStartSetOnThePhonePlayerOnly) {
     const struct {
         int platform;
         bool noAds;
-    } cases[] = {{PlatformInfo::kPhone, true}, {PlatformInfo::kAndroid, false}, {PlatformInfo::kController, false},
+    } cases[] = {{PlatformInfo::kPhone, true},
+                 {PlatformInfo::kAndroid, false},
+                 {PlatformInfo::kController, false},
                  {0, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.platform);
@@ -205,17 +207,18 @@ TEST_F(RecordTest, SaveCopyCreatesMissingMembersInTheSourceButNotTheLevelMap) {
     GameData copy(source, nullptr);
 
     // The copy carries every member.
-    EXPECT_TRUE(copy.settings && copy.effectsPreset && copy.playerStats && copy.soundFileSet && copy.shopItems &&
-                copy.musicChoice && copy.spare && copy.ownedCharacters && copy.unlockedWorlds &&
-                copy.levelRecords && copy.dailyChallenge && copy.scoreTotals && copy.milestones);
+    EXPECT_TRUE(copy.settings && copy.effectsPreset && copy.playerStats && copy.soundFileSet &&
+                copy.shopItems && copy.musicChoice && copy.spare && copy.ownedCharacters &&
+                copy.unlockedWorlds && copy.levelRecords && copy.dailyChallenge && copy.scoreTotals &&
+                copy.milestones);
     EXPECT_TRUE(copy.levelRecords->empty());
     EXPECT_EQ(*copy.ownedCharacters, std::vector<OwnedCharacterEntry>{OwnedCharacterEntry(0)});
     EXPECT_EQ(copy.musicChoice->musicId, 21);
 
     // The source got its members from the getters the copy used, except those read directly.
-    EXPECT_TRUE(source.settings && source.playerStats && source.shopItems && source.musicChoice && source.spare &&
-                source.ownedCharacters && source.unlockedWorlds && source.dailyChallenge && source.scoreTotals &&
-                source.milestones);
+    EXPECT_TRUE(source.settings && source.playerStats && source.shopItems && source.musicChoice &&
+                source.spare && source.ownedCharacters && source.unlockedWorlds && source.dailyChallenge &&
+                source.scoreTotals && source.milestones);
     EXPECT_EQ(*source.ownedCharacters, std::vector<OwnedCharacterEntry>{OwnedCharacterEntry(0)});
     EXPECT_FALSE(source.levelRecords);
     EXPECT_FALSE(source.soundFileSet);

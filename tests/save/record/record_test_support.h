@@ -13,19 +13,21 @@
 
 namespace quorvel {
 
-inline void PrintTo(const GameData& data, std::ostream* out) { *out << SerializeCompact(data); }
+inline void PrintTo(const GameData& data, std::ostream* out) {
+    *out << SerializeCompact(data);
+}
 
 namespace testing {
 
 class RecordTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { platform_ = PlatformInfo::Current(); }
     void TearDown() override {
         PlatformInfo::SetForTests(platform_);
         GameData::SetPresetInForce(nullptr);
     }
 
-private:
+  private:
     std::optional<int> platform_;
 };
 

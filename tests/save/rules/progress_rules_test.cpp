@@ -14,7 +14,7 @@ namespace quorvel {
 namespace {
 
 class ProgressRulesTest : public testing::ProgressTest {
-protected:
+  protected:
     void SetUp() override {
         ProgressTest::SetUp();
         // Two worlds of nine levels each; world indexes from 2 on lie beyond the configuration.
@@ -26,7 +26,8 @@ protected:
         catalog_ = content->AddComponent<ContentCatalog>();
         for (int w = 0; w < 2; ++w) {
             WorldEntry world;
-            for (int l = 0; l < 9; ++l) world.levels.push_back("w" + std::to_string(w) + "l" + std::to_string(l));
+            for (int l = 0; l < 9; ++l)
+                world.levels.push_back("w" + std::to_string(w) + "l" + std::to_string(l));
             catalog_->worlds.push_back(world);
         }
         CharacterEntry plain, musical;

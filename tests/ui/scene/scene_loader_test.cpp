@@ -24,7 +24,7 @@ struct Receiver : Behaviour {
 };
 
 class SceneLoaderTest : public testing::EngineTest {
-protected:
+  protected:
     void SetUp() override {
         EngineTest::SetUp();
         Receiver::awakes = 0;
