@@ -42,6 +42,8 @@ void InputController::OnDestroy() {
     if (g_instance == this) g_instance = nullptr;
     if (!subscribedDirector_.IsNull())
         subscribedDirector_->PlayFinished.Remove(this, &InputController::SaveStats);
+    // The director holds this controller too: let go, or the two would keep each other alive.
+    subscribedDirector_.Reset();
 }
 
 void InputController::CountTap(float x) {

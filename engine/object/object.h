@@ -31,7 +31,8 @@ class Object : public std::enable_shared_from_this<Object> {
 
 // A handle to an engine object. `if (ref)` is the engine's object test: false for none and for a
 // destroyed object. `IsNull()` is the plain reference test: a destroyed object is still there and its
-// memory stays valid as long as any handle holds it.
+// memory stays valid as long as any handle holds it. Handles own: two components that hold each other
+// must let go in OnDestroy (the later one resets its handle), or neither is ever freed.
 template <class T>
 class Ref {
   public:

@@ -72,6 +72,8 @@ TEST_F(EffectsPresetTest, TheAppliedPresetIsStoredAndComesBackAfterARestart) {
 }
 
 TEST_F(EffectsPresetTest, OnlyKinds1And2ApplyAndEveryApplyNotifiesAndSaves) {
+    store().WaitUntilWriterSleeps();  // the writer's first pass is behind us
+    store().Flush();
     const long long passes = store().writePasses();
     setting_->ApplyKind(3);
     setting_->ApplyKind(0);
