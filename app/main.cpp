@@ -15,8 +15,11 @@
 #include "core/autoplay/play_driver.h"
 #include "core/autoplay/play_reporter.h"
 #include "core/catalog/content_catalog.h"
+#include "core/judge/tap_timing_judge.h"
+#include "core/startup/startup_sequence.h"
 #include "core/director/play_scene.h"
 #include "core/modes/play_modes.h"
+#include "engine/backend/backend_factory.h"
 #include "engine/core/engine.h"
 #include "engine/core/world.h"
 #include "engine/io/application.h"
@@ -45,6 +48,7 @@ constexpr const char* kUsage =
     "  --challenge N        play challenge stage N\n"
     "  --seed S             play a generated run from seed S\n"
     "  --taps MODE          every (tap on every beat, the default), none, or beats:3,4,7\n"
+    "  --window             play in a window (the default where there is a display)\n"
     "  --headless           run without a window (the default where there is no display)\n"
     "  --frames N           stop after N frames at the latest\n"
     "  --data-dir DIR       keep saved progress and preferences in DIR\n"
@@ -203,8 +207,29 @@ ScreenArgsRef BuildArgs(const Options& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // ---- backend choice -------------------------------------------------------------------------------
+    // --window or --headless forces one; otherwise a window where there is a display. In a window the
+    // player taps (mouse, touch, space bar) unless --taps asks for the automatic player.
+    BackendChoice backendChoice = BackendChoice::Auto;
+    bool tapsGiven = false;
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--taps" || arg.rfind("--taps=", 0) == 0) tapsGiven = true;
+        if (arg == "--window" || arg == "--headless")
+            backendChoice = arg == "--window" ? BackendChoice::Window : BackendChoice::Headless;
+        else
+            argv[kept++] = argv[i];
+    }
+    argc = kept;
     Options options = Parse(argc, argv);
     EngineOptions engine;
+    std::string backendError, backendNote;
+    engine.backend = BackendFactory::Create(backendChoice, WindowOptions{}, &backendError, &backendNote);
+    if (!engine.backend) Fail("cannot open a window: " + backendError);
+    if (!backendNote.empty()) std::fprintf(stderr, "quorvel: %s\n", backendNote.c_str());
+    if (engine.backend->name() == "window" && !tapsGiven) options.taps = TapScript::None();
+    // ---- end of backend choice ------------------------------------------------------------------------
     engine.persistentDataPath = options.dataDir;
     engine.assetRoot = options.assets;
     Engine::Boot(std::move(engine));
@@ -215,6 +240,10 @@ int main(int argc, char** argv) {
     PlayScene::Register();
     SceneLoader::LoadScene(PlayScene::kBuildIndex, false, BuildArgs(options), false);
     Engine::RunFrame();
+    GameObject::Create("Startup")->AddComponent<StartupSequence>();
+    // The judge stands in for the menu's challenge route until the screens exist.
+    if (options.mode == Mode::Challenge)
+        GameObject::Create("Tap Timing Judge")->AddComponent<TapTimingJudge>()->Setup(options.challenge);
 
     Ref<GameObject> runner = GameObject::Create("Headless Player");
     runner->AddComponent<PlayDriver>()->script = options.taps;

@@ -205,6 +205,7 @@ Coroutine AudioObject::FadeRoutine(std::shared_ptr<AudioObject> self, bool fadeI
             continue;
         }
         nextCheck = t + 0.33f;
+        if (!self->source()) co_return;
         const float volume = self->GetVolume();
         if (fadeIn) {
             const bool current = CurrentFadeIn().get() == self.get();

@@ -36,10 +36,15 @@ void AudioObject::ScheduleFade(bool fadeIn, int beats, VolumeCategory category, 
 }
 
 Coroutine AudioObject::FadeStartRoutine(std::shared_ptr<AudioObject> self, int targetBeat, float beatLength,
-                                        VolumeCategory category, bool fadeIn, float duration, float startLevel) {
+                                        VolumeCategory category, bool fadeIn, float duration,
+                                        float startLevel) {
     co_yield nullptr;
-    while (targetBeat > Mathf::RoundToInt(self->GetTime() / beatLength))
+    for (;;) {
+        // An object whose source went away (a replaced track) has nothing left to fade.
+        if (!self->source()) co_return;
+        if (targetBeat <= Mathf::RoundToInt(self->GetTime() / beatLength)) break;
         co_yield WaitForSeconds(beatLength * 0.25f);
+    }
     const float targetLevel = category != VolumeCategory::Music ? EffectsVolume() : MusicVolume();
     self->StartRoutine(FadeRoutine(self, fadeIn, startLevel, targetLevel, category, duration));
 }

@@ -37,7 +37,8 @@ void PlayDriver::LateUpdate() {
     // clock of that frame, a little ahead of the beat and well inside its window.
     float beatTime = tempo.BeatTime(beat);
     float ahead = beatTime - next;
-    if (ahead >= 0.0f && ahead < Time::deltaTime()) {
+    // The margin covers float rounding when beats fall exactly on frames; lastTappedBeat_ keeps it once.
+    if (ahead >= -1e-4f && ahead < Time::deltaTime() + 1e-3f) {
         InputDriver::Tap(Buttons::kTap);
         lastTappedBeat_ = beat;
         ++tapsSent_;

@@ -12,6 +12,7 @@
 #include "core/catalog/content_catalog.h"
 #include "core/config/game_config.h"
 #include "core/log/game_log.h"
+#include "core/run/run_generator.h"
 #include "core/session/play_session.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
@@ -76,9 +77,13 @@ int ChallengeCount() {
 
 Ref<ProgressFacade> ProcessFacade() { return ProgressFacade::Instance(); }
 
-// Generated runs come with the run generator; until it exists a run plays the default level.
-std::shared_ptr<BoardGrid> GenerateRunBoard(const RunParams&) {
-    GameLog::Warning("game director: generated runs are not available yet; playing the default level");
+// The scene's run generator builds the board; when there is none, or its chunks cannot make a run,
+// the default level is played instead.
+std::shared_ptr<BoardGrid> GenerateRunBoard(const RunParams& params) {
+    Ref<RunGenerator> generator = RunGenerator::Instance();
+    std::shared_ptr<BoardGrid> grid = generator ? generator->Generate(params) : nullptr;
+    if (grid) return grid;
+    GameLog::Error("game director: the run could not be generated; playing the default level");
     return BoardGrid::LoadLevel(GameDirector::kDefaultLevelName);
 }
 

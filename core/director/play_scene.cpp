@@ -5,6 +5,7 @@
 #include "core/director/play_scene.h"
 
 #include "audio/bank/sound_bank.h"
+#include "audio/manager/sound_manager.h"
 #include "audio/events/sound_events.h"
 #include "core/ball/ball_mover.h"
 #include "core/ball/ball_view.h"
@@ -20,13 +21,17 @@
 #include "core/director/game_director.h"
 #include "core/input/input_controller.h"
 #include "core/pool/object_pool.h"
+#include "core/run/chunk_library.h"
+#include "core/run/run_generator.h"
 #include "core/session/play_session.h"
 #include "engine/animation/animator.h"
 #include "engine/render/camera.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/io/resources.h"
 #include "engine/ui/graphic.h"
+#include "engine/ui/text_label.h"
 #include "fx/character/character_sprite_animator.h"
 #include "fx/effects/animated_reveal.h"
 #include "fx/effects/cell_effect_spawner.h"
@@ -153,7 +158,8 @@ std::array<Ref<Prefab>, 9> RegisterManagerPrefabs() {
     });
     p[5] = Prefabs::Register("managers/sound_events", [] {
         Ref<GameObject> go = GameObject::Create("Sound Events");
-        go->AddComponent<SoundEvents>();
+        Ref<SoundManager> sounds = go->AddComponent<SoundManager>();
+        go->AddComponent<SoundEvents>()->soundManager = sounds;
         return go;
     });
     p[6] = Prefabs::Register("managers/achievements", [] {
@@ -168,7 +174,17 @@ std::array<Ref<Prefab>, 9> RegisterManagerPrefabs() {
     });
     p[8] = Prefabs::Register("managers/labels", [] {
         Ref<GameObject> go = GameObject::Create("Cell Labels");
-        go->AddComponent<CellLabelSpawner>();
+        Ref<CellLabelSpawner> labels = go->AddComponent<CellLabelSpawner>();
+        labels->hitPrefab = Prefabs::Register("labels/hit", [] {
+            Ref<GameObject> label = GameObject::Create("Hit label");
+            label->AddComponent<TextLabel>();
+            return label;
+        });
+        labels->missPrefab = Prefabs::Register("labels/miss", [] {
+            Ref<GameObject> label = GameObject::Create("Miss label");
+            label->AddComponent<TextLabel>();
+            return label;
+        });
         return go;
     });
     return p;
@@ -212,11 +228,17 @@ void BuildScene() {
     director->cellEffectSpawner = GameObject::Create("Cell Effects")->AddComponent<CellEffectSpawner>();
     director->levelMarkers = GameObject::Create("Level Markers")->AddComponent<LevelMarkers>();
     director->hudObject = GameObject::Create("HUD");
+
+    Ref<GameObject> run = GameObject::Create("Run Generator");
+    run->AddComponent<ChunkLibrary>()->LoadFromResources();
+    run->AddComponent<RunGenerator>();
 }
 
 }  // namespace
 
 void PlayScene::Register() {
+    // Clips are the WAV files of the assets (generated at build time).
+    SoundBank::SetClipLoader(&Resources::LoadAudioClip);
     SceneManager::Register(kBuildIndex, "Play", BuildScene);
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/audio/mixer.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/log/debug.h"
@@ -28,6 +29,7 @@ void AudioSource::SetClip(Ref<AudioClip> clip) {
     clip_ = std::move(clip);
     state_ = PlayState::Stopped;
     heldPosition_ = 0.0;
+    ++playback_;
 }
 
 bool AudioSource::SetFinite(float& field, float value, float min, float max, const char* what) {
@@ -110,6 +112,27 @@ void AudioSource::BeginPlayback(double atDsp, double fromPosition) {
     startDsp_ = atDsp;
     startPosition_ = fromPosition;
     heldPosition_ = 0.0;
+    ++playback_;
+    mix_.logStart = true;
+    if (Mixer* mixer = Mixer::Current()) mixer->Track(*this);
+}
+
+bool AudioSource::MixerFollows() const {
+    if (state_ != PlayState::Playing || mix_.playback != playback_) return false;
+    const Mixer* mixer = Mixer::Current();
+    return mixer && mixer->Follows(mix_.token);
+}
+
+double AudioSource::CurrentPosition(double now) const {
+    if (!MixerFollows()) return TimeAt(now);
+    if (Mixer::Current()->renderedSamples() < mix_.startSample || clip_.IsNull()) return startPosition_;
+    return mix_.cursor / clip_->frequency();
+}
+
+void AudioSource::EndedInMixer() {
+    state_ = PlayState::Stopped;
+    heldPosition_ = 0.0;
+    ++playback_;
 }
 
 double AudioSource::RawPosition(double dspTime) const {
@@ -117,10 +140,12 @@ double AudioSource::RawPosition(double dspTime) const {
 }
 
 void AudioSource::Settle(double now) {
-    if (state_ != PlayState::Playing || loop_) return;
+    // The mixer stops what it has played to the end itself.
+    if (state_ != PlayState::Playing || loop_ || MixerFollows()) return;
     if (clip_.IsNull() || RawPosition(now) >= clip_->lengthSeconds()) {
         state_ = PlayState::Stopped;
         heldPosition_ = 0.0;
+        ++playback_;
     }
 }
 
@@ -154,8 +179,9 @@ void AudioSource::Pause() {
     const double now = Now();
     Settle(now);
     if (state_ != PlayState::Playing) return;
-    heldPosition_ = TimeAt(now);
+    heldPosition_ = CurrentPosition(now);
     state_ = PlayState::Paused;
+    ++playback_;
 }
 
 void AudioSource::UnPause() {
@@ -169,6 +195,7 @@ void AudioSource::Stop() {
     Record(AudioSourceCall::Kind::Stop);
     state_ = PlayState::Stopped;
     heldPosition_ = 0.0;
+    ++playback_;
 }
 
 bool AudioSource::IsPlayingAt(double dspTime) const {
@@ -189,11 +216,12 @@ double AudioSource::TimeAt(double dspTime) const {
 }
 
 bool AudioSource::isPlaying() const {
+    if (MixerFollows()) return Mixer::Current()->renderedSamples() >= mix_.startSample;
     return IsPlayingAt(Now());
 }
 
 float AudioSource::time() const {
-    return static_cast<float>(TimeAt(Now()));
+    return static_cast<float>(CurrentPosition(Now()));
 }
 
 void AudioSource::SetTime(float seconds) {
@@ -210,6 +238,7 @@ void AudioSource::SetTime(float seconds) {
         // A scheduled start stays where it is; a running playback jumps from now.
         startPosition_ = t;
         startDsp_ = std::max(startDsp_, now);
+        ++playback_;
     } else {
         heldPosition_ = t;
     }
@@ -222,6 +251,7 @@ void AudioSource::OnEnable() {
 void AudioSource::OnDisable() {
     state_ = PlayState::Stopped;
     heldPosition_ = 0.0;
+    ++playback_;
 }
 
 // --- copy ----------------------------------------------------------------------------------------

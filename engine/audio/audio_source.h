@@ -1,8 +1,9 @@
-// AudioSource: the component that plays a clip: its settings, a play state that follows the audio clock,
-// and a log of every playback call. A mixer renders it from the settings and IsPlayingAt/TimeAt.
+// AudioSource: the component that plays a clip: its settings, a play state over the audio clock, and a
+// log of every playback call. The mixer renders it and, once it has, is what isPlaying and time report.
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
 #include "engine/audio/audio_clip.h"
@@ -67,12 +68,15 @@ class AudioSource : public Behaviour {
     void UnPause();
     void Stop();
 
-    // Playing from the (scheduled) start until the clip's length has passed, unless it loops.
+    // Playing from the (scheduled) start until the clip's end, unless it loops. Once the mixer has
+    // rendered the current playback this is the mixer's word (it knows pitch and where the clip ran
+    // out); before that, and without a mixer, it follows the audio clock at pitch 1.
     bool isPlaying() const;
-    // Seconds into the clip: the held position while paused or stopped.
+    // Seconds into the clip: the held position while paused or stopped. The mixer's, as isPlaying.
     float time() const;
     void SetTime(float seconds);
 
+    // The clock model only (pitch 1, no mixer): what isPlaying and time give before a render.
     bool IsPlayingAt(double dspTime) const;
     double TimeAt(double dspTime) const;
     PlayState playState() const { return state_; }
@@ -90,7 +94,27 @@ class AudioSource : public Behaviour {
     void OnDisable() override;
 
   private:
+    friend class Mixer;
+
+    // The mixer's render state of this source, written by the mixer only.
+    struct MixState {
+        std::uint64_t trackedBy = 0;  // id of the mixer holding this source in its voice list
+        std::uint64_t token = 0;      // that mixer's sync token at the last sync
+        std::uint64_t playback = 0;   // the playback it synced to
+        long long startSample = 0;    // output sample of the playback's start
+        double cursor = 0.0;          // clip frames: the next one to render
+        float gainLeft = 0.0f;
+        float gainRight = 0.0f;
+        bool freshGain = true;  // a new playback takes its gains without a ramp
+        bool ended = false;
+        bool logStart = false;  // the start goes into the mixer's log when first rendered
+    };
+
     void Record(AudioSourceCall::Kind kind, double argument = 0.0);
+    // The mixer has rendered this playback and its state is current.
+    bool MixerFollows() const;
+    double CurrentPosition(double now) const;
+    void EndedInMixer();
     bool CanStart(const char* what) const;
     void BeginPlayback(double atDsp, double fromPosition);
     // A non-looping playback that ran past the clip's end becomes stopped.
@@ -116,6 +140,8 @@ class AudioSource : public Behaviour {
     double startDsp_ = 0.0;       // playing: when startPosition_ is (or was) heard
     double startPosition_ = 0.0;  // playing: clip seconds at startDsp_
     double heldPosition_ = 0.0;   // paused or stopped: clip seconds
+    std::uint64_t playback_ = 0;  // changes with every change of the play state
+    MixState mix_;
     std::vector<AudioSourceCall> calls_;
 };
 

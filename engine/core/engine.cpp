@@ -1,8 +1,9 @@
-// Engine boot and the outer frame loop: input, world step, present.
+// Engine boot and the outer frame loop: input, audio, world step, present.
 #include "engine/core/engine.h"
 
 #include <vector>
 
+#include "engine/audio/mixer.h"
 #include "engine/input/input.h"
 #include "engine/io/application.h"
 #include "engine/io/player_prefs.h"
@@ -16,6 +17,7 @@ namespace {
 struct EngineState {
     std::unique_ptr<World> world;
     std::unique_ptr<Backend> backend;
+    std::unique_ptr<Mixer> mixer;
     bool quit = false;
     std::vector<std::function<void()>> shutdownHooks;
 };
@@ -37,6 +39,11 @@ void Engine::Boot(EngineOptions options) {
     s.world = std::make_unique<World>();
     s.quit = false;
     World::SetCurrent(s.world.get());
+    if (options.audio) {
+        s.mixer = std::make_unique<Mixer>(&s.world->time());
+        Mixer::SetCurrent(s.mixer.get());
+        if (!options.audioRecordingPath.empty()) s.mixer->StartRecording(options.audioRecordingPath);
+    }
 }
 
 void Engine::Shutdown() {
@@ -45,6 +52,11 @@ void Engine::Shutdown() {
     s.world->Shutdown();
     for (auto& hook : s.shutdownHooks) hook();
     PlayerPrefs::Save();
+    if (s.mixer) {
+        s.mixer->StopRecording();
+        Mixer::SetCurrent(nullptr);
+        s.mixer.reset();
+    }
     World::SetCurrent(nullptr);
     s.world.reset();
     s.backend.reset();
@@ -57,6 +69,9 @@ void Engine::RunFrame() {
     EngineState& s = State();
     double dt = s.backend->BeginFrame();
     InputDriver::BeginFrame();
+    // The frame's audio first, so the step reads the clock at the end of what has been rendered and a
+    // Play() in it starts at the next rendered sample.
+    if (s.mixer) s.mixer->Advance(dt);
     s.world->Step(dt);
     s.backend->EndFrame();
 }
@@ -80,6 +95,7 @@ void Engine::RunSeconds(double seconds) {
 
 World& Engine::world() { return *State().world; }
 Backend& Engine::backend() { return *State().backend; }
+Mixer* Engine::mixer() { return State().mixer.get(); }
 void Engine::AddShutdownHook(std::function<void()> hook) { State().shutdownHooks.push_back(std::move(hook)); }
 void Engine::RequestQuit() { State().quit = true; }
 bool Engine::quitRequested() { return State().quit || (State().backend && State().backend->quitRequested()); }

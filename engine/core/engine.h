@@ -1,4 +1,4 @@
-// Boots the engine (world, backend, data folders) and drives frames.
+// Boots the engine (world, backend, mixer, data folders) and drives frames.
 #pragma once
 
 #include <functional>
@@ -10,11 +10,16 @@
 
 namespace quorvel {
 
+class Mixer;
+
 struct EngineOptions {
     std::string persistentDataPath;  // empty: the default data folder
     std::string assetRoot;           // empty: the default assets folder
     double frameSeconds = 1.0 / 60.0;
     std::unique_ptr<Backend> backend;  // none: headless with frameSeconds
+    // A mixer renders the audio sources before each frame's world step and drives the audio clock.
+    bool audio = true;
+    std::string audioRecordingPath;  // non-empty: the whole run's audio goes to this WAV file
 };
 
 class Engine {
@@ -33,6 +38,8 @@ public:
 
     static World& world();
     static Backend& backend();
+    // Null when booted without audio.
+    static Mixer* mixer();
     static void RequestQuit();
     // Runs at every shutdown, after the world's objects are gone (a writer thread's final flush).
     static void AddShutdownHook(std::function<void()> hook);

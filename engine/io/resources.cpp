@@ -6,10 +6,16 @@
 #include <filesystem>
 #include <mutex>
 
+#include "engine/audio/wav.h"
 #include "engine/io/files.h"
+#include "engine/log/debug.h"
 
 #ifndef QUORVEL_DEFAULT_ASSET_DIR
 #define QUORVEL_DEFAULT_ASSET_DIR "assets"
+#endif
+// Where the build writes what it generates (the synthesised audio); empty: no such folder.
+#ifndef QUORVEL_GENERATED_ASSET_DIR
+#define QUORVEL_GENERATED_ASSET_DIR ""
 #endif
 
 namespace quorvel {
@@ -29,6 +35,20 @@ std::mutex& RootMutex() {
 std::string& RootOverride() {
     static std::string root;
     return root;
+}
+
+std::vector<std::string>& ExtraRoots() {
+    static std::vector<std::string> roots;
+    return roots;
+}
+
+// Lexically, ignoring trailing slashes.
+bool SameFolder(std::string a, std::string b) {
+    while (a.size() > 1 && a.back() == '/')
+        a.pop_back();
+    while (b.size() > 1 && b.back() == '/')
+        b.pop_back();
+    return fs::path(a).lexically_normal() == fs::path(b).lexically_normal();
 }
 
 bool IsRegularFile(const fs::path& p) {
@@ -55,6 +75,36 @@ void Resources::SetRoot(const std::string& path) {
     RootOverride() = path;
 }
 
+void Resources::AddSearchRoot(const std::string& path) {
+    if (path.empty()) return;
+    std::lock_guard lock(RootMutex());
+    std::vector<std::string>& roots = ExtraRoots();
+    if (std::find(roots.begin(), roots.end(), path) == roots.end()) roots.push_back(path);
+}
+
+void Resources::RemoveSearchRoot(const std::string& path) {
+    std::lock_guard lock(RootMutex());
+    std::vector<std::string>& roots = ExtraRoots();
+    roots.erase(std::remove(roots.begin(), roots.end(), path), roots.end());
+}
+
+std::vector<std::string> Resources::searchRoots() {
+    const std::string main = root();
+    std::vector<std::string> roots{main};
+    {
+        std::lock_guard lock(RootMutex());
+        for (const std::string& extra : ExtraRoots())
+            if (std::find(roots.begin(), roots.end(), extra) == roots.end()) roots.push_back(extra);
+    }
+    // The generated assets complete the build's own assets folder; a root chosen elsewhere (a test's
+    // scratch folder, a full copy of the assets) stands alone.
+    const std::string generated = QUORVEL_GENERATED_ASSET_DIR;
+    if (!generated.empty() && SameFolder(main, QUORVEL_DEFAULT_ASSET_DIR) &&
+        std::find(roots.begin(), roots.end(), generated) == roots.end())
+        roots.push_back(generated);
+    return roots;
+}
+
 bool Resources::IsSafeRelativePath(std::string_view path) {
     if (path.empty() || path.front() == '/' || path.find('\0') != std::string_view::npos) return false;
     std::size_t start = 0;
@@ -68,27 +118,40 @@ bool Resources::IsSafeRelativePath(std::string_view path) {
 
 std::string Resources::FullPath(std::string_view relative) {
     if (!IsSafeRelativePath(relative)) return {};
-    return Files::Combine(root(), relative);
+    const std::vector<std::string> roots = searchRoots();
+    for (std::size_t i = 1; i < roots.size(); ++i) {
+        const std::string candidate = Files::Combine(roots[i], relative);
+        if (IsRegularFile(candidate) && !IsRegularFile(Files::Combine(roots[0], relative))) return candidate;
+    }
+    return Files::Combine(roots[0], relative);
 }
 
 std::optional<std::string> Resources::LoadText(std::string_view path) {
     if (!IsSafeRelativePath(path)) return std::nullopt;
-    const std::string base = FullPath(path);
-    for (std::string_view ext : kTextExtensions) {
-        const std::string candidate = base + std::string(ext);
-        if (IsRegularFile(candidate)) return Files::ReadAllText(candidate);
-    }
-    const fs::path given(base);
-    if (given.has_extension() && IsRegularFile(given)) {
-        if (HasNonTextExtension(given)) {
-            throw InvalidCastError("Resources: '" + std::string(path) + "' is not a text asset");
+    const std::vector<std::string> roots = searchRoots();
+    for (const std::string& root : roots) {
+        const std::string base = Files::Combine(root, path);
+        for (std::string_view ext : kTextExtensions) {
+            const std::string candidate = base + std::string(ext);
+            if (IsRegularFile(candidate)) return Files::ReadAllText(candidate);
         }
-        return Files::ReadAllText(given);
     }
-    for (std::string_view ext : kNonTextExtensions) {
-        if (IsRegularFile(base + std::string(ext))) {
-            throw InvalidCastError("Resources: '" + std::string(path) + "' is a " +
-                                   std::string(ext.substr(1)) + " asset, not text");
+    for (const std::string& root : roots) {
+        const fs::path given(Files::Combine(root, path));
+        if (given.has_extension() && IsRegularFile(given)) {
+            if (HasNonTextExtension(given)) {
+                throw InvalidCastError("Resources: '" + std::string(path) + "' is not a text asset");
+            }
+            return Files::ReadAllText(given);
+        }
+    }
+    for (const std::string& root : roots) {
+        const std::string base = Files::Combine(root, path);
+        for (std::string_view ext : kNonTextExtensions) {
+            if (IsRegularFile(base + std::string(ext))) {
+                throw InvalidCastError("Resources: '" + std::string(path) + "' is a " +
+                                       std::string(ext.substr(1)) + " asset, not text");
+            }
         }
     }
     return std::nullopt;
@@ -96,37 +159,54 @@ std::optional<std::string> Resources::LoadText(std::string_view path) {
 
 bool Resources::Exists(std::string_view path) {
     if (!IsSafeRelativePath(path)) return false;
-    const fs::path full(FullPath(path));
-    if (IsRegularFile(full)) return true;
-    const std::string name = full.filename().string();
-    std::error_code ec;
-    for (fs::directory_iterator it(full.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
-        std::error_code fileEc;
-        if (it->is_regular_file(fileEc) && it->path().stem().string() == name) return true;
+    for (const std::string& root : searchRoots()) {
+        const fs::path full(Files::Combine(root, path));
+        if (IsRegularFile(full)) return true;
+        const std::string name = full.filename().string();
+        std::error_code ec;
+        for (fs::directory_iterator it(full.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
+            std::error_code fileEc;
+            if (it->is_regular_file(fileEc) && it->path().stem().string() == name) return true;
+        }
     }
     return false;
 }
 
 std::vector<std::string> Resources::ListFolder(std::string_view path) {
     std::vector<std::string> names;
-    fs::path folder;
-    if (path.empty()) {
-        folder = root();
-    } else if (IsSafeRelativePath(path)) {
-        folder = FullPath(path);
-    } else {
-        return names;
-    }
-    std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string file = it->path().filename().string();
-        std::error_code fileEc;
-        if (file.empty() || file.front() == '.' || !it->is_regular_file(fileEc)) continue;
-        names.push_back(it->path().stem().string());
+    if (!path.empty() && !IsSafeRelativePath(path)) return names;
+    for (const std::string& root : searchRoots()) {
+        const fs::path folder = path.empty() ? fs::path(root) : fs::path(Files::Combine(root, path));
+        std::error_code ec;
+        for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+            const std::string file = it->path().filename().string();
+            std::error_code fileEc;
+            if (file.empty() || file.front() == '.' || !it->is_regular_file(fileEc)) continue;
+            names.push_back(it->path().stem().string());
+        }
     }
     std::sort(names.begin(), names.end());
     names.erase(std::unique(names.begin(), names.end()), names.end());
     return names;
+}
+
+Ref<AudioClip> Resources::LoadAudioClip(const std::string& path) {
+    if (!IsSafeRelativePath(path)) {
+        Debug::LogError("Resources: '" + path + "' is not a path inside the assets");
+        return {};
+    }
+    const std::string file = fs::path(path).extension() == ".wav" ? path : path + ".wav";
+    for (const std::string& root : searchRoots()) {
+        const std::string candidate = Files::Combine(root, file);
+        if (!IsRegularFile(candidate)) continue;
+        WavReadResult result = Wav::ReadFile(candidate);
+        if (!result.ok()) {
+            Debug::LogError("Resources: the sound '" + path + "' cannot be used: " + result.error);
+            return {};
+        }
+        return result.clip;
+    }
+    return {};
 }
 
 }  // namespace quorvel

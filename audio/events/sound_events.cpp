@@ -1,0 +1,583 @@
+// SoundEvents: the bindings, the reactions, the clip-file checks and the timed sound routines.
+#include "audio/events/sound_events.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <vector>
+
+#include "audio/bank/sound_bank.h"
+#include "audio/bank/sound_ids.h"
+#include "audio/manager/sound_manager.h"
+#include "audio/objects/audio_object.h"
+#include "audio/variants/variant_picker.h"
+#include "core/ball/ball_mover.h"
+#include "core/beat/beat_clock.h"
+#include "core/board_view/board_setup.h"
+#include "core/catalog/content_catalog.h"
+#include "core/log/game_log.h"
+#include "engine/io/files.h"
+#include "engine/random/random.h"
+#include "fx/effects/celebration_effect.h"
+#include "fx/effects/material_scale_helper.h"
+#include "save/facade/progress_facade.h"
+#include "services/ads/advert_manager.h"
+#include "services/promo/promo_popup.h"
+#include "services/rewards/reward_screen.h"
+#include "services/shop/character_shop_screen.h"
+#include "services/shop/item_shop_screen.h"
+#include "ui/screens/results_screen.h"
+#include "ui/screens/screen_base.h"
+#include "ui/screens/static_event_raiser.h"
+
+namespace quorvel {
+
+namespace {
+
+// Preloaded wherever the component runs, and in the play scene after the character's step sounds.
+constexpr int kCommonSounds[] = {66, 67, 69, 72, 3, 2, 5, 7, 74, 73, 8, 9, 10, 11};
+constexpr int kPlaySounds[] = {72, 61, 62, 4, 64, 65, 68, 70, 71};
+
+// A wait that bad data cannot turn into a hang or a skipped frame count.
+float SafeDelay(float seconds) { return std::isfinite(seconds) && seconds > 0.0f ? seconds : 0.0f; }
+
+}  // namespace
+
+// --- lifecycle -----------------------------------------------------------------------------------
+
+void SoundEvents::Awake() {
+    // The scene normally hands both over; without them this object carries its own.
+    if (!soundManager) soundManager = SoundManager::Instance();
+    if (!soundManager) {
+        GameLog::Info("sound events: no sound manager in the scene; adding one");
+        soundManager = gameObject().AddComponent<SoundManager>();
+    }
+    if (!variantPicker) variantPicker = GetComponent<VariantPicker>();
+    if (!variantPicker) {
+        variantPicker = gameObject().AddComponent<VariantPicker>();
+        if (variantPicker) variantPicker->UseDefaultTables();
+    }
+}
+
+void SoundEvents::OnEnable() { Subscribe(); }
+
+void SoundEvents::OnDisable() { Unsubscribe(); }
+
+void SoundEvents::OnDestroy() { DetachFromScene(); }
+
+SoundManager* SoundEvents::Manager() {
+    if (soundManager) return soundManager.get();
+    if (Ref<SoundManager> found = SoundManager::Instance()) {
+        soundManager = found;
+        return found.get();
+    }
+    if (!missingManagerLogged_) GameLog::Error("sound events: there is no sound manager; nothing will sound");
+    missingManagerLogged_ = true;
+    return nullptr;
+}
+
+void SoundEvents::Subscribe() {
+    if (attachedPrefab) Instantiate(attachedPrefab, &transform(), false);
+    if (SoundManager* m = Manager()) {
+        m->OneTimeSetup(3, 1);
+        for (int id : kCommonSounds) m->PreloadSound(id);
+    }
+    ScreenBase::SoundRequested.Add(this, &SoundEvents::RepeatOpenSound);
+    ScreenBase::ScreenHidden.Add(this, &SoundEvents::PlaySound7);
+    MaterialScaleHelper::PressSound.Add(this, &SoundEvents::PlayRequestedSound);
+    CharacterShopScreen::UnlockShown.Add(this, &SoundEvents::PlaySound5);
+    CharacterShopScreen::SelectedCardTapped.Add(this, &SoundEvents::CharacterSoundThenStopIntro);
+    RewardScreen::SpinStarted.Add(this, &SoundEvents::PlaySound73);
+    RewardScreen::PrizeShown.Add(this, &SoundEvents::PlayRandomSound8To11);
+    ResultsScreen::CoinCountStarted.Add(this, &SoundEvents::CountCoins);
+    StaticEventRaiser::Raised.Add(this, &SoundEvents::StopIntro);
+    ItemShopScreen::Shown.Add(this, &SoundEvents::PauseMenuMusic);
+    ItemShopScreen::Hidden.Add(this, &SoundEvents::StopAllAndResumeMenuMusic);
+    AdvertManager::AdVisibilityChanged.Add(this, &SoundEvents::MuteForAd);
+    AdvertManager::FullScreenAdChanged.Add(this, &SoundEvents::MuteForAdDelayedUnmute);
+    // Left quiet: AudioObject::FadeFinished, CharacterShopScreen::SpareSignal and ListRefreshed,
+    // ProgressFacade::CoinsChanged (and, in the play scene, the ball view's idle hook).
+}
+
+void SoundEvents::Unsubscribe() {
+    ScreenBase::SoundRequested.Remove(this, &SoundEvents::RepeatOpenSound);
+    ScreenBase::ScreenHidden.Remove(this, &SoundEvents::PlaySound7);
+    MaterialScaleHelper::PressSound.Remove(this, &SoundEvents::PlayRequestedSound);
+    CharacterShopScreen::UnlockShown.Remove(this, &SoundEvents::PlaySound5);
+    CharacterShopScreen::SelectedCardTapped.Remove(this, &SoundEvents::CharacterSoundThenStopIntro);
+    RewardScreen::SpinStarted.Remove(this, &SoundEvents::PlaySound73);
+    RewardScreen::PrizeShown.Remove(this, &SoundEvents::PlayRandomSound8To11);
+    ResultsScreen::CoinCountStarted.Remove(this, &SoundEvents::CountCoins);
+    StaticEventRaiser::Raised.Remove(this, &SoundEvents::StopIntro);
+    ItemShopScreen::Shown.Remove(this, &SoundEvents::PauseMenuMusic);
+    ItemShopScreen::Hidden.Remove(this, &SoundEvents::StopAllAndResumeMenuMusic);
+    AdvertManager::AdVisibilityChanged.Remove(this, &SoundEvents::MuteForAd);
+    AdvertManager::FullScreenAdChanged.Remove(this, &SoundEvents::MuteForAdDelayedUnmute);
+}
+
+void SoundEvents::DetachFromScene() {
+    // The popup and the celebration event outlive the scene; the others may outlive this component.
+    if (popup_) {
+        popup_->Opened.Remove(this, &SoundEvents::PauseMenuMusic);
+        popup_->Closed.Remove(this, &SoundEvents::ResumeMenuMusic);
+    }
+    CelebrationEffect::Burst.Remove(this, &SoundEvents::PlaySound76);
+    if (director_) {
+        director_->PlayStarted.Remove(this, &SoundEvents::OnPlayStarted);
+        director_->CheckpointReached.Remove(this, &SoundEvents::OnCheckpointReached);
+        director_->PlayFinished.Remove(this, &SoundEvents::OnPlayFinished);
+        director_->LevelLoaded.Remove(this, &SoundEvents::OnLevelLoaded);
+        director_->BallReady.Remove(this, &SoundEvents::StopIntroThenCharacterSound);
+        director_->PickupReached.Remove(this, &SoundEvents::OnPickupReached);
+        director_->MusicSelected.Remove(this, &SoundEvents::OnMusicSelected);
+        director_->QuitRequested.Remove(this, &SoundEvents::StopIntroAndWin);
+        director_->LivesChanged.Remove(this, &SoundEvents::PlaySound74WhilePlaying);
+    }
+    if (ballMover_) {
+        ballMover_->Stepped.Remove(this, &SoundEvents::OnStepped);
+        ballMover_->ValueSignal.Remove(this, &SoundEvents::OnValueSignal);
+        ballMover_->PairSignal.Remove(this, &SoundEvents::OnPairSignal);
+        ballMover_->BandChanged.Remove(this, &SoundEvents::OnBandChanged);
+    }
+    if (boardSetup_) boardSetup_->ActionTileTriggered.Remove(this, &SoundEvents::PlaySound70);
+    popup_ = {};
+    director_ = {};
+    ballMover_ = {};
+    boardSetup_ = {};
+}
+
+// --- entry points --------------------------------------------------------------------------------
+
+void SoundEvents::StartMenuMusic() {
+    if (SoundManager* m = Manager()) {
+        m->OneTimeSetup(4, 0);
+        m->OneTimeSetup(3, 1);
+        const int menu[] = {TrackId::Menu};
+        m->PreloadTracks(menu);
+        m->Play(TrackId::Menu, 1, false);
+    }
+    Ref<PromoPopup> popup = PromoPopup::Instance();
+    if (!popup || popup_.get() == popup.get()) return;
+    popup_ = popup;
+    popup_->Opened.Add(this, &SoundEvents::PauseMenuMusic);
+    popup_->Closed.Add(this, &SoundEvents::ResumeMenuMusic);
+}
+
+void SoundEvents::SubscribeToGameDirector(int musicId) {
+    playMusicId = musicId;
+    Ref<GameDirector> director = GameDirector::Instance();
+    if (!director) {
+        GameLog::Error("sound events: there is no game director to follow");
+        return;
+    }
+    // A second call for the same director only takes the new music id.
+    if (director_.get() != director.get()) {
+        director_ = director;
+        director->PlayStarted.Add(this, &SoundEvents::OnPlayStarted);
+        director->CheckpointReached.Add(this, &SoundEvents::OnCheckpointReached);
+        director->PlayFinished.Add(this, &SoundEvents::OnPlayFinished);
+        director->LevelLoaded.Add(this, &SoundEvents::OnLevelLoaded);
+        ballMover_ = director->ballMover;
+        if (ballMover_) ballMover_->Stepped.Add(this, &SoundEvents::OnStepped);
+        director->BallReady.Add(this, &SoundEvents::StopIntroThenCharacterSound);
+        director->PickupReached.Add(this, &SoundEvents::OnPickupReached);
+        boardSetup_ = director->boardSetup;
+        if (boardSetup_) boardSetup_->ActionTileTriggered.Add(this, &SoundEvents::PlaySound70);
+        if (ballMover_) ballMover_->ValueSignal.Add(this, &SoundEvents::OnValueSignal);
+        director->MusicSelected.Add(this, &SoundEvents::OnMusicSelected);
+        // The burst holds one handler: ours replaces any earlier one.
+        CelebrationEffect::Burst.Assign(this, &SoundEvents::PlaySound76);
+    }
+    // Music cross-fades last one beat.
+    SoundManager* m = Manager();
+    Ref<BeatClock> clock = BeatClock::Instance();
+    if (m && clock) {
+        const float beat = clock->GetTempo().GetBeatLength();
+        if (std::isfinite(beat) && beat > 0.0f) m->crossfadeDuration = beat;
+    }
+}
+
+std::array<int, 3> SoundEvents::GetTrackList() const { return {playMusicId, TrackId::None, TrackId::None}; }
+
+// --- single reactions ----------------------------------------------------------------------------
+
+void SoundEvents::PlaySound(int soundId) {
+    if (SoundManager* m = Manager()) m->PlayAt(soundId, nullptr, kKeepPitch);
+}
+
+void SoundEvents::RepeatOpenSound(int count, bool playFirst, float interval) {
+    StartCoroutine(RepeatSoundRoutine(count, playFirst, interval));
+}
+
+void SoundEvents::PlayRequestedSound(int soundId) {
+    if (soundId != SoundId::None) PlaySound(soundId);
+}
+
+void SoundEvents::PlayRandomSound8To11() { PlaySound(SoundId::Sparkle1 - 1 + Random::Range(1, 5)); }
+
+void SoundEvents::PlaySound5() { PlaySound(SoundId::UiConfirm); }
+void SoundEvents::PlaySound7() { PlaySound(SoundId::UiBack); }
+void SoundEvents::PlaySound70() { PlaySound(SoundId::ActionTile); }
+void SoundEvents::PlaySound73() { PlaySound(SoundId::RewardSpin); }
+void SoundEvents::PlaySound76() { PlaySound(SoundId::Celebration); }
+
+void SoundEvents::PlaySound74WhilePlaying() {
+    if (lateSoundsEnabled) PlaySound(SoundId::LifeUsed);
+}
+
+void SoundEvents::PlaySound68UnlessMenuScreen() {
+    if (!IsMenuScreenShowing()) PlaySound(SoundId::Notice);
+}
+
+void SoundEvents::StopIntro() {
+    if (SoundManager* m = Manager()) m->StopEffect(SoundId::LevelIntro);
+}
+
+void SoundEvents::StopIntroAndWin() {
+    if (SoundManager* m = Manager()) {
+        m->StopEffect(SoundId::LevelIntro);
+        m->StopEffect(SoundId::LevelWon);
+    }
+}
+
+void SoundEvents::CharacterSoundThenStopIntro(int id) {
+    PlayCharacterSound(id);
+    StopIntroAndWin();
+}
+
+void SoundEvents::StopIntroThenCharacterSound(int id) {
+    StopIntro();
+    PlayCharacterSound(id);
+}
+
+void SoundEvents::PauseMenuMusic() {
+    if (SoundManager* m = Manager()) m->PauseTrack(TrackId::Menu);
+}
+
+void SoundEvents::ResumeMenuMusic() {
+    if (SoundManager* m = Manager()) m->UnpauseTrack(TrackId::Menu);
+}
+
+void SoundEvents::StopAllAndResumeMenuMusic() {
+    if (SoundManager* m = Manager()) {
+        m->StopAll();
+        m->UnpauseTrack(TrackId::Menu);
+    }
+    StartCoroutine(LoadClipsRoutine(true));
+}
+
+void SoundEvents::MuteForAd(bool shown) {
+    GameLog::Info(std::string("sound events: advert visible ") + (shown ? "true" : "false"));
+    if (SoundManager* m = Manager()) m->SetMuted(shown);
+}
+
+void SoundEvents::MuteForAdDelayedUnmute(bool shown) {
+    GameLog::Info(std::string("sound events: full-screen advert ") + (shown ? "true" : "false"));
+    if (shown) {
+        if (SoundManager* m = Manager()) m->SetMuted(true);
+    } else {
+        StartCoroutine(DelayedMuteRoutine(false, kUnmuteDelay));
+    }
+}
+
+void SoundEvents::CountCoins(int amount) { StartCoroutine(CoinCountRoutine(amount)); }
+
+// --- play-scene reactions ------------------------------------------------------------------------
+
+int SoundEvents::ChallengeTrack(bool setup) {
+    const auto& params = director_ ? director_->GetChallengeParams() : std::optional<ChallengeParams>();
+    const float bpm = params ? params->tempo : 0.0f;
+    if (bpm == 100.0f) return TrackId::Challenge100;
+    if (bpm == 140.0f) return TrackId::Challenge140;
+    if (setup) {
+        if (SoundManager* m = Manager()) m->OneTimeSetup(1, 0);
+    }
+    return TrackId::Level1;
+}
+
+void SoundEvents::OnLevelLoaded() {
+    Ref<ProgressFacade> facade = ProgressFacade::Instance();
+    characterId = facade.IsNull() ? 0 : facade->GetSelectedCharacter();
+    levelOver = false;
+    ReconcileClipFiles();
+    if (!levelHandlersAdded_) {
+        levelHandlersAdded_ = true;
+        if (ballMover_) {
+            ballMover_->PairSignal.Add(this, &SoundEvents::OnPairSignal);
+            ballMover_->BandChanged.Add(this, &SoundEvents::OnBandChanged);
+        }
+        if (director_) {
+            director_->QuitRequested.Add(this, &SoundEvents::StopIntroAndWin);
+            director_->LivesChanged.Add(this, &SoundEvents::PlaySound74WhilePlaying);
+        }
+    }
+    SoundManager* m = Manager();
+    if (director_ && director_->IsChallengeMode()) {
+        const int track = ChallengeTrack(true);
+        if (m) m->PreloadTrack(track, true);
+    } else {
+        try {
+            const std::array<int, 3> t = GetTrackList();
+            Ref<SoundBank> bank = SoundBank::Instance();
+            if (m && bank && bank->GetTrack(t[0])) {
+                m->OneTimeSetup(1, 0);
+                const int first[] = {t[0]};
+                m->PreloadTracks(first);
+            }
+        } catch (const std::exception& e) {
+            GameLog::Exception(e);
+        }
+    }
+    StartCoroutine(LoadClipsRoutine(false));
+    StartCoroutine(PreloadPlaySoundsRoutine());
+    StartCoroutine(IntroSoundRoutine());
+}
+
+void SoundEvents::OnPlayStarted() {
+    const bool challenge = director_ && director_->IsChallengeMode();
+    const int track = challenge ? ChallengeTrack(false) : GetTrackList()[0];
+    if (SoundManager* m = Manager()) m->Play(track, 1, false);
+    StopSoundOrClip(SoundId::LevelIntro);
+    StartCoroutine(LateSoundRoutine());
+}
+
+void SoundEvents::OnPlayFinished(bool won) {
+    lateSoundsEnabled = false;
+    levelOver = true;
+    if (SoundManager* m = Manager()) m->StopAll();
+    if (!won) {
+        PlaySoundOrClip(SoundId::LevelLost, kKeepPitch);
+        return;
+    }
+    Ref<ContentCatalog> catalog = ContentCatalog::Instance();
+    const bool music = catalog && catalog->GetCharacter(characterId).music;
+    PlaySound(music ? SoundId::LevelWonFanfare : SoundId::LevelWon);
+}
+
+void SoundEvents::OnStepped(StepInfo key) {
+    if (key.kind == MoveKind::Launch && skipNextLaunch) {
+        skipNextLaunch = false;
+        return;
+    }
+    if (!variantPicker) return;
+    float pitch = kKeepPitch;
+    if (std::optional<int> id = variantPicker->Pick(characterId, key, pitch, VariantPicker::kSequential)) {
+        if (SoundManager* m = Manager()) m->PlayAt(*id, &transform(), pitch);
+    }
+}
+
+void SoundEvents::OnPairSignal(int a, int b) {
+    if (levelOver) return;
+    if ((b == 1 && a == 0) || (b == 2 && a == 1) || (b == 3 && a == 2)) {
+        skipNextLaunch = true;
+        PlaySound(SoundId::DoubleJump);
+    }
+}
+
+void SoundEvents::OnBandChanged(int tier) {
+    if (levelOver) return;
+    const std::array<int, 3> t = GetTrackList();
+    if (t[0] == t[1] && t[1] == t[2]) return;
+    skipNextLaunch = false;
+    if (tier < 0 || tier > 3) return;
+    const int track = tier == 0 ? t[0] : (tier == 1 ? t[1] : t[2]);
+    // No track, or one the bank does not know, keeps the music that plays.
+    Ref<SoundBank> bank = SoundBank::Instance();
+    if (track == TrackId::None || !bank || !bank->GetTrack(track)) return;
+    if (SoundManager* m = Manager()) m->CrossfadeTo(track);
+}
+
+void SoundEvents::OnValueSignal(float delay) { StartCoroutine(DelayedSound71Routine(delay)); }
+
+void SoundEvents::OnPickupReached(const CellRef& cell) {
+    if (!cell || !cell->pickup) return;
+    if (cell->pickup->kind == 0) PlaySound(SoundId::Pickup);
+    else if (cell->pickup->kind == 1) PlaySound(SoundId::Coin);
+}
+
+void SoundEvents::OnCheckpointReached(const CellRef&) { PlaySound68UnlessMenuScreen(); }
+
+void SoundEvents::OnMusicSelected(int trackId) {
+    playMusicId = trackId;
+    if (director_ && director_->IsChallengeMode()) return;
+    try {
+        const std::array<int, 3> t = GetTrackList();
+        Ref<SoundBank> bank = SoundBank::Instance();
+        SoundManager* m = Manager();
+        if (m && bank && bank->GetTrack(t[0])) {
+            m->Reset(0);
+            m->OneTimeSetup(1, 0);
+            const int first[] = {t[0]};
+            m->PreloadTracks(first);
+        }
+    } catch (const std::exception& e) {
+        GameLog::Exception(e);
+    }
+}
+
+void SoundEvents::PlayCharacterSound(int id) {
+    float pitch = 1.0f;
+    std::optional<int> sound = SoundId::CharacterVoice;
+    if (variantPicker) sound = variantPicker->Pick(id, StepInfo(static_cast<MoveKind>(VariantPicker::kCharacterKind), 0),
+                                                   pitch, VariantPicker::kSequential);
+    if (sound) PlaySoundOrClip(*sound, pitch);
+}
+
+void SoundEvents::PlaySoundOrClip(int soundId, float pitch) {
+    SoundManager* m = Manager();
+    if (!m) return;
+    float clipPitch = kKeepPitch;
+    const std::optional<int> clip = FindPresentClip(soundId, clipPitch);
+    if (clip && IsClipPresent(*clip))
+        m->PlayMusic(*clip, clipPitch);
+    else
+        m->PlayAt(soundId, &transform(), pitch);
+}
+
+void SoundEvents::StopSoundOrClip(int soundId) {
+    SoundManager* m = Manager();
+    if (!m) return;
+    float unused = kKeepPitch;
+    const std::optional<int> clip = FindPresentClip(soundId, unused);
+    // A stand-in clip is stopped however long it has played, and so is the sound itself.
+    if (clip && IsClipPresent(*clip)) m->StopMusic(*clip);
+    m->StopEffect(soundId);
+}
+
+// --- clip files ----------------------------------------------------------------------------------
+
+std::string SoundEvents::ClipFilePath(int musicClipId) {
+    FileFormat format = FileFormat::Wav;
+    if (Ref<SoundBank> bank = SoundBank::Instance()) {
+        for (const auto& entry : bank->musicClipEntries)
+            if (entry && entry->id == musicClipId) {
+                format = entry->fileFormat;
+                break;
+            }
+    }
+    return Files::Combine(SoundManager::MusicClipFolderPath(), SoundManager::MusicClipFileName(musicClipId, format));
+}
+
+void SoundEvents::ReconcileClipFiles() {
+    Ref<ProgressFacade> facade = ProgressFacade::Instance();
+    if (facade.IsNull()) return;
+    std::vector<std::int32_t>& found = facade->GetFoundSoundIds();
+    for (const IdName& v : MusicClipId::Values()) {
+        const bool present = Files::Exists(ClipFilePath(v.value));
+        const bool listed = std::find(found.begin(), found.end(), v.value) != found.end();
+        if (!present && listed) found.erase(std::remove(found.begin(), found.end(), v.value), found.end());
+        if (present && !listed) found.push_back(v.value);
+    }
+}
+
+std::optional<int> SoundEvents::FindPresentClip(int soundId, float& pitch) {
+    pitch = kKeepPitch;
+    Ref<SoundBank> bank = SoundBank::Instance();
+    if (!bank) return std::nullopt;
+    for (const auto& entry : bank->musicClipEntries) {
+        if (!entry || entry->soundId != soundId) continue;
+        if (!IsClipPresent(entry->id)) return std::nullopt;
+        pitch = Random::Range(entry->pitchMin, entry->pitchMax);
+        return entry->id;
+    }
+    return std::nullopt;
+}
+
+bool SoundEvents::IsClipPresent(int musicClipId) {
+    Ref<ProgressFacade> facade = ProgressFacade::Instance();
+    if (facade.IsNull()) return false;
+    const std::vector<std::int32_t>& found = facade->GetFoundSoundIds();
+    return std::find(found.begin(), found.end(), musicClipId) != found.end();
+}
+
+bool SoundEvents::IsMenuScreenShowing() {
+    if (!menuScreenName) return false;
+    try {
+        return menuScreenName().find(kMenuScreenNameFragment) != std::string::npos;
+    } catch (const std::exception& e) {
+        GameLog::Warning(std::string("sound events: cannot tell the current menu screen: ") + e.what());
+        return false;
+    }
+}
+
+// --- routines ------------------------------------------------------------------------------------
+
+Coroutine SoundEvents::RepeatSoundRoutine(int count, bool playFirst, float interval) {
+    const float wait = SafeDelay(interval);
+    co_yield nullptr;
+    for (int i = 0; i < count; ++i) {
+        if (playFirst) {
+            PlaySound(SoundId::ScreenOpen);
+            co_yield WaitForSeconds(wait);
+        } else {
+            co_yield WaitForSeconds(wait);
+            PlaySound(SoundId::ScreenOpen);
+        }
+    }
+}
+
+Coroutine SoundEvents::DelayedMuteRoutine(bool muted, float delay) {
+    co_yield WaitForSeconds(SafeDelay(delay));
+    if (SoundManager* m = Manager()) m->SetMuted(muted);
+}
+
+Coroutine SoundEvents::CoinCountRoutine(int amount) {
+    co_yield nullptr;
+    if (amount <= 0) {
+        co_yield nullptr;
+        co_return;
+    }
+    const int ticks = amount < 5 ? 1 : amount / 5;
+    for (int i = 0; i < ticks; ++i) {
+        PlaySound(SoundId::Coin);
+        co_yield WaitForSeconds(kCoinTick);
+        if (SoundManager* m = Manager()) m->StopEffect(SoundId::Coin);
+    }
+}
+
+Coroutine SoundEvents::DelayedSound71Routine(float delay) {
+    co_yield WaitForSeconds(SafeDelay(delay));
+    PlaySound(SoundId::Landing);
+}
+
+Coroutine SoundEvents::LateSoundRoutine() {
+    co_yield WaitForSeconds(kLateSoundDelay);
+    // Play may have ended within the wait.
+    if (!levelOver) lateSoundsEnabled = true;
+}
+
+Coroutine SoundEvents::IntroSoundRoutine() {
+    co_yield WaitForSeconds(kIntroDelay);
+    if (director_ && director_->IsRestart()) co_return;
+    // Play that started within the wait has already stopped the intro; it would sound over the music.
+    if (director_ && director_->State >= PlayState::kPlaying) co_return;
+    PlaySoundOrClip(SoundId::LevelIntro, kKeepPitch);
+}
+
+Coroutine SoundEvents::PreloadPlaySoundsRoutine() {
+    const std::vector<int> ids = variantPicker ? variantPicker->GetGroupIds(characterId) : std::vector<int>{};
+    for (int id : ids) {
+        if (SoundManager* m = Manager()) m->PreloadSound(id);
+        co_yield WaitForSeconds(kPreloadInterval);
+    }
+    co_yield WaitForSeconds(kPreloadInterval);
+    const std::size_t n = std::size(kPlaySounds);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (SoundManager* m = Manager()) m->PreloadSound(kPlaySounds[i]);
+        if (i + 1 < n) co_yield WaitForSeconds(kPreloadInterval);
+    }
+}
+
+Coroutine SoundEvents::LoadClipsRoutine(bool reset) {
+    if (SoundManager* m = Manager()) {
+        if (reset) m->Reset(2);
+        m->OneTimeSetup(2, 2);
+    }
+    for (const IdName& v : MusicClipId::Values()) {
+        if (!IsClipPresent(v.value)) continue;
+        if (SoundManager* m = Manager()) m->LoadMusic(v.value);
+        co_yield WaitForSeconds(kClipLoadInterval);
+    }
+}
+
+}  // namespace quorvel

@@ -1,0 +1,167 @@
+// TapTimingJudge: set-up, the per-tap judgement and the stage caption.
+#include "core/judge/tap_timing_judge.h"
+
+#include <cmath>
+
+#include "core/ball/ball_mover.h"
+#include "core/ball/ball_view.h"
+#include "core/board/cell_label_spawner.h"
+#include "core/board_view/board_setup.h"
+#include "core/config/game_config.h"
+#include "core/director/game_director.h"
+#include "core/log/game_log.h"
+
+namespace quorvel {
+
+namespace {
+
+TapTimingJudge::StageScreenOpener& Opener() {
+    static TapTimingJudge::StageScreenOpener opener;
+    return opener;
+}
+
+TapTimingJudge::TextLookup& Lookup() {
+    static TapTimingJudge::TextLookup lookup;
+    return lookup;
+}
+
+int StageCount() {
+    Ref<GameConfig> config = GameConfig::Instance();
+    return config ? config->challengeSettings.stageCount : 5;
+}
+
+// "{0}", "{1}", "{2}" of the text replaced by the arguments.
+std::string Format(std::string text, const int (&args)[3]) {
+    for (int i = 0; i < 3; ++i) {
+        const std::string mark = "{" + std::to_string(i) + "}";
+        for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at))
+            text.replace(at, mark.size(), std::to_string(args[i]));
+    }
+    return text;
+}
+
+// Built-in captions by stage; stage 1's takes target, hits and target.
+std::string_view DefaultCaption(int stage) {
+    switch (stage) {
+        case 1:
+            return "Tap on the beat {0} times: {1} / {2}";
+        case 2:
+            return "Jump the spikes on the beat";
+        case 3:
+            return "Climb the steps in time";
+        case 4:
+            return "Faster: keep the beat";
+        default:
+            return "Full speed";
+    }
+}
+
+}  // namespace
+
+void TapTimingJudge::SetStageScreenOpener(StageScreenOpener opener) {
+    Opener() = std::move(opener);
+}
+
+void TapTimingJudge::SetTextLookup(TextLookup lookup) {
+    Lookup() = std::move(lookup);
+}
+
+void TapTimingJudge::Setup(int stageNumber) {
+    stage = stageNumber;
+    director_ = GameDirector::Instance();
+    if (!director_) {
+        GameLog::Error("tap timing judge: there is no game director to judge for");
+        return;
+    }
+    // The ball mover takes each tap's time when it hears the tap. Listening after it, the judge reads
+    // the time of the tap it is handling, not the one before. The mover starts listening when the
+    // ball is placed, which is done once the director has left its starting state.
+    if (director_->State != PlayState::kStarting) {
+        Listen();
+    } else if (!waitingForLevel_) {
+        waitingForLevel_ = true;
+        director_->LevelLoaded.Add(this, &TapTimingJudge::OnLevelLoaded);
+    }
+
+    // The caption screen is the screen shown for the stage when it is the in-game HUD.
+    captionScreen = Opener() ? Opener()(stage) : Ref<Behaviour>();
+    auto* caption = captionScreen ? dynamic_cast<StageCaption*>(captionScreen.get()) : nullptr;
+    if (!caption) {
+        captionScreen.Reset();
+        return;
+    }
+    caption->SetTitle(Text(kTitleKeyPrefix, stage, "Stage " + std::to_string(stage)));
+    UpdateCaption();
+}
+
+void TapTimingJudge::OnLevelLoaded() {
+    if (!waitingForLevel_) return;
+    waitingForLevel_ = false;
+    if (director_) director_->LevelLoaded.Remove(this, &TapTimingJudge::OnLevelLoaded);
+    Listen();
+}
+
+void TapTimingJudge::Listen() {
+    if (listening_) return;
+    input_ = director_ ? director_->inputController : Ref<InputController>();
+    if (!input_) {
+        GameLog::Error("tap timing judge: the director has no input controller; taps are not judged");
+        return;
+    }
+    input_->AddListener(this);
+    listening_ = true;
+}
+
+void TapTimingJudge::OnDestroy() {
+    // The controller keeps a plain pointer to its listeners.
+    if (listening_ && !input_.IsNull()) input_->RemoveListener(this);
+    listening_ = false;
+    if (waitingForLevel_ && !director_.IsNull())
+        director_->LevelLoaded.Remove(this, &TapTimingJudge::OnLevelLoaded);
+    waitingForLevel_ = false;
+}
+
+void TapTimingJudge::OnInput(int code) {
+    Ref<GameDirector> director = GameDirector::Instance();
+    if (!director || director->State != PlayState::kPlaying) return;
+    Ref<BallMover> mover = director->ballMover;
+    if (code != InputCode::kTap || !mover || !mover->view || mover->IsOnStartCell()) return;
+    // The last stage is played without labels.
+    if (stage >= StageCount()) return;
+
+    const GridPoint cell = mover->view->GetCell();
+    Ref<CellLabelSpawner> labels = CellLabelSpawner::Instance();
+    if (std::fabs(mover->GetBeatTime() - mover->GetInputTime()) < mover->GetStepWindow()) {
+        // One hit per column, and none for a column behind an earlier hit.
+        if (cell.x <= lastJudgedColumn) return;
+        std::shared_ptr<BoardGrid> grid = director->boardSetup ? director->boardSetup->Grid() : nullptr;
+        if (grid && grid->GetCellAt(cell)->value == CellValue::Hazard) return;
+        lastJudgedColumn = cell.x;
+        if (labels) labels->Spawn(cell, true);
+        if (stage == 1) {
+            ++hits;
+            UpdateCaption();
+            if (hits >= target) director->CompleteLevel();
+        }
+    } else if (labels) {
+        labels->Spawn(cell, false);
+    }
+}
+
+void TapTimingJudge::UpdateCaption() {
+    auto* caption = captionScreen ? dynamic_cast<StageCaption*>(captionScreen.get()) : nullptr;
+    if (!caption) return;
+    std::string text = Text(kCaptionKeyPrefix, stage, DefaultCaption(stage));
+    if (stage == 1) text = Format(std::move(text), {target, hits, target});
+    caption->SetCaption(text);
+}
+
+std::string TapTimingJudge::Text(std::string_view prefix, int number, std::string_view fallback) const {
+    const std::string key = std::string(prefix) + std::to_string(number);
+    if (const TextLookup& lookup = Lookup()) {
+        if (std::optional<std::string> text = lookup(key)) return *text;
+    }
+    return std::string(fallback);
+}
+
+}  // namespace quorvel

@@ -1,0 +1,15 @@
+// ControllerModeSwitch: the start-up check.
+#include "core/startup/controller_mode_switch.h"
+
+#include "core/log/game_log.h"
+#include "engine/object/game_object.h"
+
+namespace quorvel {
+
+void ControllerModeSwitch::Start() {
+    if (!PlatformInfo::Is(PlatformInfo::kController)) return;
+    target = GetComponent<ControllerModeTarget>();
+    if (switchOff && target && target->firstSetting) target->firstSetting = false;
+}
+
+}  // namespace quorvel

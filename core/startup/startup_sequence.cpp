@@ -1,0 +1,25 @@
+// StartupSequence: the launch routine.
+#include "core/startup/startup_sequence.h"
+
+#include <optional>
+#include <string>
+
+#include "core/log/game_log.h"
+#include "engine/io/application.h"
+#include "services/analytics/analytics_events.h"
+
+namespace quorvel {
+
+Coroutine StartupSequence::Run() {
+    co_yield nullptr;
+    co_yield nullptr;
+    Application::SetTargetFrameRate(kFrameRate);
+    const std::optional<int> platform = PlatformInfo::Current();
+    const std::string text = platform ? std::to_string(*platform) : std::string("none");
+    GameLog::Info("start-up: platform " + text);
+    AnalyticsEvents::LogEventWithParameterOnce(kFirstLaunchEvent, kPlatformParameter, text);
+    AnalyticsEvents::LogEventWithParameter(kLaunchEvent, kPlatformParameter, text);
+    done_ = true;
+}
+
+}  // namespace quorvel

@@ -1,0 +1,739 @@
+// Window backend on SDL2: events to buttons, the mixer's samples to a queued sound device, the cameras'
+// draw lists through SDL_RenderGeometry, read-backs for captures, and frame pacing.
+#include "engine/backend/window_backend.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <ctime>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/audio/mixer.h"
+#include "engine/core/engine.h"
+#include "engine/input/input.h"
+#include "engine/io/application.h"
+#include "engine/io/resources.h"
+#include "engine/log/debug.h"
+#include "engine/object/transform.h"
+#include "engine/render/camera.h"
+#include "engine/render/render_queue.h"
+#include "engine/render/sprite_renderer.h"
+
+#if QUORVEL_HAVE_SDL2
+#define SDL_MAIN_HANDLED
+#include <SDL.h>
+#endif
+
+namespace quorvel {
+
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+double Seconds(Clock::duration d) {
+    return std::chrono::duration<double>(d).count();
+}
+
+}  // namespace
+
+Vector2 WindowBackend::ScreenToWindowPixel(Vector2 screen) const {
+    return {viewport_.x + screen.x, viewport_.y + viewport_.height - screen.y};
+}
+
+void WindowBackend::RequestCapture(std::filesystem::path pngFile) {
+    captureRequested_ = true;
+    captureFile_ = std::move(pngFile);
+}
+
+void WindowBackend::RequestCapture() {
+    captureRequested_ = true;
+    captureFile_.clear();
+}
+
+#if QUORVEL_HAVE_SDL2
+
+namespace {
+
+// SDL is initialised once for every open window and audio device, and shut when the last one goes.
+int g_sdlUsers = 0;
+
+// The longest frame the game is given: after a stall it slows down instead of leaping.
+constexpr double kMaxFrameSeconds = 0.1;
+// How hard the frame length leans on the audio queue's error (in proportion, and summed over frames to
+// take up a device clock that runs steadily fast or slow), and by how much at most.
+constexpr double kAudioSteerGain = 0.1;
+constexpr double kAudioSteerSumGain = 0.002;
+constexpr double kAudioSteerLimit = 0.0025;
+
+std::uint8_t ToByte(float v) {
+    if (!(v > 0.0f)) return 0;
+    if (v >= 1.0f) return 255;
+    return static_cast<std::uint8_t>(std::lround(v * 255.0f));
+}
+
+struct TextureEntry {
+    SDL_Texture* texture = nullptr;  // none: the file is missing or unreadable; drawn as a plain quad
+    int width = 0;
+    int height = 0;
+};
+
+}  // namespace
+
+struct WindowBackend::Impl {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    std::string rendererName;
+    bool software = false;
+    bool vsync = false;
+    double refreshRate = 0.0;
+
+    SDL_AudioDeviceID audio = 0;
+    int deviceBufferFrames = 0;
+    long long audioQueuedTotal = 0;  // frames handed to the device, silence padding included
+    long long audioTargetFrames = 0;  // what should wait in the queue when a frame begins
+    long long frameAudioFrames = 800;
+    double audioErrorAverage = 0.0;  // seconds, smoothed
+    double audioErrorSum = 0.0;
+
+    std::unordered_map<std::string, TextureEntry> textures;
+    std::vector<SpriteDraw> draws;
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
+    SDL_Texture* batchTexture = nullptr;
+
+    // The tap button is held while any of its sources is.
+    bool mouseTap = false;
+    bool keyTap = false;
+    std::vector<SDL_FingerID> fingers;
+    bool tapHeld = false;
+    bool escapeHeld = false;
+    bool backspaceHeld = false;
+    bool backHeld = false;
+    bool minimized = false;
+    int screenshotCount = 0;
+
+    bool firstFrame = true;
+    Clock::time_point lastBegin;
+    Clock::time_point logicStart;
+    Clock::time_point nextDeadline;
+
+    ~Impl() {
+        for (auto& [path, entry] : textures)
+            if (entry.texture) SDL_DestroyTexture(entry.texture);
+        if (audio) SDL_CloseAudioDevice(audio);
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (window) SDL_DestroyWindow(window);
+    }
+
+    void Flush(WindowFrameStats& stats) {
+        if (!indices.empty()) {
+            SDL_RenderGeometry(renderer, batchTexture, vertices.data(), static_cast<int>(vertices.size()),
+                               indices.data(), static_cast<int>(indices.size()));
+            ++stats.drawCalls;
+        }
+        vertices.clear();
+        indices.clear();
+    }
+
+    void Use(SDL_Texture* texture, WindowFrameStats& stats) {
+        if (texture != batchTexture) {
+            Flush(stats);
+            batchTexture = texture;
+        }
+    }
+
+    // A quad from its four corners (picture order: lower-left, lower-right, upper-right, upper-left).
+    void Quad(const SDL_FPoint (&p)[4], const SDL_FPoint (&uv)[4], SDL_Color color) {
+        const int base = static_cast<int>(vertices.size());
+        for (int i = 0; i < 4; ++i)
+            vertices.push_back(SDL_Vertex{p[i], color, uv[i]});
+        if (software && Transposed(p)) {
+            // The software renderer takes two triangles forming an upright rectangle for a plain copy and
+            // loses a quarter turn of the picture; around a middle vertex it draws them as triangles.
+            vertices.push_back(SDL_Vertex{{(p[0].x + p[2].x) / 2, (p[0].y + p[2].y) / 2}, color,
+                                          {(uv[0].x + uv[2].x) / 2, (uv[0].y + uv[2].y) / 2}});
+            for (int i : {0, 1, 4, 1, 2, 4, 2, 3, 4, 3, 0, 4})
+                indices.push_back(base + i);
+            return;
+        }
+        for (int i : {0, 1, 2, 0, 2, 3})
+            indices.push_back(base + i);
+    }
+
+    // An upright rectangle on screen whose picture runs up or down: turned by a quarter.
+    static bool Transposed(const SDL_FPoint (&p)[4]) {
+        const float ex = std::abs(p[1].x - p[0].x), ey = std::abs(p[1].y - p[0].y);
+        const float fx = std::abs(p[3].x - p[0].x), fy = std::abs(p[3].y - p[0].y);
+        return ey > ex && fx > fy && ex <= 1e-3f * ey && fy <= 1e-3f * fx;
+    }
+
+    const TextureEntry& TextureFor(const std::string& path) {
+        auto found = textures.find(path);
+        if (found != textures.end()) return found->second;
+        TextureEntry entry;
+        const std::string file = Resources::FullPath(path + ".png");
+        std::string error;
+        std::optional<RgbaImage> image = file.empty() ? std::nullopt : Png::Read(file, &error);
+        if (!image) {
+            Debug::LogWarning("Window: the texture '" + path + "' cannot be used (" +
+                              (file.empty() ? std::string("not an assets path") : error) +
+                              "); its sprites are drawn as plain colour");
+        } else {
+            entry.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                              image->width, image->height);
+            if (!entry.texture) {
+                Debug::LogWarning("Window: no texture for '" + path + "': " + SDL_GetError());
+            } else {
+                SDL_UpdateTexture(entry.texture, nullptr, image->pixels.data(), image->width * 4);
+                SDL_SetTextureBlendMode(entry.texture, SDL_BLENDMODE_BLEND);
+                entry.width = image->width;
+                entry.height = image->height;
+            }
+        }
+        return textures.emplace(path, entry).first->second;
+    }
+};
+
+std::unique_ptr<WindowBackend> WindowBackend::Open(WindowOptions options, std::string* error) {
+    auto fail = [&](std::string why) -> std::unique_ptr<WindowBackend> {
+        if (error) *error = std::move(why);
+        return nullptr;
+    };
+    if (!(options.aspect > 0.0f) || !std::isfinite(options.aspect)) return fail("the aspect must be positive");
+    if (options.fixedFrameSeconds && !(*options.fixedFrameSeconds > 0.0 && *options.fixedFrameSeconds <= 1.0))
+        return fail("a fixed frame must last more than 0 and at most 1 second");
+    options.width = std::clamp(options.width, 64, 16384);
+    options.height = std::clamp(options.height, 64, 16384);
+
+    SDL_SetMainReady();
+    // Linear filtering: tiles drawn a little smaller than their pictures would shimmer otherwise.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        return fail(std::string("no video: ") + SDL_GetError());
+    ++g_sdlUsers;
+    std::unique_ptr<WindowBackend> backend(new WindowBackend(std::move(options)));
+    Impl& s = *backend->impl_;
+    const WindowOptions& o = backend->options_;
+
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (o.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+    s.window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width,
+                                o.height, flags);
+    if (!s.window) return fail(std::string("no window: ") + SDL_GetError());
+    SDL_SetWindowMinimumSize(s.window, 160, 90);
+
+    const Uint32 vsyncFlag = o.vsync && !o.fixedFrameSeconds ? SDL_RENDERER_PRESENTVSYNC : 0;
+    if (!o.software) s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_ACCELERATED | vsyncFlag);
+    if (!s.renderer) {
+        // Drawn in memory and handed to the window as it is: presenting through a GL texture instead
+        // costs more than the drawing on a virtual display.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!s.renderer) return fail(std::string("no renderer: ") + SDL_GetError());
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(s.renderer, &info) == 0) {
+        s.rendererName = info.name ? info.name : "";
+        s.software = (info.flags & SDL_RENDERER_SOFTWARE) != 0 || s.rendererName == "software";
+        s.vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    }
+    SDL_DisplayMode mode;
+    if (SDL_GetWindowDisplayMode(s.window, &mode) == 0 && mode.refresh_rate > 0) s.refreshRate = mode.refresh_rate;
+    backend->UpdateViewport();
+
+    if (o.audio) {
+        if (!o.audioDriver.empty()) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, o.audioDriver.c_str(), SDL_HINT_OVERRIDE);
+        const bool audioUp = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+        if (!o.audioDriver.empty()) SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+        if (!audioUp) {
+            Debug::LogWarning(std::string("Window: no sound (") + SDL_GetError() + "); the mixer runs silent");
+        } else {
+            SDL_AudioSpec want{};
+            want.freq = Mixer::kSampleRate;
+            want.format = AUDIO_F32SYS;
+            want.channels = Mixer::kChannels;
+            want.samples = 512;
+            SDL_AudioSpec have{};
+            s.audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+            if (!s.audio) {
+                Debug::LogWarning(std::string("Window: the sound device cannot be opened (") + SDL_GetError() +
+                                  "); the mixer runs silent");
+                SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            } else {
+                s.deviceBufferFrames = have.samples > 0 ? have.samples : want.samples;
+                // Two device buffers and a quarter frame: a late frame still finds samples waiting.
+                const double fps = o.targetFrameRate > 0 ? o.targetFrameRate : 60.0;
+                s.frameAudioFrames = std::llround(Mixer::kSampleRate / fps);
+                s.audioTargetFrames = 2LL * s.deviceBufferFrames + s.frameAudioFrames / 4;
+                SDL_PauseAudioDevice(s.audio, 0);
+            }
+        }
+    }
+    return backend;
+}
+
+WindowBackend::WindowBackend(WindowOptions options) : options_(std::move(options)), impl_(std::make_unique<Impl>()) {}
+
+WindowBackend::~WindowBackend() {
+    ReleaseAllTaps();
+    const bool hadAudio = impl_ && impl_->audio;
+    impl_.reset();
+    if (hadAudio) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    if (--g_sdlUsers == 0) SDL_Quit();
+}
+
+std::uint32_t WindowBackend::windowId() const { return impl_->window ? SDL_GetWindowID(impl_->window) : 0; }
+
+void WindowBackend::SetWindowSize(int width, int height) {
+    if (!impl_->window) return;
+    SDL_SetWindowSize(impl_->window, std::max(width, 1), std::max(height, 1));
+    UpdateViewport();
+}
+
+std::string WindowBackend::rendererName() const { return impl_->rendererName; }
+bool WindowBackend::vsync() const { return impl_->vsync; }
+
+bool WindowBackend::audioOpen() const { return impl_->audio != 0; }
+
+double WindowBackend::audioQueuedSeconds() const {
+    if (!impl_->audio) return 0.0;
+    return static_cast<double>(SDL_GetQueuedAudioSize(impl_->audio)) / (sizeof(float) * Mixer::kChannels) /
+           Mixer::kSampleRate;
+}
+
+long long WindowBackend::audioFramesPlayed() const {
+    if (!impl_->audio) return 0;
+    const long long queued = SDL_GetQueuedAudioSize(impl_->audio) / (sizeof(float) * Mixer::kChannels);
+    return impl_->audioQueuedTotal - queued;
+}
+
+void WindowBackend::UpdateViewport() {
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(impl_->renderer, &w, &h) != 0 || w <= 0 || h <= 0) return;
+    outputWidth_ = w;
+    outputHeight_ = h;
+    const float aspect = options_.aspect;
+    int vw = w, vh = h;
+    if (static_cast<float>(w) > aspect * static_cast<float>(h))
+        vw = std::max(1, static_cast<int>(std::lround(static_cast<float>(h) * aspect)));
+    else
+        vh = std::max(1, static_cast<int>(std::lround(static_cast<float>(w) / aspect)));
+    viewport_ = Rect(static_cast<float>((w - vw) / 2), static_cast<float>((h - vh) / 2), static_cast<float>(vw),
+                     static_cast<float>(vh));
+    InputDriver::SetScreenSize(vw, vh);
+}
+
+void WindowBackend::ReleaseAllTaps() {
+    if (!impl_) return;
+    Impl& s = *impl_;
+    s.mouseTap = s.keyTap = false;
+    s.fingers.clear();
+    s.escapeHeld = s.backspaceHeld = false;
+    if (s.tapHeld) InputDriver::Release(Buttons::kTap);
+    if (s.backHeld) InputDriver::Release(Buttons::kBack);
+    s.tapHeld = s.backHeld = false;
+}
+
+void WindowBackend::PollEvents() {
+    Impl& s = *impl_;
+    // Window points to renderer pixels (they differ on high-density screens), then to the picture.
+    auto toScreen = [&](float windowX, float windowY, bool normalised) {
+        int ww = 1, wh = 1;
+        SDL_GetWindowSize(s.window, &ww, &wh);
+        const float px = normalised ? windowX * outputWidth_
+                                    : windowX * static_cast<float>(outputWidth_) / static_cast<float>(std::max(ww, 1));
+        const float py = normalised ? windowY * outputHeight_
+                                    : windowY * static_cast<float>(outputHeight_) / static_cast<float>(std::max(wh, 1));
+        return Vector2(px - viewport_.x, viewport_.y + viewport_.height - py);
+    };
+    auto syncButtons = [&] {
+        const bool tap = s.mouseTap || s.keyTap || !s.fingers.empty();
+        if (tap != s.tapHeld) {
+            tap ? InputDriver::Press(Buttons::kTap) : InputDriver::Release(Buttons::kTap);
+            s.tapHeld = tap;
+        }
+        const bool back = s.escapeHeld || s.backspaceHeld;
+        if (back != s.backHeld) {
+            back ? InputDriver::Press(Buttons::kBack) : InputDriver::Release(Buttons::kBack);
+            s.backHeld = back;
+        }
+    };
+
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT:
+                quit_ = true;
+                Engine::RequestQuit();
+                break;
+            case SDL_WINDOWEVENT:
+                switch (e.window.event) {
+                    case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    case SDL_WINDOWEVENT_RESIZED:
+                        UpdateViewport();
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_LOST:
+                        // A button held while the window lost focus would never see its release.
+                        ReleaseAllTaps();
+                        if (World::HasCurrent()) World::Current().SendApplicationFocus(false);
+                        break;
+                    case SDL_WINDOWEVENT_FOCUS_GAINED:
+                        if (World::HasCurrent()) World::Current().SendApplicationFocus(true);
+                        break;
+                    case SDL_WINDOWEVENT_MINIMIZED:
+                        s.minimized = true;
+                        if (World::HasCurrent()) World::Current().SendApplicationPause(true);
+                        break;
+                    case SDL_WINDOWEVENT_RESTORED:
+                        if (s.minimized && World::HasCurrent()) World::Current().SendApplicationPause(false);
+                        s.minimized = false;
+                        break;
+                    default:
+                        break;
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which == SDL_TOUCH_MOUSEID) break;  // a finger, handled as touch
+                InputDriver::SetPointer(toScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y), false));
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+                InputDriver::SetPointer(toScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y), false));
+                s.mouseTap = e.type == SDL_MOUSEBUTTONDOWN;
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERUP:
+            case SDL_FINGERMOTION: {
+                InputDriver::SetPointer(toScreen(e.tfinger.x, e.tfinger.y, true));
+                auto it = std::find(s.fingers.begin(), s.fingers.end(), e.tfinger.fingerId);
+                if (e.type == SDL_FINGERDOWN && it == s.fingers.end()) s.fingers.push_back(e.tfinger.fingerId);
+                if (e.type == SDL_FINGERUP && it != s.fingers.end()) s.fingers.erase(it);
+                break;
+            }
+            case SDL_KEYDOWN:
+            case SDL_KEYUP: {
+                const bool down = e.type == SDL_KEYDOWN;
+                if (down && e.key.repeat) break;
+                switch (e.key.keysym.sym) {
+                    case SDLK_SPACE:
+                        s.keyTap = down;
+                        break;
+                    case SDLK_ESCAPE:
+                    case SDLK_AC_BACK:
+                        s.escapeHeld = down;
+                        break;
+                    case SDLK_BACKSPACE:
+                        s.backspaceHeld = down;
+                        break;
+                    case SDLK_F12:
+                        if (down) screenshotKey_ = true;
+                        break;
+                    default:
+                        break;
+                }
+                break;
+            }
+            default:
+                break;
+        }
+        // Per event, so a press and release in one poll still reach the game as a press.
+        syncButtons();
+    }
+    if (screenshotKey_) {
+        screenshotKey_ = false;
+        std::filesystem::path folder = options_.screenshotFolder.empty()
+                                           ? std::filesystem::path(Application::persistentDataPath()) / "screenshots"
+                                           : options_.screenshotFolder;
+        const std::time_t now = std::time(nullptr);
+        char stamp[32] = "screenshot";
+        if (std::tm local{}; localtime_r(&now, &local)) std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+        RequestCapture(folder / ("quorvel-" + std::string(stamp) + "-" + std::to_string(++s.screenshotCount) + ".png"));
+    }
+}
+
+double WindowBackend::BeginFrame() {
+    Impl& s = *impl_;
+    PollEvents();
+    const Clock::time_point now = Clock::now();
+    double dt;
+    if (options_.fixedFrameSeconds) {
+        dt = *options_.fixedFrameSeconds;
+    } else {
+        const double nominal = options_.targetFrameRate > 0 ? 1.0 / options_.targetFrameRate : 1.0 / 60.0;
+        dt = s.firstFrame ? nominal : std::clamp(Seconds(now - s.lastBegin), 0.0, kMaxFrameSeconds);
+        if (s.audio && Engine::mixer()) {
+            // Game time follows the device: a queue above its target means the frames ran ahead of the
+            // sound card, so they are made a touch shorter (and longer below it).
+            const double error = audioQueuedSeconds() - static_cast<double>(s.audioTargetFrames) / Mixer::kSampleRate;
+            s.audioErrorAverage += 0.1 * (error - s.audioErrorAverage);
+            const double sumLimit = kAudioSteerLimit / kAudioSteerSumGain;
+            s.audioErrorSum = std::clamp(s.audioErrorSum + error, -sumLimit, sumLimit);
+            const double steer = kAudioSteerGain * s.audioErrorAverage + kAudioSteerSumGain * s.audioErrorSum;
+            dt = std::max(0.0, dt - std::clamp(steer, -kAudioSteerLimit, kAudioSteerLimit));
+        }
+    }
+    s.firstFrame = false;
+    s.lastBegin = now;
+    s.logicStart = Clock::now();
+    return dt;
+}
+
+void WindowBackend::QueueAudio() {
+    Impl& s = *impl_;
+    Mixer* mixer = Engine::mixer();
+    if (!s.audio || !mixer) return;
+    const std::span<const float> samples = mixer->frameBuffer();
+    constexpr long long kFrameBytes = sizeof(float) * Mixer::kChannels;
+    const long long frames = static_cast<long long>(samples.size()) / Mixer::kChannels;
+    // Just after queueing the device should hold its target plus about one frame, which it plays
+    // before the next frame's samples arrive.
+    const long long wanted = s.audioTargetFrames + s.frameAudioFrames;
+    long long queued = SDL_GetQueuedAudioSize(s.audio) / kFrameBytes;
+    long long from = 0;
+    if (queued + frames > wanted + Mixer::kSampleRate / 20) {
+        // Far ahead of the device (frames faster than real time, or the long frame after a stall): what
+        // waits is dropped and only the newest samples kept, so the sound does not trail the picture.
+        SDL_ClearQueuedAudio(s.audio);
+        s.audioQueuedTotal -= queued;  // never played
+        queued = 0;
+        from = std::max(0LL, frames - wanted);
+    }
+    const long long adding = frames - from;
+    if (queued < s.deviceBufferFrames && queued + adding < wanted) {
+        // Starved (the start, or after a stall): silence first gives the device its lead back.
+        static const std::vector<float> silence(Mixer::kChannels * Mixer::kSampleRate / 5, 0.0f);
+        const long long pad = std::min<long long>(wanted - queued - adding,
+                                                  static_cast<long long>(silence.size()) / Mixer::kChannels);
+        SDL_QueueAudio(s.audio, silence.data(), static_cast<Uint32>(pad * kFrameBytes));
+        s.audioQueuedTotal += pad;
+    }
+    if (adding > 0) {
+        SDL_QueueAudio(s.audio, samples.data() + from * Mixer::kChannels, static_cast<Uint32>(adding * kFrameBytes));
+        s.audioQueuedTotal += adding;
+    }
+}
+
+void WindowBackend::Draw() {
+    Impl& s = *impl_;
+    SDL_Renderer* r = s.renderer;
+    SDL_RenderSetViewport(r, nullptr);
+    SDL_RenderSetClipRect(r, nullptr);
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
+    const SDL_Rect view{static_cast<int>(viewport_.x), static_cast<int>(viewport_.y),
+                        static_cast<int>(viewport_.width), static_cast<int>(viewport_.height)};
+    SDL_RenderSetViewport(r, &view);
+    const float viewHeight = viewport_.height;
+
+    for (const Ref<Camera>& camera : Camera::allCameras()) {
+        const Rect pixels = camera->pixelRect();
+        const SDL_Rect clip{static_cast<int>(std::lround(pixels.x)),
+                            static_cast<int>(std::lround(viewHeight - pixels.y - pixels.height)),
+                            static_cast<int>(std::lround(pixels.width)), static_cast<int>(std::lround(pixels.height))};
+        if (clip.w <= 0 || clip.h <= 0) continue;
+        SDL_RenderSetClipRect(r, &clip);
+        if (camera->clearFlags() == CameraClearFlags::SolidColor) {
+            const Color bg = camera->backgroundColor();
+            SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(r, ToByte(bg.r), ToByte(bg.g), ToByte(bg.b), 255);
+            SDL_RenderFillRect(r, &clip);
+        }
+
+        // An orthographic view is affine: three probes give the whole world-to-pixel map. They are taken
+        // around the camera, and a long way out, so far columns keep their float precision.
+        const Vector3 origin = camera->transform().position();
+        constexpr float kProbe = 1024.0f;
+        const Vector3 s0 = camera->WorldToScreenPoint(origin);
+        const Vector3 ax = (camera->WorldToScreenPoint(origin + Vector3(kProbe, 0, 0)) - s0) / kProbe;
+        const Vector3 ay = (camera->WorldToScreenPoint(origin + Vector3(0, kProbe, 0)) - s0) / kProbe;
+        const Vector3 az = (camera->WorldToScreenPoint(origin + Vector3(0, 0, kProbe)) - s0) / kProbe;
+        auto toPixel = [&](const Vector3& world) {
+            const Vector3 d = world - origin;
+            const float sx = s0.x + d.x * ax.x + d.y * ay.x + d.z * az.x;
+            const float sy = s0.y + d.x * ax.y + d.y * ay.y + d.z * az.y;
+            return SDL_FPoint{sx, viewHeight - sy};
+        };
+
+        RenderQueue::Collect(*camera, s.draws);
+        s.batchTexture = nullptr;
+        for (const SpriteDraw& d : s.draws) {
+            if (!d.sprite || !(d.color.a > 0.0f)) continue;
+            const SDL_Color color{ToByte(d.color.r), ToByte(d.color.g), ToByte(d.color.b), ToByte(d.color.a)};
+            const Sprite& sprite = *d.sprite;
+            const TextureEntry& texture = s.TextureFor(sprite.texture());
+            const Rect rect = sprite.rect();
+            // Sprite rectangles count from the texture's lower-left; texture rows from its top.
+            float u0 = 0, u1 = 1, vBottom = 1, vTop = 0;
+            float texW = rect.width, texH = rect.height;
+            if (texture.texture) {
+                texW = static_cast<float>(texture.width);
+                texH = static_cast<float>(texture.height);
+                u0 = rect.x / texW;
+                u1 = (rect.x + rect.width) / texW;
+                vBottom = 1.0f - rect.y / texH;
+                vTop = 1.0f - (rect.y + rect.height) / texH;
+            }
+            const SDL_FPoint p0 = toPixel(d.corners[0]), p1 = toPixel(d.corners[1]), p3 = toPixel(d.corners[3]);
+            s.Use(texture.texture, stats_);
+
+            const Vector4 border = sprite.border();
+            const bool sliced = d.renderer && d.renderer->drawMode() == SpriteDrawMode::Sliced &&
+                                border.x + border.y + border.z + border.w > 0.0f;
+            // Fractions of the quad along the picture's x and y, and the texture coordinates there.
+            float fx[4] = {0, 0, 1, 1}, fy[4] = {0, 0, 1, 1};
+            float us[4] = {u0, u0, u1, u1}, vs[4] = {vBottom, vBottom, vTop, vTop};
+            int columns = 1, rows = 1;
+            if (sliced && d.size.x > 0.0f && d.size.y > 0.0f) {
+                const float ppu = sprite.pixelsPerUnit();
+                float left = border.x / ppu, right = border.z / ppu, bottom = border.y / ppu, top = border.w / ppu;
+                // Borders wider than the quad share it in their own proportion.
+                if (left + right > d.size.x) {
+                    const float k = d.size.x / (left + right);
+                    left *= k, right *= k;
+                }
+                if (bottom + top > d.size.y) {
+                    const float k = d.size.y / (bottom + top);
+                    bottom *= k, top *= k;
+                }
+                const float xs[4] = {0, left / d.size.x, 1 - right / d.size.x, 1};
+                const float ys[4] = {0, bottom / d.size.y, 1 - top / d.size.y, 1};
+                const float uu[4] = {u0, u0 + border.x / texW, u1 - border.z / texW, u1};
+                const float vv[4] = {vBottom, vBottom - border.y / texH, vTop + border.w / texH, vTop};
+                std::copy(xs, xs + 4, fx);
+                std::copy(ys, ys + 4, fy);
+                std::copy(uu, uu + 4, us);
+                std::copy(vv, vv + 4, vs);
+                columns = rows = 3;
+            }
+            const SDL_FPoint ex{p1.x - p0.x, p1.y - p0.y}, ey{p3.x - p0.x, p3.y - p0.y};
+            auto at = [&](float x, float y) { return SDL_FPoint{p0.x + x * ex.x + y * ey.x, p0.y + x * ex.y + y * ey.y}; };
+            // Without slicing only the outer entries count: cells 0 and 3 of each array.
+            const int step = columns == 1 ? 3 : 1;
+            for (int j = 0; j < 3; j += step) {
+                for (int i = 0; i < 3; i += step) {
+                    const int i1 = i + step, j1 = j + step;
+                    if (fx[i1] <= fx[i] || fy[j1] <= fy[j]) continue;
+                    const SDL_FPoint quad[4] = {at(fx[i], fy[j]), at(fx[i1], fy[j]), at(fx[i1], fy[j1]), at(fx[i], fy[j1])};
+                    const SDL_FPoint uv[4] = {{us[i], vs[j]}, {us[i1], vs[j]}, {us[i1], vs[j1]}, {us[i], vs[j1]}};
+                    s.Quad(quad, uv, color);
+                }
+            }
+            ++stats_.spritesDrawn;
+        }
+        s.Flush(stats_);
+
+        // Each live system as one plain quad of its start size and colour, over the sprites.
+        s.batchTexture = nullptr;
+        for (const ParticleDraw& p : RenderQueue::CollectParticles(*camera)) {
+            if (p.count <= 0 || !(p.size > 0.0f) || !(p.color.a > 0.0f)) continue;
+            const float hx = 0.5f * p.size * p.scale.x, hy = 0.5f * p.size * p.scale.y;
+            const SDL_FPoint quad[4] = {toPixel(p.position + p.rotation * Vector3(-hx, -hy, 0)),
+                                        toPixel(p.position + p.rotation * Vector3(hx, -hy, 0)),
+                                        toPixel(p.position + p.rotation * Vector3(hx, hy, 0)),
+                                        toPixel(p.position + p.rotation * Vector3(-hx, hy, 0))};
+            const SDL_FPoint uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+            s.Quad(quad, uv, SDL_Color{ToByte(p.color.r), ToByte(p.color.g), ToByte(p.color.b), ToByte(p.color.a)});
+            ++stats_.particlesDrawn;
+        }
+        s.Flush(stats_);
+    }
+    SDL_RenderSetClipRect(r, nullptr);
+}
+
+void WindowBackend::Capture() {
+    Impl& s = *impl_;
+    captureRequested_ = false;
+    SDL_RenderSetViewport(s.renderer, nullptr);
+    RgbaImage image(outputWidth_, outputHeight_);
+    if (image.empty() || SDL_RenderReadPixels(s.renderer, nullptr, SDL_PIXELFORMAT_RGBA32, image.pixels.data(),
+                                              outputWidth_ * 4) != 0) {
+        Debug::LogError(std::string("Window: the frame cannot be read back: ") + SDL_GetError());
+        lastCaptureWritten_ = false;
+        return;
+    }
+    // The window is opaque; some targets leave the alpha byte undefined.
+    for (std::size_t i = 3; i < image.pixels.size(); i += 4)
+        image.pixels[i] = 255;
+    lastCapture_ = std::move(image);
+    lastCaptureFile_ = captureFile_;
+    lastCaptureWritten_ = false;
+    if (captureFile_.empty()) return;
+    std::string error;
+    lastCaptureWritten_ = Png::Write(captureFile_, lastCapture_, &error);
+    if (lastCaptureWritten_)
+        Debug::Log("Window: frame written to " + captureFile_.string());
+    else
+        Debug::LogError("Window: " + error);
+}
+
+void WindowBackend::WaitForNextFrame() {
+    Impl& s = *impl_;
+    if (options_.fixedFrameSeconds || !(options_.targetFrameRate > 0)) return;
+    // Renderers may claim to wait for the display and not do it (a virtual display): frames are held to
+    // the target rate anyway, or to the display's own rate when it waits and is faster.
+    const double rate = s.vsync && s.refreshRate > options_.targetFrameRate ? s.refreshRate : options_.targetFrameRate;
+    const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / rate));
+    const Clock::time_point now = Clock::now();
+    // More than a frame behind: start counting again rather than racing to catch up.
+    if (s.nextDeadline < now - period) s.nextDeadline = now;
+    s.nextDeadline += period;
+    if (s.nextDeadline > now) std::this_thread::sleep_until(s.nextDeadline);
+}
+
+void WindowBackend::EndFrame() {
+    Impl& s = *impl_;
+    const Clock::time_point drawStart = Clock::now();
+    stats_.logicSeconds += Seconds(drawStart - s.logicStart);
+    QueueAudio();
+    Draw();
+    Clock::time_point drawEnd = Clock::now();
+    stats_.drawSeconds += Seconds(drawEnd - drawStart);
+    if (captureRequested_) {
+        Capture();
+        const Clock::time_point captured = Clock::now();
+        stats_.captureSeconds += Seconds(captured - drawEnd);
+        drawEnd = captured;
+    }
+    SDL_RenderPresent(s.renderer);
+    const Clock::time_point presented = Clock::now();
+    stats_.drawSeconds += Seconds(presented - drawEnd);
+    WaitForNextFrame();
+    stats_.waitSeconds += Seconds(Clock::now() - presented);
+    ++stats_.frames;
+}
+
+#else  // no SDL in this build
+
+struct WindowBackend::Impl {};
+
+std::unique_ptr<WindowBackend> WindowBackend::Open(WindowOptions, std::string* error) {
+    if (error) *error = "this build has no window support (SDL2 was not found)";
+    return nullptr;
+}
+
+WindowBackend::WindowBackend(WindowOptions options) : options_(std::move(options)), impl_(std::make_unique<Impl>()) {}
+WindowBackend::~WindowBackend() = default;
+double WindowBackend::BeginFrame() { return 1.0 / 60.0; }
+void WindowBackend::EndFrame() {}
+std::uint32_t WindowBackend::windowId() const { return 0; }
+void WindowBackend::SetWindowSize(int, int) {}
+std::string WindowBackend::rendererName() const { return {}; }
+bool WindowBackend::vsync() const { return false; }
+bool WindowBackend::audioOpen() const { return false; }
+double WindowBackend::audioQueuedSeconds() const { return 0.0; }
+long long WindowBackend::audioFramesPlayed() const { return 0; }
+void WindowBackend::PollEvents() {}
+void WindowBackend::UpdateViewport() {}
+void WindowBackend::ReleaseAllTaps() {}
+void WindowBackend::QueueAudio() {}
+void WindowBackend::Draw() {}
+void WindowBackend::Capture() {}
+void WindowBackend::WaitForNextFrame() {}
+
+#endif
+
+}  // namespace quorvel

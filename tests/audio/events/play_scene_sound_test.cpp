@@ -1,0 +1,146 @@
+// The play scene's sound, end to end: a level played by the automatic player sounds its intro half a
+// second after loading, starts its music one beat after play, sounds its steps and its win, starts at
+// most one effect a frame, and a restart of it has no intro.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "audio/bank/sound_bank.h"
+#include "audio/manager/sound_manager.h"
+#include "core/autoplay/play_driver.h"
+#include "core/autoplay/play_reporter.h"
+#include "core/director/game_director.h"
+#include "core/director/play_scene.h"
+#include "engine/core/time.h"
+#include "save/manager/save_store.h"
+#include "tests/support/engine_fixture.h"
+#include "ui/scene/scene_loader.h"
+
+namespace quorvel {
+namespace {
+
+class PlaySceneSoundTest : public testing::EngineTest {
+  protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        SoundBank::ResetForTests();
+        // Silent clips stand in for the content, so that effects count as playing while they last.
+        SoundBank::SetClipLoader([](const std::string& name) { return AudioClip::Create(name, 8000, 1, 8000); });
+        PlayScene::Register();
+    }
+    void TearDown() override {
+        SoundBank::SetClipLoader({});
+        SoundBank::ResetForTests();
+        EngineTest::TearDown();
+    }
+
+    struct Start {
+        int id;
+        long long frame;
+        double dsp;
+    };
+
+    // One frame, noting the effects that started in it.
+    void Frame() {
+        Engine::RunFrame();
+        Ref<SoundManager> manager = SoundManager::Instance();
+        if (!manager) return;
+        for (const auto& e : manager->effects()) {
+            if (std::find(seen_.begin(), seen_.end(), e) != seen_.end() || !e->source()) continue;
+            seen_.push_back(e);
+            const auto& calls = e->source()->calls();
+            const auto play = std::find_if(calls.begin(), calls.end(),
+                                           [](const AudioSourceCall& c) { return c.kind == AudioSourceCall::Kind::Play; });
+            if (play != calls.end()) starts_.push_back({e->soundId, Time::frameCount(), play->dspTime});
+        }
+    }
+    template <class Pred>
+    bool RunUntil(Pred done, int maxFrames) {
+        for (int i = 0; i < maxFrames; ++i) {
+            if (done()) return true;
+            Frame();
+        }
+        return done();
+    }
+    std::vector<Start> StartsOf(int id) const {
+        std::vector<Start> out;
+        for (const Start& s : starts_)
+            if (s.id == id) out.push_back(s);
+        return out;
+    }
+
+    std::vector<std::shared_ptr<EffectObject>> seen_;
+    std::vector<Start> starts_;
+};
+
+TEST_F(PlaySceneSoundTest, ALevelSoundsFromItsIntroToItsWinAndItsRestartHasNoIntro) {
+    auto args = std::make_shared<ScreenArgs>();
+    args->Set(ArgKeys::kLevelParams, LevelParams("w0_l0", 0, 0));
+    SceneLoader::LoadScene(PlayScene::kBuildIndex, false, args, false);
+    Engine::RunFrame();
+    Ref<GameDirector> director = GameDirector::Instance();
+    ASSERT_TRUE(static_cast<bool>(director));
+    double loadedDsp = -1.0, playDsp = -1.0;
+    director->LevelLoaded.Add([&] { loadedDsp = AudioSettings::dspTime(); });
+    director->PlayStarted.Add([&] { playDsp = AudioSettings::dspTime(); });
+    Ref<GameObject> runner = GameObject::Create("Runner");
+    Ref<PlayDriver> driver = runner->AddComponent<PlayDriver>();
+    driver->script = TapScript::EveryBeat();
+    driver->startDelay = 1.0f;  // play starts after the intro has begun
+    Ref<PlayReporter> reporter = runner->AddComponent<PlayReporter>();
+    ASSERT_TRUE(RunUntil([&] { return reporter->finished(); }, 60 * 120));
+    RunUntil([] { return false; }, 30);  // the win sound
+
+    const std::vector<Start> intro = StartsOf(SoundId::LevelIntro);
+    ASSERT_EQ(intro.size(), 1u);
+    EXPECT_GE(intro[0].dsp - loadedDsp, 0.5 - 1e-6);
+    EXPECT_LE(intro[0].dsp - loadedDsp, 0.5 + 2.0 / 60.0);
+
+    Ref<SoundManager> manager = SoundManager::Instance();
+    ASSERT_TRUE(manager);
+    ASSERT_FALSE(manager->tracks().empty());
+    const auto& music = manager->tracks().front();
+    EXPECT_EQ(music->trackId, TrackId::Level1);
+    EXPECT_NEAR(music->source()->startDspTime(), playDsp + 60.0 / 177.0, 1e-6);
+
+    const auto& introObject = *std::find_if(seen_.begin(), seen_.end(), [](const auto& e) { return e->soundId == SoundId::LevelIntro; });
+    EXPECT_TRUE(introObject->IsStopped()) << "play starting stops the intro";
+
+    std::set<int> stepIds;
+    std::size_t steps = 0;
+    std::map<long long, int> perFrame;
+    for (const Start& s : starts_) {
+        if (s.id >= SoundId::Step1 && s.id <= SoundId::Jump3) {
+            ++steps;
+            stepIds.insert(s.id);
+        }
+        ++perFrame[s.frame];
+    }
+    EXPECT_GT(steps, 10u);
+    EXPECT_TRUE(stepIds.count(SoundId::Jump3)) << "the jump sequence reaches its last sound";
+    for (const auto& [frame, count] : perFrame) EXPECT_EQ(count, 1) << "frame " << frame;
+    EXPECT_EQ(StartsOf(SoundId::LevelWon).size(), 1u);
+    EXPECT_EQ(starts_.back().id, SoundId::LevelWon);
+
+    director->Restart(false);
+    Engine::RunFrames(40);
+    ASSERT_TRUE(SceneLoader::ActivatePendingScene());
+    Engine::RunFrame();
+    Ref<GameDirector> second = GameDirector::Instance();
+    ASSERT_NE(second.get(), director.get());
+    ASSERT_TRUE(second->IsRestart());
+    starts_.clear();
+    bool loaded = false;
+    second->LevelLoaded.Add([&] { loaded = true; });
+    ASSERT_TRUE(RunUntil([&] { return loaded; }, 60));
+    RunUntil([] { return false; }, 60);
+    EXPECT_TRUE(StartsOf(SoundId::LevelIntro).empty());
+}
+
+}  // namespace
+}  // namespace quorvel

@@ -1,0 +1,90 @@
+// Recording: a whole headless run written to a WAV file through the engine options, read back here and
+// (when it is installed) by sox; a recording started mid-run, and one that cannot be created.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "engine/audio/audio_source.h"
+#include "engine/audio/mixer.h"
+#include "engine/audio/wav.h"
+#include "engine/core/engine.h"
+#include "engine/object/game_object.h"
+#include "tests/support/engine_fixture.h"
+
+namespace quorvel {
+namespace {
+
+// The trimmed output of a command, or nullopt when it could not run or failed.
+std::optional<std::string> Shell(const std::string& command) {
+    std::FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r");
+    if (!pipe) return std::nullopt;
+    std::string out;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe))
+        out += buffer;
+    if (::pclose(pipe) != 0) return std::nullopt;
+    while (!out.empty() && (out.back() == '\n' || out.back() == ' '))
+        out.pop_back();
+    return out;
+}
+
+TEST(Recording, AWholeHeadlessRunIsWrittenAndReadsBackWithItsLength) {
+    testing::TempFolder folder;
+    LogCapture log;
+    const std::string path = (folder.path() / "run.wav").string();
+    EngineOptions options;
+    options.persistentDataPath = (folder.path() / "data").string();
+    options.audioRecordingPath = path;
+    Engine::Boot(std::move(options));
+    Ref<AudioSource> source = GameObject::Create("Speaker")->AddComponent<AudioSource>();
+    source->SetPlayOnAwake(false);
+    source->SetClip(AudioClip::FromFloat("tone", 1, 48000, std::vector<float>(4800, 0.5f)));
+    source->PlayScheduled(0.25);
+    Engine::RunFrames(90);  // 1.5 s
+    Engine::Shutdown();     // finishes the file
+
+    WavReadResult read = Wav::ReadFile(path);
+    ASSERT_TRUE(read.ok()) << read.error;
+    EXPECT_EQ(read.clip->channels(), 2);
+    EXPECT_EQ(read.clip->frequency(), 48000);
+    EXPECT_EQ(read.clip->samples(), 90 * 800);
+    const auto data = read.clip->pcm16Data();
+    EXPECT_EQ(data[2 * 11999], 0);
+    EXPECT_EQ(data[2 * 12000], 16384);  // the tone begins at 0.25 s
+    EXPECT_EQ(data[2 * 12000 + 1], 16384);
+    EXPECT_EQ(data[2 * 16799], 16384);
+    EXPECT_EQ(data[2 * 16800], 0);
+
+    if (!Shell("command -v sox")) GTEST_SKIP() << "sox is not installed";
+    EXPECT_EQ(Shell("sox --i -s '" + path + "'"), "72000");
+    EXPECT_EQ(Shell("sox --i -r '" + path + "'"), "48000");
+    EXPECT_EQ(Shell("sox --i -c '" + path + "'"), "2");
+    EXPECT_EQ(Shell("sox --i -b '" + path + "'"), "16");
+}
+
+class MixerRecordingTest : public testing::EngineTest {};
+
+TEST_F(MixerRecordingTest, ARecordingHoldsWhatWasRenderedWhileItRan) {
+    testing::TempFolder folder;
+    Mixer& mixer = *Engine::mixer();
+    Engine::RunFrames(5);
+    ASSERT_TRUE(mixer.StartRecording(folder.path() / "part.wav"));
+    EXPECT_TRUE(mixer.isRecording());
+    Engine::RunFrames(7);
+    ASSERT_TRUE(mixer.StopRecording());
+    EXPECT_FALSE(mixer.isRecording());
+    Engine::RunFrames(3);
+    WavReadResult read = Wav::ReadFile(folder.path() / "part.wav");
+    ASSERT_TRUE(read.ok()) << read.error;
+    EXPECT_EQ(read.clip->samples(), 7 * 800);
+
+    EXPECT_FALSE(mixer.StartRecording(folder.path() / "missing/folder/x.wav"));
+    EXPECT_TRUE(log_->Contains(LogType::Error, "cannot record"));
+    Engine::RunFrame();  // rendering goes on without it
+    EXPECT_EQ(mixer.renderedSamples(), 16 * 800);
+}
+
+}  // namespace
+}  // namespace quorvel

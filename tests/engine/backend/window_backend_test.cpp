@@ -1,0 +1,630 @@
+// The window backend on a real (or virtual) display: the play scene drawn and captured, mouse taps
+// playing as headless taps, sprite placement on screen, input mapping, sound device and its fallback.
+// Without a display these skip; the xvfb ctest entry sets QUORVEL_WINDOW_TESTS=required so they cannot.
+#include "engine/backend/window_backend.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/autoplay/play_driver.h"
+#include "core/ball/ball_mover.h"
+#include "core/ball/ball_view.h"
+#include "core/board_view/board_setup.h"
+#include "core/board_view/board_view.h"
+#include "core/camera/camera_fitter.h"
+#include "core/catalog/content_catalog.h"
+#include "core/director/game_director.h"
+#include "core/director/play_scene.h"
+#include "core/modes/play_modes.h"
+#include "engine/audio/mixer.h"
+#include "engine/backend/backend_factory.h"
+#include "engine/core/time.h"
+#include "engine/input/input.h"
+#include "engine/io/resources.h"
+#include "engine/random/random.h"
+#include "engine/render/camera.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/scene/scene_manager.h"
+#include "fx/character/character_sprite_animator.h"
+#include "tests/support/engine_fixture.h"
+#include "tools/artgen/art_set.h"
+#include "tools/artgen/default_sprites.h"
+#include "ui/scene/scene_loader.h"
+
+#if QUORVEL_HAVE_SDL2
+#define SDL_MAIN_HANDLED
+#include <SDL.h>
+#endif
+
+namespace quorvel {
+namespace {
+
+namespace fs = std::filesystem;
+
+#if QUORVEL_HAVE_SDL2
+
+using Pixel = std::array<std::uint8_t, 4>;
+
+bool WindowRequired() {
+    const char* v = std::getenv("QUORVEL_WINDOW_TESTS");
+    return v && std::string(v) == "required";
+}
+
+// Where a test keeps its capture for a person to look at.
+fs::path CaptureFolder() {
+    return fs::path(QUORVEL_TEST_BINARY_DIR) / "window-captures";
+}
+
+bool Near(Pixel p, Color expected, int tolerance) {
+    auto close = [&](std::uint8_t got, float want) {
+        return std::abs(static_cast<int>(got) - static_cast<int>(std::lround(want * 255.0f))) <= tolerance;
+    };
+    return close(p[0], expected.r) && close(p[1], expected.g) && close(p[2], expected.b);
+}
+
+std::string Show(Pixel p) {
+    return "(" + std::to_string(p[0]) + ", " + std::to_string(p[1]) + ", " + std::to_string(p[2]) + ")";
+}
+
+std::string Show(Color c) {
+    return Show(Pixel{static_cast<std::uint8_t>(std::lround(c.r * 255)), static_cast<std::uint8_t>(std::lround(c.g * 255)),
+                      static_cast<std::uint8_t>(std::lround(c.b * 255)), 255});
+}
+
+class WindowBackendTest : public testing::EngineTest {
+  protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        if (!BackendFactory::DisplayPresent()) {
+            if (WindowRequired()) FAIL() << "QUORVEL_WINDOW_TESTS=required but there is no display";
+            GTEST_SKIP() << "no display (run under xvfb-run)";
+        }
+        // A machine without sound must not fail the drawing tests.
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+    }
+
+    // 1280 x 720, software drawing, frames of exactly 1/60 s and no waiting: runs are repeatable.
+    static WindowOptions Fixed() {
+        WindowOptions o;
+        o.software = true;
+        o.vsync = false;
+        o.fixedFrameSeconds = 1.0 / 60.0;
+        return o;
+    }
+
+    WindowBackend* OpenWindow(WindowOptions options = Fixed()) {
+        std::string error;
+        std::unique_ptr<WindowBackend> backend = WindowBackend::Open(options, &error);
+        if (!backend) {
+            ADD_FAILURE() << "no window: " << error;
+            return nullptr;
+        }
+        WindowBackend* raw = backend.get();
+        EngineOptions engine;
+        engine.persistentDataPath = data_->str();
+        engine.backend = std::move(backend);
+        Engine::Boot(std::move(engine));
+        return raw;
+    }
+
+    void BootHeadless() {
+        EngineOptions engine;
+        engine.persistentDataPath = data_->str();
+        Engine::Boot(std::move(engine));
+    }
+
+    // World 0, level 0 with the generated sprites. The play scene gets them and its camera framing
+    // itself once its builder calls AssignDefaultSprites and frames the camera; until then the test
+    // adds both when the scene has loaded, leaving a camera the scene framed alone.
+    static void LoadFirstLevel() {
+        PlayScene::Register();
+        SceneManager::sceneLoaded().Add([](const SceneInfo& info) {
+            if (info.buildIndex != PlayScene::kBuildIndex) return;
+            AssignDefaultSprites();
+            Ref<Camera> camera = Camera::main();
+            if (camera && camera->orthographicSize() == 5.0f) {
+                camera->SetOrthographicSize(400.0f);
+                camera->SetBackgroundColor(Color(0.12f, 0.16f, 0.27f, 1.0f));
+                if (Ref<CameraFitter> fitter = camera->GetComponent<CameraFitter>()) {
+                    fitter->offsetX = 400.0f;
+                    fitter->offsetY = 290.0f;
+                }
+            }
+        });
+        auto args = std::make_shared<ScreenArgs>();
+        args->Set(ArgKeys::kLevelParams, LevelParams("w0_l0", 0, 0));
+        SceneLoader::LoadScene(PlayScene::kBuildIndex, false, args, false);
+        Engine::RunFrame();
+    }
+
+    static bool Playing() {
+        Ref<GameDirector> d = GameDirector::Instance();
+        return d && d->State == PlayState::kPlaying;
+    }
+    static bool Over() {
+        Ref<GameDirector> d = GameDirector::Instance();
+        return d && (d->State == PlayState::kWon || d->State == PlayState::kLost);
+    }
+};
+
+// --- the play scene in a window ------------------------------------------------------------------
+
+TEST_F(WindowBackendTest, PlaySceneShowsTheBoardInCatalogueColoursAndTheBall) {
+    WindowBackend* window = OpenWindow();
+    ASSERT_NE(window, nullptr);
+    LoadFirstLevel();
+    GameObject::Create("Player")->AddComponent<PlayDriver>();
+    Engine::RunFrames(240);  // the intro, the ball made ready and the first beats of play
+    ASSERT_TRUE(Playing());
+
+    const fs::path file = CaptureFolder() / "play_w0_l0.png";
+    fs::remove(file);
+    window->RequestCapture(file);
+    Engine::RunFrame();
+    ASSERT_TRUE(window->lastCaptureWritten());
+    std::string error;
+    std::optional<RgbaImage> shot = Png::Read(file, &error);
+    ASSERT_TRUE(shot) << error;
+    ASSERT_EQ(shot->width, window->outputWidth());
+    ASSERT_EQ(shot->height, window->outputHeight());
+
+    Ref<Camera> camera = Camera::main();
+    ASSERT_TRUE(camera);
+    auto pixelOf = [&](Vector3 world) {
+        const Vector3 s = camera->WorldToScreenPoint(world);
+        const Vector2 p = window->ScreenToWindowPixel({s.x, s.y});
+        return std::pair<int, int>(static_cast<int>(std::floor(p.x)), static_cast<int>(std::floor(p.y)));
+    };
+
+    // Sky where no tile reaches: the camera's background.
+    const Pixel sky = shot->At(shot->width / 2, static_cast<int>(window->viewport().y) + 4);
+    EXPECT_TRUE(Near(sky, camera->backgroundColor(), 2)) << Show(sky);
+
+    // The ball: the middle of its character in the skin's body colour.
+    Ref<GameDirector> director = GameDirector::Instance();
+    ASSERT_TRUE(director->ballMover && director->ballMover->view);
+    Ref<CharacterSpriteAnimator> character = director->ballMover->view->character();
+    ASSERT_TRUE(character);
+    const std::string skin = fs::path(character->skinPath()).filename().string();
+    const auto [bx, by] = pixelOf(character->transform().position());
+    const Pixel ball = shot->At(bx, by);
+    EXPECT_TRUE(Near(ball, artgen::CharacterColour(skin), 6))
+        << "ball at " << bx << "," << by << ": " << Show(ball) << " wanted " << Show(artgen::CharacterColour(skin));
+
+    // Every tile top in view shows its palette colour on the plain part of its face.
+    Ref<ContentCatalog> catalog = ContentCatalog::Instance();
+    ASSERT_TRUE(catalog);
+    const Color neutral = catalog->GetColor(TileView::kNeutralPalette);
+    Ref<BoardView> board = director->boardSetup->View();
+    ASSERT_TRUE(board);
+    int checked = 0;
+    for (const Ref<TileView>& tile : board->ListTiles()) {
+        if (!tile || !tile->gameObject().activeInHierarchy() || tile->merged || tile->colourSprites.empty()) continue;
+        Ref<SpriteRenderer> face = tile->colourSprites.front();
+        ASSERT_TRUE(face && face->sprite()) << "a tile without a sprite";
+        // The neutral colour, or another palette colour the play gave it (a tile the ball has left).
+        const bool inPalette = std::any_of(catalog->palette.begin(), catalog->palette.end(),
+                                           [&](const PaletteEntry& e) { return e.color == face->color(); });
+        EXPECT_TRUE(inPalette || face->color() == neutral)
+            << "tile " << tile->cell->position.ToString() << " in " << Show(face->color());
+        const auto corners = face->WorldCorners();  // lower-left, lower-right, upper-right, upper-left
+        const Vector3 right = (corners[2] - corners[3]).normalized();
+        const Vector3 down = (corners[0] - corners[3]).normalized();
+        const Vector3 sample = corners[3] + right * static_cast<float>(artgen::kTileFaceSampleX) +
+                               down * static_cast<float>(artgen::kTileFaceSampleY);
+        const auto [x, y] = pixelOf(sample);
+        const Rect view = window->viewport();
+        if (x < view.x + 2 || x >= view.x + view.width - 2 || y < view.y + 2 || y >= view.y + view.height - 2) continue;
+        if (std::hypot(x - bx, y - by) < 60) continue;  // under the ball
+        const Pixel got = shot->At(x, y);
+        EXPECT_TRUE(Near(got, face->color() * artgen::kTileFace, 3))
+            << "tile " << tile->cell->position.ToString() << " at " << x << "," << y << ": " << Show(got) << " wanted "
+            << Show(face->color());
+        ++checked;
+    }
+    EXPECT_GE(checked, 8) << "too few tiles in view";
+}
+
+// A mouse click in the frame a scripted tap would land gives the same moves at the same frames.
+TEST_F(WindowBackendTest, MouseTapsPlayTheLevelAsHeadlessTapsDo) {
+    struct Run {
+        std::vector<std::pair<long long, std::int64_t>> moves;  // frame, packed step
+        std::vector<long long> tapFrames;                       // tap went down, in play
+        int endState = 0;
+    };
+    // Records the moves and the frames a tap went down while playing.
+    struct Recorder : Behaviour {
+        Run* run = nullptr;
+        bool subscribed = false;
+        void Update() override {
+            Ref<GameDirector> d = GameDirector::Instance();
+            if (!d) return;
+            if (!subscribed && d->ballMover) {
+                d->ballMover->Stepped.Add([this](StepInfo step) { run->moves.emplace_back(Time::frameCount(), step.Pack()); });
+                subscribed = true;
+            }
+            if (d->State == PlayState::kPlaying && Input::GetButtonDown(Buttons::kTap))
+                run->tapFrames.push_back(Time::frameCount());
+        }
+    };
+    auto play = [&](bool headless, const std::set<long long>& clicks, WindowBackend** windowOut) {
+        Run run;
+        Random::InitState(7);
+        WindowBackend* window = nullptr;
+        if (headless) {
+            BootHeadless();
+        } else {
+            window = OpenWindow();
+            if (!window) return run;
+        }
+        if (windowOut) *windowOut = window;
+        LoadFirstLevel();
+        Ref<GameObject> player = GameObject::Create("Player");
+        // Headless the driver taps every beat; in the window it only starts play and the mouse taps.
+        player->AddComponent<PlayDriver>()->script = headless ? TapScript::EveryBeat() : TapScript::None();
+        player->AddComponent<Recorder>()->run = &run;
+        for (int frame = 0; frame < 60 * 90 && !Over(); ++frame) {
+            const long long next = Time::frameCount() + 1;
+            if (window && (clicks.count(next) || clicks.count(next - 1))) {
+                SDL_Event e{};
+                const bool down = clicks.count(next) > 0;
+                e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+                e.button.windowID = window->windowId();
+                e.button.button = SDL_BUTTON_LEFT;
+                e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+                e.button.clicks = 1;
+                e.button.x = 640;
+                e.button.y = 400;
+                SDL_PushEvent(&e);
+            }
+            Engine::RunFrame();
+        }
+        Engine::RunFrames(5);
+        run.endState = GameDirector::Instance() ? GameDirector::Instance()->State : -1;
+        Engine::Shutdown();
+        return run;
+    };
+
+    const Run scripted = play(true, {}, nullptr);
+    ASSERT_GT(scripted.tapFrames.size(), 10u);
+    ASSERT_EQ(scripted.endState, PlayState::kWon);
+    WindowBackend* window = nullptr;
+    const Run clicked = play(false, std::set<long long>(scripted.tapFrames.begin(), scripted.tapFrames.end()), &window);
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(clicked.tapFrames, scripted.tapFrames);
+    EXPECT_EQ(clicked.moves, scripted.moves);
+    EXPECT_EQ(clicked.endState, scripted.endState);
+}
+
+// --- sprites on screen ---------------------------------------------------------------------------
+
+class WindowDrawTest : public WindowBackendTest {
+  protected:
+    void SetUp() override {
+        WindowBackendTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        assets_ = std::make_unique<testing::TempFolder>();
+        // Top half red, bottom half blue: shows which way up a picture lands.
+        RgbaImage halves(20, 20);
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 20; ++x)
+                halves.Set(x, y, y < 10 ? Pixel{255, 0, 0, 255} : Pixel{0, 0, 255, 255});
+        ASSERT_TRUE(Png::Write(assets_->path() / "test" / "halves.png", halves));
+        // White with a 4-pixel red frame: a sliced draw keeps the frame 4 units wide.
+        RgbaImage frame(20, 20);
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 20; ++x)
+                frame.Set(x, y, (x < 4 || y < 4 || x >= 16 || y >= 16) ? Pixel{255, 0, 0, 255} : Pixel{255, 255, 255, 255});
+        ASSERT_TRUE(Png::Write(assets_->path() / "test" / "frame.png", frame));
+        RgbaImage white(8, 8);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x)
+                white.Set(x, y, Pixel{255, 255, 255, 255});
+        ASSERT_TRUE(Png::Write(assets_->path() / "test" / "white.png", white));
+        Resources::AddSearchRoot(assets_->str());
+    }
+    void TearDown() override {
+        if (assets_) Resources::RemoveSearchRoot(assets_->str());
+        Sprites::Clear();
+        WindowBackendTest::TearDown();
+    }
+
+    // A camera at one world unit per pixel of the 1280 x 720 picture, looking at the origin.
+    Ref<Camera> UnitCamera() {
+        Ref<GameObject> go = GameObject::Create("Camera");
+        go->transform().SetPosition({0, 0, -10});
+        Ref<Camera> camera = go->AddComponent<Camera>();
+        camera->SetOrthographicSize(360.0f);
+        camera->SetBackgroundColor(Color::black());
+        return camera;
+    }
+
+    Ref<SpriteRenderer> Put(const char* texture, Vector3 at, float scale, Color tint = Color::white(), int order = 0,
+                            Vector4 border = {}) {
+        Ref<Sprite> sprite = Sprite::Create(texture, std::string("test/") + texture,
+                                            Rect(0, 0, texture == std::string("white") ? 8.0f : 20.0f,
+                                                 texture == std::string("white") ? 8.0f : 20.0f),
+                                            {0.5f, 0.5f}, 1.0f, border);
+        Ref<SpriteRenderer> r = GameObject::Create(texture)->AddComponent<SpriteRenderer>(sprite);
+        r->transform().SetPosition(at);
+        r->transform().SetLocalScale({scale, scale, 1});
+        r->SetColor(tint);
+        r->SetSortingOrder(order);
+        return r;
+    }
+
+    RgbaImage Shoot(WindowBackend& window) {
+        window.RequestCapture(CaptureFolder() / (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".png"));
+        Engine::RunFrame();
+        return window.lastCapture();
+    }
+
+    std::unique_ptr<testing::TempFolder> assets_;
+};
+
+TEST_F(WindowDrawTest, SpritesLandWhereTheCameraSeesThemTintedScaledRotatedAndInOrder) {
+    WindowBackend* window = OpenWindow();
+    ASSERT_NE(window, nullptr);
+    Ref<Camera> camera = UnitCamera();
+    Put("halves", {-400, 0, 0}, 4);  // 80 x 80, upright
+    Ref<SpriteRenderer> turned = Put("halves", {-150, 0, 0}, 4);
+    turned->transform().Rotate(Vector3::forward(), 90.0f);
+    // Where the picture's top went, whichever way the engine turns.
+    const Vector3 top = turned->transform().rotation() * Vector3::up() * 25.0f;
+    ASSERT_LT(std::abs(top.y), 1.0f);
+    Put("halves", {100, 0, 0}, 4, Color(0.5f, 1.0f, 1.0f));                         // red tinted to half
+    Put("halves", {-400, 200, 0}, 4)->SetFlipY(true);                               // upside down
+    Put("halves", {-150, 200, 0}, 4)->transform().Rotate(Vector3::forward(), 45.0f);
+    Put("white", {350, 0, 0}, 10, Color::green(), 2);                               // over the later yellow one
+    Put("white", {350, 0, 0}, 10, Color::yellow(), 1);
+    Ref<SpriteRenderer> sliced = Put("frame", {-300, -250, 0}, 1, Color::white(), 0, {4, 4, 4, 4});
+    sliced->SetDrawMode(SpriteDrawMode::Sliced);
+    sliced->SetSize({200, 60});
+    Put("missing", {300, -250, 0}, 2, Color::blue());  // no picture: a plain quad of its tint
+    Engine::RunFrame();
+    const RgbaImage shot = Shoot(*window);
+    ASSERT_FALSE(shot.empty());
+
+    auto at = [&](float wx, float wy) {
+        const Vector3 s = camera->WorldToScreenPoint({wx, wy, 0});
+        const Vector2 p = window->ScreenToWindowPixel({s.x, s.y});
+        return shot.At(static_cast<int>(std::floor(p.x)), static_cast<int>(std::floor(p.y)));
+    };
+    struct Probe {
+        const char* what;
+        float x, y;
+        Color want;
+    };
+    const Probe probes[] = {
+        {"upright top", -400, 25, Color::red()},
+        {"upright bottom", -400, -25, Color::blue()},
+        {"upright scaled edge", -400 + 37, 25, Color::red()},
+        {"outside the scaled quad", -400 + 45, 25, Color::black()},
+        {"turned top", -150 + top.x, top.y, Color::red()},
+        {"turned bottom", -150 - top.x, -top.y, Color::blue()},
+        {"tinted", 100, 25, Color(0.5f, 0, 0)},
+        {"flipped top", -400, 225, Color::blue()},
+        {"flipped bottom", -400, 175, Color::red()},
+        {"eighth turn, above the middle", -150, 220, Color::red()},
+        {"eighth turn, below the middle", -150, 180, Color::blue()},
+        {"higher order on top", 350, 0, Color::green()},
+        {"sliced frame kept thin", -300 - 100 + 2, -250, Color::red()},
+        {"sliced inside not stretched frame", -300 - 100 + 10, -250, Color::white()},
+        {"sliced top edge", -300, -250 + 28, Color::red()},
+        {"sliced middle", -300, -250, Color::white()},
+        {"missing picture drawn plain", 300, -250, Color::blue()},
+        {"background", 0, 300, Color::black()},
+    };
+    for (const Probe& p : probes) {
+        const Pixel got = at(p.x, p.y);
+        EXPECT_TRUE(Near(got, p.want, 6)) << p.what << ": " << Show(got) << " wanted " << Show(p.want);
+    }
+    EXPECT_TRUE(log_->Contains(LogType::Warning, "test/missing"));
+}
+
+TEST_F(WindowDrawTest, AnyWindowShapeKeepsTheSixteenByNinePictureBetweenBars) {
+    WindowBackend* window = OpenWindow();
+    ASSERT_NE(window, nullptr);
+    Ref<Camera> camera = UnitCamera();
+    camera->SetBackgroundColor(Color::white());
+    struct Shape {
+        int width, height;
+    };
+    for (const Shape shape : {Shape{1280, 720}, Shape{800, 800}, Shape{1600, 600}}) {
+        window->SetWindowSize(shape.width, shape.height);
+        Engine::RunFrames(3);
+        const Rect view = window->viewport();
+        EXPECT_NEAR(view.width / view.height, 16.0f / 9.0f, 0.01f) << shape.width << "x" << shape.height;
+        EXPECT_EQ(Screen::width(), static_cast<int>(view.width));
+        EXPECT_EQ(Screen::height(), static_cast<int>(view.height));
+        EXPECT_NEAR(camera->aspect(), 16.0f / 9.0f, 0.01f);
+        const RgbaImage shot = Shoot(*window);
+        ASSERT_EQ(shot.width, window->outputWidth());
+        const int cx = static_cast<int>(view.x + view.width / 2), cy = static_cast<int>(view.y + view.height / 2);
+        EXPECT_TRUE(Near(shot.At(cx, cy), Color::white(), 1)) << "picture";
+        if (view.y >= 2) {
+            EXPECT_TRUE(Near(shot.At(cx, 0), Color::black(), 1)) << "bar above";
+        }
+        if (view.x >= 2) {
+            EXPECT_TRUE(Near(shot.At(0, cy), Color::black(), 1)) << "bar left";
+        }
+    }
+}
+
+// --- input ---------------------------------------------------------------------------------------
+
+class WindowInputTest : public WindowBackendTest {
+  protected:
+    void Push(SDL_Event e) {
+        switch (e.type) {
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                e.button.windowID = window_->windowId();
+                e.button.state = e.type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+                break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+                e.key.windowID = window_->windowId();
+                e.key.state = e.type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERUP:
+                e.tfinger.windowID = window_->windowId();
+                break;
+            default:
+                break;
+        }
+        SDL_PushEvent(&e);
+    }
+    static SDL_Event Mouse(bool down, int x, int y, Uint8 button = SDL_BUTTON_LEFT, Uint32 which = 0) {
+        SDL_Event e{};
+        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        e.button.button = button;
+        e.button.which = which;
+        e.button.x = x;
+        e.button.y = y;
+        return e;
+    }
+    static SDL_Event Key(bool down, SDL_Keycode key, bool repeat = false) {
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.keysym.sym = key;
+        e.key.repeat = repeat ? 1 : 0;
+        return e;
+    }
+    static SDL_Event Finger(bool down, SDL_FingerID id, float x, float y) {
+        SDL_Event e{};
+        e.type = down ? SDL_FINGERDOWN : SDL_FINGERUP;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = x;
+        e.tfinger.y = y;
+        return e;
+    }
+
+    WindowBackend* window_ = nullptr;
+};
+
+TEST_F(WindowInputTest, MouseTouchAndKeysBecomeTheTapAndBackButtons) {
+    window_ = OpenWindow();
+    ASSERT_NE(window_, nullptr);
+    struct Step {
+        const char* what;
+        std::vector<SDL_Event> events;
+        bool tapDown, tapHeld, tapUp, backDown;
+    };
+    const Step steps[] = {
+        {"left button", {Mouse(true, 100, 100)}, true, true, false, false},
+        {"left button held", {}, false, true, false, false},
+        {"left button up", {Mouse(false, 100, 100)}, false, false, true, false},
+        {"right button is not a tap", {Mouse(true, 100, 100, SDL_BUTTON_RIGHT)}, false, false, false, false},
+        {"right button up", {Mouse(false, 100, 100, SDL_BUTTON_RIGHT)}, false, false, false, false},
+        {"mouse made from a finger is left to the touch events", {Mouse(true, 100, 100, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID)},
+         false, false, false, false},
+        {"its release", {Mouse(false, 100, 100, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID)}, false, false, false, false},
+        {"space bar", {Key(true, SDLK_SPACE)}, true, true, false, false},
+        {"key repeat is no new tap", {Key(true, SDLK_SPACE, true)}, false, true, false, false},
+        {"mouse joins the held space", {Mouse(true, 10, 10)}, false, true, false, false},
+        {"space up, mouse still down", {Key(false, SDLK_SPACE)}, false, true, false, false},
+        {"mouse up", {Mouse(false, 10, 10)}, false, false, true, false},
+        {"two fingers", {Finger(true, 1, 0.5f, 0.5f), Finger(true, 2, 0.2f, 0.2f)}, true, true, false, false},
+        {"one finger lifted", {Finger(false, 1, 0.5f, 0.5f)}, false, true, false, false},
+        {"both lifted", {Finger(false, 2, 0.2f, 0.2f)}, false, false, true, false},
+        {"click within one frame still taps", {Mouse(true, 5, 5), Mouse(false, 5, 5)}, true, false, true, false},
+        {"escape", {Key(true, SDLK_ESCAPE)}, false, false, false, true},
+        {"escape up", {Key(false, SDLK_ESCAPE)}, false, false, false, false},
+        {"backspace", {Key(true, SDLK_BACKSPACE)}, false, false, false, true},
+        {"backspace up", {Key(false, SDLK_BACKSPACE)}, false, false, false, false},
+    };
+    for (const Step& step : steps) {
+        for (const SDL_Event& e : step.events)
+            Push(e);
+        Engine::RunFrame();
+        EXPECT_EQ(Input::GetButtonDown(Buttons::kTap), step.tapDown) << step.what;
+        EXPECT_EQ(Input::GetButton(Buttons::kTap), step.tapHeld) << step.what;
+        EXPECT_EQ(Input::GetButtonUp(Buttons::kTap), step.tapUp) << step.what;
+        EXPECT_EQ(Input::GetButtonDown(Buttons::kBack), step.backDown) << step.what;
+    }
+}
+
+TEST_F(WindowInputTest, PointerIsMeasuredInThePictureFromItsLowerLeft) {
+    window_ = OpenWindow();
+    ASSERT_NE(window_, nullptr);
+    window_->SetWindowSize(1280, 900);  // bars above and below
+    Engine::RunFrames(2);
+    const Rect view = window_->viewport();
+    ASSERT_GT(view.y, 10.0f);
+    ASSERT_EQ(window_->outputWidth(), 1280) << "the test needs window points to be pixels";
+    Push(Mouse(true, 100, static_cast<int>(view.y + view.height) - 10));
+    Engine::RunFrame();
+    EXPECT_NEAR(Input::mousePosition().x, 100.0f, 0.5f);
+    EXPECT_NEAR(Input::mousePosition().y, 10.0f, 0.5f);
+    Push(Finger(true, 9, 0.5f, 0.5f));
+    Engine::RunFrame();
+    EXPECT_NEAR(Input::mousePosition().x, view.width / 2, 1.0f);
+    EXPECT_NEAR(Input::mousePosition().y, view.height / 2, 1.0f);
+}
+
+TEST_F(WindowInputTest, ClosingTheWindowAsksTheEngineToQuit) {
+    window_ = OpenWindow();
+    ASSERT_NE(window_, nullptr);
+    Engine::RunFrame();
+    EXPECT_FALSE(Engine::quitRequested());
+    SDL_Event e{};
+    e.type = SDL_QUIT;
+    SDL_PushEvent(&e);
+    Engine::RunFrame();
+    EXPECT_TRUE(Engine::quitRequested());
+    EXPECT_TRUE(window_->quitRequested());
+}
+
+// --- sound ---------------------------------------------------------------------------------------
+
+TEST_F(WindowBackendTest, ASoundDeviceThatCannotOpenLeavesTheMixerRunningSilent) {
+    WindowOptions options = Fixed();
+    options.audioDriver = "no-such-driver";
+    WindowBackend* window = OpenWindow(options);
+    ASSERT_NE(window, nullptr);
+    EXPECT_FALSE(window->audioOpen());
+    EXPECT_TRUE(log_->Contains(LogType::Warning, "runs silent"));
+    const double before = AudioSettings::dspTime();
+    Engine::RunFrames(60);
+    EXPECT_NEAR(AudioSettings::dspTime() - before, 1.0, 1e-6);
+}
+
+// Real-time frames: the game's clock keeps pace with what the device plays, and the queue stays short.
+TEST_F(WindowBackendTest, TheClockFollowsTheSamplesTheDevicePlays) {
+    WindowOptions options = Fixed();
+    options.fixedFrameSeconds.reset();
+    options.audioDriver = "dummy";
+    WindowBackend* window = OpenWindow(options);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->audioOpen());
+    Engine::RunFrames(60);  // settle
+    const double dsp0 = AudioSettings::dspTime();
+    const long long played0 = window->audioFramesPlayed();
+    double longestQueue = 0.0;
+    for (int i = 0; i < 150; ++i) {
+        Engine::RunFrame();
+        longestQueue = std::max(longestQueue, window->audioQueuedSeconds());
+    }
+    const double clock = AudioSettings::dspTime() - dsp0;
+    const double played = static_cast<double>(window->audioFramesPlayed() - played0) / Mixer::kSampleRate;
+    EXPECT_GT(played, 2.0) << window->rendererName() << (window->vsync() ? " with vsync" : "");
+    // Within a few device buffers over two and a half seconds.
+    EXPECT_NEAR(clock, played, 0.06) << "clock " << clock << " s, device " << played << " s";
+    EXPECT_LT(longestQueue, 0.1);
+}
+
+#endif  // QUORVEL_HAVE_SDL2
+
+}  // namespace
+}  // namespace quorvel

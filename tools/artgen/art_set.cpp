@@ -1,0 +1,284 @@
+// The sprite list and the drawing of each picture: tiles with a mark per kind, the characters' frames,
+// pickups, the checkpoint flag, the launcher decoration and the best-score marker.
+#include "tools/artgen/art_set.h"
+
+#include <array>
+#include <cmath>
+
+namespace quorvel::artgen {
+
+namespace {
+
+constexpr Color kOutline = Hex("#D3D8DC");
+constexpr Color kSide = Hex("#C2C8CD");
+constexpr Color kLip = Hex("#9EA6AC");
+constexpr Color kInk = Hex("#263238");
+constexpr Color kGreen = Hex("#43A047");
+constexpr Color kRed = Hex("#E53935");
+constexpr Color kOrange = Hex("#FB8C00");
+constexpr Color kBlue = Hex("#1E88E5");
+constexpr Color kTeal = Hex("#00897B");
+constexpr Color kPurple = Hex("#8E24AA");
+constexpr Color kGold = Hex("#FFCA28");
+constexpr Color kGoldEdge = Hex("#F9A825");
+constexpr Color kCyan = Hex("#4DD0E1");
+
+// Marks stay inside this box of the face, clear of the sample pixel.
+constexpr float kMarkX0 = 32, kMarkX1 = 68, kMarkY0 = 6, kMarkY1 = 31;
+constexpr float kMarkCx = 50, kMarkCy = 18.5f;
+
+void TileBody(Canvas& c) {
+    // The side (what a stack stretches) under the face, with a darker lip along the bottom edge.
+    c.RoundedRect(0, 28, 100, 45, 7, kLip);
+    c.RoundedRect(1, 28, 99, 43.5f, 6, kSide);
+    c.RoundedRect(0, 0, 100, 37, 7, kOutline);
+    c.RoundedRect(1.25f, 1.25f, 98.75f, 35.75f, 6, kTileFace);
+}
+
+void Triangle(Canvas& c, Vector2 a, Vector2 b, Vector2 d, Color colour) {
+    c.Polygon({a, b, d}, colour);
+}
+
+void UpMark(Canvas& c, float cy, Color colour) {
+    Triangle(c, {kMarkCx - 9, cy + 5}, {kMarkCx + 9, cy + 5}, {kMarkCx, cy - 6}, colour);
+}
+
+void DownMark(Canvas& c, float cy, Color colour) {
+    Triangle(c, {kMarkCx - 9, cy - 5}, {kMarkCx + 9, cy - 5}, {kMarkCx, cy + 6}, colour);
+}
+
+std::function<void(Canvas&)> TileWithMark(std::string_view kind) {
+    const std::string k(kind);
+    return [k](Canvas& c) {
+        TileBody(c);
+        if (k == "start") {
+            c.Circle(kMarkCx, kMarkCy, 11, kGreen);
+            Triangle(c, {kMarkCx - 4, kMarkCy - 6}, {kMarkCx - 4, kMarkCy + 6}, {kMarkCx + 7, kMarkCy}, kTileFace);
+        } else if (k == "finish") {
+            for (int row = 0; row < 3; ++row)
+                for (int col = 0; col < 6; ++col)
+                    if ((row + col) % 2 == 0)
+                        c.Rect(kMarkX0 + col * 6, 9.5f + row * 6, kMarkX0 + col * 6 + 6, 15.5f + row * 6, kInk);
+        } else if (k == "hazard") {
+            for (int i = 0; i < 3; ++i) {
+                const float x = kMarkX0 + 6 + i * 12;
+                Triangle(c, {x - 6, 28}, {x + 6, 28}, {x, 8}, kRed);
+            }
+        } else if (k == "launcher") {
+            Triangle(c, {kMarkCx - 12, 18}, {kMarkCx + 12, 18}, {kMarkCx, 6}, kOrange);
+            c.Rect(kMarkCx - 5, 17.5f, kMarkCx + 5, 30, kOrange);
+        } else if (k == "launcher_target") {
+            c.Ring(kMarkCx, kMarkCy, 6, 11, kOrange);
+            c.Circle(kMarkCx, kMarkCy, 3, kOrange);
+        } else if (k == "riser") {
+            UpMark(c, kMarkCy, kBlue);
+        } else if (k == "sinker") {
+            DownMark(c, kMarkCy, kBlue);
+        } else if (k == "double_riser") {
+            UpMark(c, kMarkCy - 5, kBlue);
+            UpMark(c, kMarkCy + 7, kBlue);
+        } else if (k == "double_sinker") {
+            DownMark(c, kMarkCy - 7, kBlue);
+            DownMark(c, kMarkCy + 5, kBlue);
+        } else if (k == "checkpoint") {
+            c.Polygon({{kMarkCx, 7}, {kMarkCx + 11, kMarkCy}, {kMarkCx, 30}, {kMarkCx - 11, kMarkCy}}, kGoldEdge);
+            c.Polygon({{kMarkCx, 10}, {kMarkCx + 8, kMarkCy}, {kMarkCx, 27}, {kMarkCx - 8, kMarkCy}}, kGold);
+        } else if (k == "hold") {
+            c.RoundedRect(kMarkX0, kMarkCy - 4, kMarkX1, kMarkCy + 4, 4, kPurple);
+        } else if (k == "action") {
+            c.Circle(kMarkCx, kMarkCy, 11, kRed);
+            c.Circle(kMarkCx, kMarkCy, 4, kTileFace);
+        } else if (k == "toggle_ahead") {
+            Triangle(c, {kMarkCx - 8, 8}, {kMarkCx - 8, 29}, {kMarkCx + 10, kMarkCy}, kTeal);
+        } else if (k == "toggle_back") {
+            Triangle(c, {kMarkCx + 8, 8}, {kMarkCx + 8, 29}, {kMarkCx - 10, kMarkCy}, kTeal);
+        } else if (k == "block_18") {
+            for (int i = 0; i < 3; ++i)
+                c.Circle(kMarkCx - 10 + i * 10, kMarkCy, 3, Hex("#90A4AE"));
+        } else if (k == "plain_15") {
+            c.RoundedRect(kMarkX0, 9, kMarkX1, 28, 5, Hex("#ECEFF1"));
+        }
+        // block and plain: the bare face.
+    };
+}
+
+struct Skin {
+    const char* name;
+    Color body;
+};
+
+constexpr std::array<Skin, 7> kSkins = {{
+    {"pip", Hex("#FFB300")},
+    {"bramble", Hex("#66BB6A")},
+    {"ember", Hex("#EF5350")},
+    {"tide", Hex("#29B6F6")},
+    {"glimmer", Hex("#F06292")},
+    {"nimbus", Hex("#B0BEC5")},
+    {"quill", Hex("#7E57C2")},
+}};
+
+std::function<void(Canvas&)> CharacterFrame(const Skin& skin, int frame) {
+    return [skin, frame](Canvas& c) {
+        constexpr float cx = kCharacterSize / 2.0f, cy = kCharacterSize / 2.0f;
+        const Color body = skin.body;
+        const std::string name = skin.name;
+        // Accents sit on the top edge, drawn first so the body's outline crosses them.
+        if (name == "bramble") {
+            c.Ellipse(cx + 6, 6, 7, 3.5f, Shade(body, 0.6f));
+        } else if (name == "ember") {
+            Triangle(c, {cx - 7, 8}, {cx + 5, 8}, {cx - 3 + frame, -1}, Hex("#FFA726"));
+        } else if (name == "quill") {
+            c.Ellipse(cx - 4, 5, 4, 8, Shade(body, 0.6f));
+        } else if (name == "nimbus") {
+            c.Circle(cx - 9, 7, 5, Hex("#ECEFF1"));
+            c.Circle(cx + 2, 5, 6, Hex("#ECEFF1"));
+        }
+        c.Circle(cx, cy, 29, Shade(body, 0.55f));
+        c.Circle(cx, cy, 27, body);
+        // Light from the upper left: a darker lower rim and a highlight.
+        c.Fill([&](float x, float y) { return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= 27 * 27 && y > cy + 14; },
+               Shade(body, 0.82f), 0, cy, kCharacterSize, kCharacterSize);
+        c.Ellipse(cx - 11, cy - 14, 7, 4.5f, WithAlpha(Color::white(), 0.55f));
+        if (name == "tide") c.Fill([&](float x, float y) {
+            const float wave = cy + 17 + 2.5f * std::sin((x + frame * 4) * 0.35f);
+            return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= 26 * 26 && y > wave && y < wave + 3;
+        }, Shade(body, 1.5f), 0, cy, kCharacterSize, kCharacterSize);
+        if (name == "glimmer") {
+            c.Circle(cx + 15, cy - 13, 2, Color::white());
+            c.Circle(cx + 19, cy + 4, 1.5f, Color::white());
+        }
+        // Eyes look about as the frames turn; the third frame blinks.
+        const float look = std::array<float, 4>{0, 2, 0, -2}[static_cast<std::size_t>(frame % 4)];
+        const bool blink = frame % 4 == 2;
+        for (float ex : {cx - 8, cx + 8}) {
+            c.Ellipse(ex + look, cy - 7, 3.6f, blink ? 1.2f : 4.2f, kInk);
+            if (!blink) c.Circle(ex + look + 1.2f, cy - 8.5f, 1.2f, Color::white());
+        }
+        // A small smile, kept below the middle so the middle stays the body colour.
+        c.Fill([&](float x, float y) {
+            const float dx = (x - cx) / 6.5f, dy = (y - (cy + 6)) / 4.0f, ux = (x - cx) / 6.5f, uy = (y - (cy + 4.5f)) / 4.0f;
+            return dx * dx + dy * dy <= 1.0f && ux * ux + uy * uy > 1.0f && y > cy + 5;
+        }, kInk, cx - 7, cy + 4, cx + 7, cy + 11);
+    };
+}
+
+void PickupShape(Canvas& c, std::string_view kind) {
+    constexpr float cx = 18, cy = 18;
+    if (kind == "score") {
+        auto star = [&](float outer, float inner, Color colour) {
+            std::vector<Vector2> p;
+            for (int i = 0; i < 8; ++i) {
+                const float a = static_cast<float>(i) * 3.14159265f / 4.0f - 3.14159265f / 2.0f;
+                const float r = i % 2 == 0 ? outer : inner;
+                p.push_back({cx + r * std::cos(a), cy + r * std::sin(a)});
+            }
+            c.Polygon(p, colour);
+        };
+        star(17, 7, kGoldEdge);
+        star(13.5f, 5, Hex("#FFE082"));
+    } else if (kind == "coin") {
+        c.Circle(cx, cy, 15, kGoldEdge);
+        c.Circle(cx, cy, 13, kGold);
+        c.Ring(cx, cy, 8.5f, 10, kGoldEdge);
+        c.Ellipse(cx - 5, cy - 6, 3, 2, WithAlpha(Color::white(), 0.7f));
+    } else {
+        c.Polygon({{cx, 1}, {cx + 12, cy}, {cx, 35}, {cx - 12, cy}}, Hex("#0097A7"));
+        c.Polygon({{cx, 5}, {cx + 9, cy}, {cx, 31}, {cx - 9, cy}}, kCyan);
+        c.Polygon({{cx, 11}, {cx + 4, cy}, {cx, 25}, {cx - 4, cy}}, Color::white());
+    }
+}
+
+void CollectedShape(Canvas& c) {
+    c.Ring(18, 18, 11, 13.5f, WithAlpha(Color::white(), 0.45f));
+    for (int i = 0; i < 4; ++i) {
+        const float a = static_cast<float>(i) * 3.14159265f / 2.0f + 0.6f;
+        c.Circle(18 + 16 * std::cos(a), 18 + 16 * std::sin(a), 1.6f, WithAlpha(Color::white(), 0.5f));
+    }
+}
+
+std::vector<SpriteArt> BuildList() {
+    std::vector<SpriteArt> list;
+    for (const std::string& kind : TileKinds())
+        list.push_back({"tiles/" + kind, kTileWidth, kTileHeight, {0.5f, 1.0f}, 1.0f, kTileBorder, TileWithMark(kind)});
+    for (const Skin& skin : kSkins)
+        for (int f = 0; f < kCharacterFrames; ++f)
+            list.push_back({"characters/" + std::string(skin.name) + "/frame_" + std::to_string(f), kCharacterSize,
+                            kCharacterSize, {0.5f, 0.5f}, 1.0f, {}, CharacterFrame(skin, f)});
+    for (const std::string& kind : PickupKinds()) {
+        list.push_back({"pickups/" + kind, 36, 36, {0.5f, 0.3f}, 1.0f, {}, [kind](Canvas& c) { PickupShape(c, kind); }});
+        list.push_back({"pickups/" + kind + "_collected", 36, 36, {0.5f, 0.3f}, 1.0f, {}, CollectedShape});
+    }
+    list.push_back({"tiles/checkpoint_flag", 44, 72, {0.14f, 0.1f}, 1.0f, {}, [](Canvas& c) {
+                        c.Rect(5, 4, 9, 72, Hex("#78909C"));
+                        c.Circle(7, 4, 3.5f, Hex("#B0BEC5"));
+                        c.Polygon({{9, 6}, {43, 16}, {9, 28}}, kGoldEdge);
+                        c.Polygon({{9, 9}, {38, 16}, {9, 25}}, kGold);
+                    }});
+    list.push_back({"tiles/launcher_decoration", 60, 30, {0.5f, 1.0f}, 1.0f, {}, [](Canvas& c) {
+                        for (float y : {4.0f, 15.0f}) {
+                            c.Polygon({{8, y + 10}, {30, y}, {52, y + 10}, {52, y + 14}, {30, y + 4}, {8, y + 14}},
+                                      WithAlpha(kOrange, 0.9f));
+                        }
+                    }});
+    list.push_back({"board/best_marker", 24, 64, {0.5f, 0.0f}, 1.0f, {}, [](Canvas& c) {
+                        c.Rect(11, 16, 13, 64, WithAlpha(Hex("#ECEFF1"), 0.85f));
+                        std::vector<Vector2> p;
+                        for (int i = 0; i < 10; ++i) {
+                            const float a = static_cast<float>(i) * 3.14159265f / 5.0f - 3.14159265f / 2.0f;
+                            const float r = i % 2 == 0 ? 11.0f : 4.5f;
+                            p.push_back({12 + r * std::cos(a), 12 + r * std::sin(a)});
+                        }
+                        c.Polygon(p, kGold);
+                    }});
+    return list;
+}
+
+}  // namespace
+
+const std::vector<std::string>& TileKinds() {
+    static const std::vector<std::string> kinds = {
+        "block",  "start",         "finish",    "hazard", "launcher", "launcher_target",
+        "riser",  "sinker",        "double_riser", "double_sinker", "checkpoint", "hold",
+        "action", "block_18",      "toggle_ahead", "toggle_back",   "plain",      "plain_15"};
+    return kinds;
+}
+
+const std::vector<std::string>& CharacterSkins() {
+    static const std::vector<std::string> skins = [] {
+        std::vector<std::string> out;
+        for (const Skin& s : kSkins)
+            out.push_back(s.name);
+        return out;
+    }();
+    return skins;
+}
+
+Color CharacterColour(std::string_view skin) {
+    for (const Skin& s : kSkins)
+        if (skin == s.name) return s.body;
+    return Color::magenta();
+}
+
+const std::vector<std::string>& PickupKinds() {
+    static const std::vector<std::string> kinds = {"score", "coin", "spark"};
+    return kinds;
+}
+
+const std::vector<SpriteArt>& ArtSprites() {
+    static const std::vector<SpriteArt> list = BuildList();
+    return list;
+}
+
+const SpriteArt* FindArt(std::string_view path) {
+    for (const SpriteArt& art : ArtSprites())
+        if (art.path == path) return &art;
+    return nullptr;
+}
+
+RgbaImage DrawArt(const SpriteArt& art) {
+    Canvas canvas(art.width, art.height);
+    if (art.draw) art.draw(canvas);
+    return canvas.ToImage();
+}
+
+}  // namespace quorvel::artgen

@@ -1,0 +1,56 @@
+// The game's own sprites: every picture the art generator draws, where it lands in the assets, and how
+// the game places it (size, pivot, scale, slice borders). The generator and the game read this one list.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/math/color.h"
+#include "engine/math/vector.h"
+#include "tools/artgen/canvas.h"
+
+namespace quorvel::artgen {
+
+struct SpriteArt {
+    std::string path;  // resources path without extension, e.g. "tiles/block"
+    int width = 0;     // pixels
+    int height = 0;
+    Vector2 pivot{0.5f, 0.5f};
+    // One pixel per world unit: a tile picture is as many pixels as the board's tile is units.
+    float pixelsPerUnit = 1.0f;
+    Vector4 border;  // left, bottom, right, top in pixels; kept unstretched by a sliced draw
+    std::function<void(Canvas&)> draw;
+};
+
+// Tile pictures are one board tile: 100 units wide, the 45-unit base height. The face (the top) takes
+// the upper rows, the side below it is what a stack stretches.
+inline constexpr int kTileWidth = 100;
+inline constexpr int kTileHeight = 45;
+inline constexpr Vector4 kTileBorder{10.0f, 6.0f, 10.0f, 38.0f};
+// A pixel (from the top-left) on the plain white face of every tile picture: the palette tint shows
+// there unchanged.
+inline constexpr int kTileFaceSampleX = 18;
+inline constexpr int kTileFaceSampleY = 18;
+inline constexpr Color kTileFace = Color::white();
+
+inline constexpr int kCharacterSize = 64;
+inline constexpr int kCharacterFrames = 4;
+
+// The tile kinds with a picture, as the tile prefab names end ("block" for "tiles/block").
+const std::vector<std::string>& TileKinds();
+// Skin folder names under characters/ ("pip" for "characters/pip").
+const std::vector<std::string>& CharacterSkins();
+// The body colour of a skin (magenta for one without art); the middle of every frame shows it.
+Color CharacterColour(std::string_view skin);
+// Pickup kinds by name ("score", "coin", "spark"); each has <name> and <name>_collected pictures.
+const std::vector<std::string>& PickupKinds();
+
+// Every sprite, in a fixed order.
+const std::vector<SpriteArt>& ArtSprites();
+// None for a path without art.
+const SpriteArt* FindArt(std::string_view path);
+RgbaImage DrawArt(const SpriteArt& art);
+
+}  // namespace quorvel::artgen
