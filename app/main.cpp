@@ -53,6 +53,7 @@ constexpr const char* kUsage =
     "  --frames N           stop after N frames at the latest\n"
     "  --data-dir DIR       keep saved progress and preferences in DIR\n"
     "  --assets DIR         read levels, tables and sounds from DIR\n"
+    "  --soundtrack FILE    write the whole run's sound to FILE as a WAV file\n"
     "  --quiet              print only the result\n"
     "  -h, --help           show this help and exit\n"
     "  --version            show the version and exit\n";
@@ -63,6 +64,7 @@ struct Options {
     std::optional<long> frames;
     std::string dataDir;
     std::string assets;
+    std::string soundtrack;
     bool headless = true;
     bool quiet = false;
     Mode mode = Mode::Level;
@@ -154,6 +156,8 @@ Options Parse(int argc, char** argv) {
             o.taps = ParseTaps(*taps);
         } else if (auto v = TakeValue(arg, "--frames", i, argc, argv)) {
             o.frames = WholeNumber("--frames", *v, 0, LONG_MAX);
+        } else if (auto track = TakeValue(arg, "--soundtrack", i, argc, argv)) {
+            o.soundtrack = *track;
         } else if (auto v2 = TakeValue(arg, "--data-dir", i, argc, argv)) {
             o.dataDir = *v2;
         } else if (auto v3 = TakeValue(arg, "--assets", i, argc, argv)) {
@@ -232,6 +236,7 @@ int main(int argc, char** argv) {
     // ---- end of backend choice ------------------------------------------------------------------------
     engine.persistentDataPath = options.dataDir;
     engine.assetRoot = options.assets;
+    engine.audioRecordingPath = options.soundtrack;
     Engine::Boot(std::move(engine));
     if (!options.quiet)
         std::printf("quorvel %s on the %s backend, data in %s\n", QUORVEL_VERSION,
