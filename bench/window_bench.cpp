@@ -92,7 +92,8 @@ void BM_WindowFrame2000Columns(benchmark::State& state) {
     Engine::RunFrame();
     GameObject::Create("Driver")->AddComponent<PlayDriver>();
     Engine::RunUntil(
-        [] { return GameDirector::Instance() && GameDirector::Instance()->State == PlayState::kPlaying; }, 600);
+        [] { return GameDirector::Instance() && GameDirector::Instance()->State == PlayState::kPlaying; },
+        600);
     Engine::RunFrames(120);  // past the first beats: textures loaded, pools warm
 
     view->ResetStats();
@@ -101,7 +102,8 @@ void BM_WindowFrame2000Columns(benchmark::State& state) {
     const WindowFrameStats& s = view->stats();
     const double frames = static_cast<double>(std::max<long long>(s.frames, 1));
     const double busy = s.logicSeconds + s.drawSeconds;
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["logic_ms"] = 1000.0 * s.logicSeconds / frames;
     state.counters["draw_ms"] = 1000.0 * s.drawSeconds / frames;
     state.counters["logic_share_pct"] = busy > 0 ? 100.0 * s.logicSeconds / busy : 0.0;
@@ -112,7 +114,12 @@ void BM_WindowFrame2000Columns(benchmark::State& state) {
     Engine::Shutdown();
     Resources::RemoveSearchRoot(levels.string());
 }
-BENCHMARK(BM_WindowFrame2000Columns)->Arg(1280)->Arg(1920)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(600);
+BENCHMARK(BM_WindowFrame2000Columns)
+    ->Arg(1280)
+    ->Arg(1920)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(600);
 
 }  // namespace
 

@@ -32,7 +32,9 @@ void RgbaImage::Set(int x, int y, std::array<std::uint8_t, 4> rgba) {
 
 #if QUORVEL_HAVE_PNG
 
-bool Png::available() { return true; }
+bool Png::available() {
+    return true;
+}
 
 std::optional<RgbaImage> Png::Read(const std::filesystem::path& file, std::string* error) {
     png_image png;
@@ -96,7 +98,9 @@ bool Png::Write(const std::filesystem::path& file, const RgbaImage& image, std::
 
 #else
 
-bool Png::available() { return false; }
+bool Png::available() {
+    return false;
+}
 
 std::optional<RgbaImage> Png::Read(const std::filesystem::path& file, std::string* error) {
     SetError(error, "cannot read '" + file.string() + "': this build has no PNG support");

@@ -37,7 +37,8 @@ class Png {
     static std::optional<RgbaImage> Read(const std::filesystem::path& file, std::string* error = nullptr);
     // Writes through a temporary file beside the target, so a reader never sees half a picture.
     // Creates missing parent folders. False, with the reason in *error, when it cannot.
-    static bool Write(const std::filesystem::path& file, const RgbaImage& image, std::string* error = nullptr);
+    static bool Write(const std::filesystem::path& file, const RgbaImage& image,
+                      std::string* error = nullptr);
 };
 
 }  // namespace quorvel

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <ctime>
 #include <thread>
 #include <unordered_map>
@@ -91,7 +92,7 @@ struct WindowBackend::Impl {
 
     SDL_AudioDeviceID audio = 0;
     int deviceBufferFrames = 0;
-    long long audioQueuedTotal = 0;  // frames handed to the device, silence padding included
+    long long audioQueuedTotal = 0;   // frames handed to the device, silence padding included
     long long audioTargetFrames = 0;  // what should wait in the queue when a frame begins
     long long frameAudioFrames = 800;
     double audioErrorAverage = 0.0;  // seconds, smoothed
@@ -152,7 +153,8 @@ struct WindowBackend::Impl {
         if (software && Transposed(p)) {
             // The software renderer takes two triangles forming an upright rectangle for a plain copy and
             // loses a quarter turn of the picture; around a middle vertex it draws them as triangles.
-            vertices.push_back(SDL_Vertex{{(p[0].x + p[2].x) / 2, (p[0].y + p[2].y) / 2}, color,
+            vertices.push_back(SDL_Vertex{{(p[0].x + p[2].x) / 2, (p[0].y + p[2].y) / 2},
+                                          color,
                                           {(uv[0].x + uv[2].x) / 2, (uv[0].y + uv[2].y) / 2}});
             for (int i : {0, 1, 4, 1, 2, 4, 2, 3, 4, 3, 0, 4})
                 indices.push_back(base + i);
@@ -201,7 +203,8 @@ std::unique_ptr<WindowBackend> WindowBackend::Open(WindowOptions options, std::s
         if (error) *error = std::move(why);
         return nullptr;
     };
-    if (!(options.aspect > 0.0f) || !std::isfinite(options.aspect)) return fail("the aspect must be positive");
+    if (!(options.aspect > 0.0f) || !std::isfinite(options.aspect))
+        return fail("the aspect must be positive");
     if (options.fixedFrameSeconds && !(*options.fixedFrameSeconds > 0.0 && *options.fixedFrameSeconds <= 1.0))
         return fail("a fixed frame must last more than 0 and at most 1 second");
     options.width = std::clamp(options.width, 64, 16384);
@@ -214,10 +217,16 @@ std::unique_ptr<WindowBackend> WindowBackend::Open(WindowOptions options, std::s
         return fail(std::string("no video: ") + SDL_GetError());
     ++g_sdlUsers;
     std::unique_ptr<WindowBackend> backend(new WindowBackend(std::move(options)));
+    // Without a display SDL settles for a window nobody sees; that is no window unless asked for by name.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy") && !(asked && driver == asked))
+        return fail("no display (only SDL's " + driver + " video driver started)");
     Impl& s = *backend->impl_;
     const WindowOptions& o = backend->options_;
 
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (o.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+    Uint32 flags =
+        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (o.hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
     s.window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width,
                                 o.height, flags);
     if (!s.window) return fail(std::string("no window: ") + SDL_GetError());
@@ -239,15 +248,18 @@ std::unique_ptr<WindowBackend> WindowBackend::Open(WindowOptions options, std::s
         s.vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     }
     SDL_DisplayMode mode;
-    if (SDL_GetWindowDisplayMode(s.window, &mode) == 0 && mode.refresh_rate > 0) s.refreshRate = mode.refresh_rate;
+    if (SDL_GetWindowDisplayMode(s.window, &mode) == 0 && mode.refresh_rate > 0)
+        s.refreshRate = mode.refresh_rate;
     backend->UpdateViewport();
 
     if (o.audio) {
-        if (!o.audioDriver.empty()) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, o.audioDriver.c_str(), SDL_HINT_OVERRIDE);
+        if (!o.audioDriver.empty())
+            SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, o.audioDriver.c_str(), SDL_HINT_OVERRIDE);
         const bool audioUp = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
         if (!o.audioDriver.empty()) SDL_ResetHint(SDL_HINT_AUDIODRIVER);
         if (!audioUp) {
-            Debug::LogWarning(std::string("Window: no sound (") + SDL_GetError() + "); the mixer runs silent");
+            Debug::LogWarning(std::string("Window: no sound (") + SDL_GetError() +
+                              "); the mixer runs silent");
         } else {
             SDL_AudioSpec want{};
             want.freq = Mixer::kSampleRate;
@@ -257,8 +269,8 @@ std::unique_ptr<WindowBackend> WindowBackend::Open(WindowOptions options, std::s
             SDL_AudioSpec have{};
             s.audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
             if (!s.audio) {
-                Debug::LogWarning(std::string("Window: the sound device cannot be opened (") + SDL_GetError() +
-                                  "); the mixer runs silent");
+                Debug::LogWarning(std::string("Window: the sound device cannot be opened (") +
+                                  SDL_GetError() + "); the mixer runs silent");
                 SDL_QuitSubSystem(SDL_INIT_AUDIO);
             } else {
                 s.deviceBufferFrames = have.samples > 0 ? have.samples : want.samples;
@@ -273,7 +285,8 @@ std::unique_ptr<WindowBackend> WindowBackend::Open(WindowOptions options, std::s
     return backend;
 }
 
-WindowBackend::WindowBackend(WindowOptions options) : options_(std::move(options)), impl_(std::make_unique<Impl>()) {}
+WindowBackend::WindowBackend(WindowOptions options)
+    : options_(std::move(options)), impl_(std::make_unique<Impl>()) {}
 
 WindowBackend::~WindowBackend() {
     ReleaseAllTaps();
@@ -284,7 +297,9 @@ WindowBackend::~WindowBackend() {
     if (--g_sdlUsers == 0) SDL_Quit();
 }
 
-std::uint32_t WindowBackend::windowId() const { return impl_->window ? SDL_GetWindowID(impl_->window) : 0; }
+std::uint32_t WindowBackend::windowId() const {
+    return impl_->window ? SDL_GetWindowID(impl_->window) : 0;
+}
 
 void WindowBackend::SetWindowSize(int width, int height) {
     if (!impl_->window) return;
@@ -292,10 +307,16 @@ void WindowBackend::SetWindowSize(int width, int height) {
     UpdateViewport();
 }
 
-std::string WindowBackend::rendererName() const { return impl_->rendererName; }
-bool WindowBackend::vsync() const { return impl_->vsync; }
+std::string WindowBackend::rendererName() const {
+    return impl_->rendererName;
+}
+bool WindowBackend::vsync() const {
+    return impl_->vsync;
+}
 
-bool WindowBackend::audioOpen() const { return impl_->audio != 0; }
+bool WindowBackend::audioOpen() const {
+    return impl_->audio != 0;
+}
 
 double WindowBackend::audioQueuedSeconds() const {
     if (!impl_->audio) return 0.0;
@@ -320,8 +341,8 @@ void WindowBackend::UpdateViewport() {
         vw = std::max(1, static_cast<int>(std::lround(static_cast<float>(h) * aspect)));
     else
         vh = std::max(1, static_cast<int>(std::lround(static_cast<float>(w) / aspect)));
-    viewport_ = Rect(static_cast<float>((w - vw) / 2), static_cast<float>((h - vh) / 2), static_cast<float>(vw),
-                     static_cast<float>(vh));
+    viewport_ = Rect(static_cast<float>((w - vw) / 2), static_cast<float>((h - vh) / 2),
+                     static_cast<float>(vw), static_cast<float>(vh));
     InputDriver::SetScreenSize(vw, vh);
 }
 
@@ -342,10 +363,12 @@ void WindowBackend::PollEvents() {
     auto toScreen = [&](float windowX, float windowY, bool normalised) {
         int ww = 1, wh = 1;
         SDL_GetWindowSize(s.window, &ww, &wh);
-        const float px = normalised ? windowX * outputWidth_
-                                    : windowX * static_cast<float>(outputWidth_) / static_cast<float>(std::max(ww, 1));
-        const float py = normalised ? windowY * outputHeight_
-                                    : windowY * static_cast<float>(outputHeight_) / static_cast<float>(std::max(wh, 1));
+        const float px =
+            normalised ? windowX * outputWidth_
+                       : windowX * static_cast<float>(outputWidth_) / static_cast<float>(std::max(ww, 1));
+        const float py =
+            normalised ? windowY * outputHeight_
+                       : windowY * static_cast<float>(outputHeight_) / static_cast<float>(std::max(wh, 1));
         return Vector2(px - viewport_.x, viewport_.y + viewport_.height - py);
     };
     auto syncButtons = [&] {
@@ -396,12 +419,14 @@ void WindowBackend::PollEvents() {
                 break;
             case SDL_MOUSEMOTION:
                 if (e.motion.which == SDL_TOUCH_MOUSEID) break;  // a finger, handled as touch
-                InputDriver::SetPointer(toScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y), false));
+                InputDriver::SetPointer(
+                    toScreen(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y), false));
                 break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:
                 if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-                InputDriver::SetPointer(toScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y), false));
+                InputDriver::SetPointer(
+                    toScreen(static_cast<float>(e.button.x), static_cast<float>(e.button.y), false));
                 s.mouseTap = e.type == SDL_MOUSEBUTTONDOWN;
                 break;
             case SDL_FINGERDOWN:
@@ -409,7 +434,8 @@ void WindowBackend::PollEvents() {
             case SDL_FINGERMOTION: {
                 InputDriver::SetPointer(toScreen(e.tfinger.x, e.tfinger.y, true));
                 auto it = std::find(s.fingers.begin(), s.fingers.end(), e.tfinger.fingerId);
-                if (e.type == SDL_FINGERDOWN && it == s.fingers.end()) s.fingers.push_back(e.tfinger.fingerId);
+                if (e.type == SDL_FINGERDOWN && it == s.fingers.end())
+                    s.fingers.push_back(e.tfinger.fingerId);
                 if (e.type == SDL_FINGERUP && it != s.fingers.end()) s.fingers.erase(it);
                 break;
             }
@@ -444,13 +470,16 @@ void WindowBackend::PollEvents() {
     }
     if (screenshotKey_) {
         screenshotKey_ = false;
-        std::filesystem::path folder = options_.screenshotFolder.empty()
-                                           ? std::filesystem::path(Application::persistentDataPath()) / "screenshots"
-                                           : options_.screenshotFolder;
+        std::filesystem::path folder =
+            options_.screenshotFolder.empty()
+                ? std::filesystem::path(Application::persistentDataPath()) / "screenshots"
+                : options_.screenshotFolder;
         const std::time_t now = std::time(nullptr);
         char stamp[32] = "screenshot";
-        if (std::tm local{}; localtime_r(&now, &local)) std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-        RequestCapture(folder / ("quorvel-" + std::string(stamp) + "-" + std::to_string(++s.screenshotCount) + ".png"));
+        if (std::tm local{}; localtime_r(&now, &local))
+            std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+        RequestCapture(
+            folder / ("quorvel-" + std::string(stamp) + "-" + std::to_string(++s.screenshotCount) + ".png"));
     }
 }
 
@@ -467,7 +496,8 @@ double WindowBackend::BeginFrame() {
         if (s.audio && Engine::mixer()) {
             // Game time follows the device: a queue above its target means the frames ran ahead of the
             // sound card, so they are made a touch shorter (and longer below it).
-            const double error = audioQueuedSeconds() - static_cast<double>(s.audioTargetFrames) / Mixer::kSampleRate;
+            const double error =
+                audioQueuedSeconds() - static_cast<double>(s.audioTargetFrames) / Mixer::kSampleRate;
             s.audioErrorAverage += 0.1 * (error - s.audioErrorAverage);
             const double sumLimit = kAudioSteerLimit / kAudioSteerSumGain;
             s.audioErrorSum = std::clamp(s.audioErrorSum + error, -sumLimit, sumLimit);
@@ -511,7 +541,8 @@ void WindowBackend::QueueAudio() {
         s.audioQueuedTotal += pad;
     }
     if (adding > 0) {
-        SDL_QueueAudio(s.audio, samples.data() + from * Mixer::kChannels, static_cast<Uint32>(adding * kFrameBytes));
+        SDL_QueueAudio(s.audio, samples.data() + from * Mixer::kChannels,
+                       static_cast<Uint32>(adding * kFrameBytes));
         s.audioQueuedTotal += adding;
     }
 }
@@ -533,7 +564,8 @@ void WindowBackend::Draw() {
         const Rect pixels = camera->pixelRect();
         const SDL_Rect clip{static_cast<int>(std::lround(pixels.x)),
                             static_cast<int>(std::lround(viewHeight - pixels.y - pixels.height)),
-                            static_cast<int>(std::lround(pixels.width)), static_cast<int>(std::lround(pixels.height))};
+                            static_cast<int>(std::lround(pixels.width)),
+                            static_cast<int>(std::lround(pixels.height))};
         if (clip.w <= 0 || clip.h <= 0) continue;
         SDL_RenderSetClipRect(r, &clip);
         if (camera->clearFlags() == CameraClearFlags::SolidColor) {
@@ -577,7 +609,8 @@ void WindowBackend::Draw() {
                 vBottom = 1.0f - rect.y / texH;
                 vTop = 1.0f - (rect.y + rect.height) / texH;
             }
-            const SDL_FPoint p0 = toPixel(d.corners[0]), p1 = toPixel(d.corners[1]), p3 = toPixel(d.corners[3]);
+            const SDL_FPoint p0 = toPixel(d.corners[0]), p1 = toPixel(d.corners[1]),
+                             p3 = toPixel(d.corners[3]);
             s.Use(texture.texture, stats_);
 
             const Vector4 border = sprite.border();
@@ -589,7 +622,8 @@ void WindowBackend::Draw() {
             int columns = 1, rows = 1;
             if (sliced && d.size.x > 0.0f && d.size.y > 0.0f) {
                 const float ppu = sprite.pixelsPerUnit();
-                float left = border.x / ppu, right = border.z / ppu, bottom = border.y / ppu, top = border.w / ppu;
+                float left = border.x / ppu, right = border.z / ppu, bottom = border.y / ppu,
+                      top = border.w / ppu;
                 // Borders wider than the quad share it in their own proportion.
                 if (left + right > d.size.x) {
                     const float k = d.size.x / (left + right);
@@ -610,15 +644,19 @@ void WindowBackend::Draw() {
                 columns = rows = 3;
             }
             const SDL_FPoint ex{p1.x - p0.x, p1.y - p0.y}, ey{p3.x - p0.x, p3.y - p0.y};
-            auto at = [&](float x, float y) { return SDL_FPoint{p0.x + x * ex.x + y * ey.x, p0.y + x * ex.y + y * ey.y}; };
+            auto at = [&](float x, float y) {
+                return SDL_FPoint{p0.x + x * ex.x + y * ey.x, p0.y + x * ex.y + y * ey.y};
+            };
             // Without slicing only the outer entries count: cells 0 and 3 of each array.
             const int step = columns == 1 ? 3 : 1;
             for (int j = 0; j < 3; j += step) {
                 for (int i = 0; i < 3; i += step) {
                     const int i1 = i + step, j1 = j + step;
                     if (fx[i1] <= fx[i] || fy[j1] <= fy[j]) continue;
-                    const SDL_FPoint quad[4] = {at(fx[i], fy[j]), at(fx[i1], fy[j]), at(fx[i1], fy[j1]), at(fx[i], fy[j1])};
-                    const SDL_FPoint uv[4] = {{us[i], vs[j]}, {us[i1], vs[j]}, {us[i1], vs[j1]}, {us[i], vs[j1]}};
+                    const SDL_FPoint quad[4] = {at(fx[i], fy[j]), at(fx[i1], fy[j]), at(fx[i1], fy[j1]),
+                                                at(fx[i], fy[j1])};
+                    const SDL_FPoint uv[4] = {
+                        {us[i], vs[j]}, {us[i1], vs[j]}, {us[i1], vs[j1]}, {us[i], vs[j1]}};
                     s.Quad(quad, uv, color);
                 }
             }
@@ -636,7 +674,8 @@ void WindowBackend::Draw() {
                                         toPixel(p.position + p.rotation * Vector3(hx, hy, 0)),
                                         toPixel(p.position + p.rotation * Vector3(-hx, hy, 0))};
             const SDL_FPoint uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
-            s.Quad(quad, uv, SDL_Color{ToByte(p.color.r), ToByte(p.color.g), ToByte(p.color.b), ToByte(p.color.a)});
+            s.Quad(quad, uv,
+                   SDL_Color{ToByte(p.color.r), ToByte(p.color.g), ToByte(p.color.b), ToByte(p.color.a)});
             ++stats_.particlesDrawn;
         }
         s.Flush(stats_);
@@ -649,8 +688,8 @@ void WindowBackend::Capture() {
     captureRequested_ = false;
     SDL_RenderSetViewport(s.renderer, nullptr);
     RgbaImage image(outputWidth_, outputHeight_);
-    if (image.empty() || SDL_RenderReadPixels(s.renderer, nullptr, SDL_PIXELFORMAT_RGBA32, image.pixels.data(),
-                                              outputWidth_ * 4) != 0) {
+    if (image.empty() || SDL_RenderReadPixels(s.renderer, nullptr, SDL_PIXELFORMAT_RGBA32,
+                                              image.pixels.data(), outputWidth_ * 4) != 0) {
         Debug::LogError(std::string("Window: the frame cannot be read back: ") + SDL_GetError());
         lastCaptureWritten_ = false;
         return;
@@ -675,8 +714,10 @@ void WindowBackend::WaitForNextFrame() {
     if (options_.fixedFrameSeconds || !(options_.targetFrameRate > 0)) return;
     // Renderers may claim to wait for the display and not do it (a virtual display): frames are held to
     // the target rate anyway, or to the display's own rate when it waits and is faster.
-    const double rate = s.vsync && s.refreshRate > options_.targetFrameRate ? s.refreshRate : options_.targetFrameRate;
-    const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / rate));
+    const double rate =
+        s.vsync && s.refreshRate > options_.targetFrameRate ? s.refreshRate : options_.targetFrameRate;
+    const auto period =
+        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / rate));
     const Clock::time_point now = Clock::now();
     // More than a frame behind: start counting again rather than racing to catch up.
     if (s.nextDeadline < now - period) s.nextDeadline = now;
@@ -715,17 +756,32 @@ std::unique_ptr<WindowBackend> WindowBackend::Open(WindowOptions, std::string* e
     return nullptr;
 }
 
-WindowBackend::WindowBackend(WindowOptions options) : options_(std::move(options)), impl_(std::make_unique<Impl>()) {}
+WindowBackend::WindowBackend(WindowOptions options)
+    : options_(std::move(options)), impl_(std::make_unique<Impl>()) {}
 WindowBackend::~WindowBackend() = default;
-double WindowBackend::BeginFrame() { return 1.0 / 60.0; }
+double WindowBackend::BeginFrame() {
+    return 1.0 / 60.0;
+}
 void WindowBackend::EndFrame() {}
-std::uint32_t WindowBackend::windowId() const { return 0; }
+std::uint32_t WindowBackend::windowId() const {
+    return 0;
+}
 void WindowBackend::SetWindowSize(int, int) {}
-std::string WindowBackend::rendererName() const { return {}; }
-bool WindowBackend::vsync() const { return false; }
-bool WindowBackend::audioOpen() const { return false; }
-double WindowBackend::audioQueuedSeconds() const { return 0.0; }
-long long WindowBackend::audioFramesPlayed() const { return 0; }
+std::string WindowBackend::rendererName() const {
+    return {};
+}
+bool WindowBackend::vsync() const {
+    return false;
+}
+bool WindowBackend::audioOpen() const {
+    return false;
+}
+double WindowBackend::audioQueuedSeconds() const {
+    return 0.0;
+}
+long long WindowBackend::audioFramesPlayed() const {
+    return 0;
+}
 void WindowBackend::PollEvents() {}
 void WindowBackend::UpdateViewport() {}
 void WindowBackend::ReleaseAllTaps() {}

@@ -26,8 +26,8 @@ struct WindowOptions {
     double targetFrameRate = 60.0;
     // Tests and benchmarks: every frame this long whatever the wall clock says, and no waiting.
     std::optional<double> fixedFrameSeconds;
-    bool software = false;  // the software renderer even where a faster one exists
-    bool audio = true;      // open a sound device for the mixer
+    bool software = false;    // the software renderer even where a faster one exists
+    bool audio = true;        // open a sound device for the mixer
     std::string audioDriver;  // empty: SDL's choice (or $SDL_AUDIODRIVER)
     bool hidden = false;
     // F12 writes a screenshot here (empty: the data folder's screenshots/).

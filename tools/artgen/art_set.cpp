@@ -53,12 +53,14 @@ std::function<void(Canvas&)> TileWithMark(std::string_view kind) {
         TileBody(c);
         if (k == "start") {
             c.Circle(kMarkCx, kMarkCy, 11, kGreen);
-            Triangle(c, {kMarkCx - 4, kMarkCy - 6}, {kMarkCx - 4, kMarkCy + 6}, {kMarkCx + 7, kMarkCy}, kTileFace);
+            Triangle(c, {kMarkCx - 4, kMarkCy - 6}, {kMarkCx - 4, kMarkCy + 6}, {kMarkCx + 7, kMarkCy},
+                     kTileFace);
         } else if (k == "finish") {
             for (int row = 0; row < 3; ++row)
                 for (int col = 0; col < 6; ++col)
                     if ((row + col) % 2 == 0)
-                        c.Rect(kMarkX0 + col * 6, 9.5f + row * 6, kMarkX0 + col * 6 + 6, 15.5f + row * 6, kInk);
+                        c.Rect(kMarkX0 + col * 6, 9.5f + row * 6, kMarkX0 + col * 6 + 6, 15.5f + row * 6,
+                               kInk);
         } else if (k == "hazard") {
             for (int i = 0; i < 3; ++i) {
                 const float x = kMarkX0 + 6 + i * 12;
@@ -81,7 +83,8 @@ std::function<void(Canvas&)> TileWithMark(std::string_view kind) {
             DownMark(c, kMarkCy - 7, kBlue);
             DownMark(c, kMarkCy + 5, kBlue);
         } else if (k == "checkpoint") {
-            c.Polygon({{kMarkCx, 7}, {kMarkCx + 11, kMarkCy}, {kMarkCx, 30}, {kMarkCx - 11, kMarkCy}}, kGoldEdge);
+            c.Polygon({{kMarkCx, 7}, {kMarkCx + 11, kMarkCy}, {kMarkCx, 30}, {kMarkCx - 11, kMarkCy}},
+                      kGoldEdge);
             c.Polygon({{kMarkCx, 10}, {kMarkCx + 8, kMarkCy}, {kMarkCx, 27}, {kMarkCx - 8, kMarkCy}}, kGold);
         } else if (k == "hold") {
             c.RoundedRect(kMarkX0, kMarkCy - 4, kMarkX1, kMarkCy + 4, 4, kPurple);
@@ -136,13 +139,19 @@ std::function<void(Canvas&)> CharacterFrame(const Skin& skin, int frame) {
         c.Circle(cx, cy, 29, Shade(body, 0.55f));
         c.Circle(cx, cy, 27, body);
         // Light from the upper left: a darker lower rim and a highlight.
-        c.Fill([&](float x, float y) { return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= 27 * 27 && y > cy + 14; },
-               Shade(body, 0.82f), 0, cy, kCharacterSize, kCharacterSize);
+        auto inBody = [&](float x, float y, float r) {
+            return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r;
+        };
+        c.Fill([&](float x, float y) { return inBody(x, y, 27) && y > cy + 14; }, Shade(body, 0.82f), 0, cy,
+               kCharacterSize, kCharacterSize);
         c.Ellipse(cx - 11, cy - 14, 7, 4.5f, WithAlpha(Color::white(), 0.55f));
-        if (name == "tide") c.Fill([&](float x, float y) {
-            const float wave = cy + 17 + 2.5f * std::sin((x + frame * 4) * 0.35f);
-            return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= 26 * 26 && y > wave && y < wave + 3;
-        }, Shade(body, 1.5f), 0, cy, kCharacterSize, kCharacterSize);
+        if (name == "tide")
+            c.Fill(
+                [&](float x, float y) {
+                    const float wave = cy + 17 + 2.5f * std::sin((x + frame * 4) * 0.35f);
+                    return inBody(x, y, 26) && y > wave && y < wave + 3;
+                },
+                Shade(body, 1.5f), 0, cy, kCharacterSize, kCharacterSize);
         if (name == "glimmer") {
             c.Circle(cx + 15, cy - 13, 2, Color::white());
             c.Circle(cx + 19, cy + 4, 1.5f, Color::white());
@@ -155,10 +164,14 @@ std::function<void(Canvas&)> CharacterFrame(const Skin& skin, int frame) {
             if (!blink) c.Circle(ex + look + 1.2f, cy - 8.5f, 1.2f, Color::white());
         }
         // A small smile, kept below the middle so the middle stays the body colour.
-        c.Fill([&](float x, float y) {
-            const float dx = (x - cx) / 6.5f, dy = (y - (cy + 6)) / 4.0f, ux = (x - cx) / 6.5f, uy = (y - (cy + 4.5f)) / 4.0f;
-            return dx * dx + dy * dy <= 1.0f && ux * ux + uy * uy > 1.0f && y > cy + 5;
-        }, kInk, cx - 7, cy + 4, cx + 7, cy + 11);
+        c.Fill(
+            [&](float x, float y) {
+                // The crescent between two ellipses, one a little above the other.
+                const float dx = (x - cx) / 6.5f, lower = (y - (cy + 6)) / 4.0f,
+                            upper = (y - (cy + 4.5f)) / 4.0f;
+                return dx * dx + lower * lower <= 1.0f && dx * dx + upper * upper > 1.0f && y > cy + 5;
+            },
+            kInk, cx - 7, cy + 4, cx + 7, cy + 11);
     };
 }
 
@@ -199,13 +212,20 @@ void CollectedShape(Canvas& c) {
 std::vector<SpriteArt> BuildList() {
     std::vector<SpriteArt> list;
     for (const std::string& kind : TileKinds())
-        list.push_back({"tiles/" + kind, kTileWidth, kTileHeight, {0.5f, 1.0f}, 1.0f, kTileBorder, TileWithMark(kind)});
+        list.push_back(
+            {"tiles/" + kind, kTileWidth, kTileHeight, {0.5f, 1.0f}, 1.0f, kTileBorder, TileWithMark(kind)});
     for (const Skin& skin : kSkins)
         for (int f = 0; f < kCharacterFrames; ++f)
-            list.push_back({"characters/" + std::string(skin.name) + "/frame_" + std::to_string(f), kCharacterSize,
-                            kCharacterSize, {0.5f, 0.5f}, 1.0f, {}, CharacterFrame(skin, f)});
+            list.push_back({"characters/" + std::string(skin.name) + "/frame_" + std::to_string(f),
+                            kCharacterSize,
+                            kCharacterSize,
+                            {0.5f, 0.5f},
+                            1.0f,
+                            {},
+                            CharacterFrame(skin, f)});
     for (const std::string& kind : PickupKinds()) {
-        list.push_back({"pickups/" + kind, 36, 36, {0.5f, 0.3f}, 1.0f, {}, [kind](Canvas& c) { PickupShape(c, kind); }});
+        list.push_back(
+            {"pickups/" + kind, 36, 36, {0.5f, 0.3f}, 1.0f, {}, [kind](Canvas& c) { PickupShape(c, kind); }});
         list.push_back({"pickups/" + kind + "_collected", 36, 36, {0.5f, 0.3f}, 1.0f, {}, CollectedShape});
     }
     list.push_back({"tiles/checkpoint_flag", 44, 72, {0.14f, 0.1f}, 1.0f, {}, [](Canvas& c) {
@@ -216,8 +236,9 @@ std::vector<SpriteArt> BuildList() {
                     }});
     list.push_back({"tiles/launcher_decoration", 60, 30, {0.5f, 1.0f}, 1.0f, {}, [](Canvas& c) {
                         for (float y : {4.0f, 15.0f}) {
-                            c.Polygon({{8, y + 10}, {30, y}, {52, y + 10}, {52, y + 14}, {30, y + 4}, {8, y + 14}},
-                                      WithAlpha(kOrange, 0.9f));
+                            c.Polygon(
+                                {{8, y + 10}, {30, y}, {52, y + 10}, {52, y + 14}, {30, y + 4}, {8, y + 14}},
+                                WithAlpha(kOrange, 0.9f));
                         }
                     }});
     list.push_back({"board/best_marker", 24, 64, {0.5f, 0.0f}, 1.0f, {}, [](Canvas& c) {
@@ -237,9 +258,9 @@ std::vector<SpriteArt> BuildList() {
 
 const std::vector<std::string>& TileKinds() {
     static const std::vector<std::string> kinds = {
-        "block",  "start",         "finish",    "hazard", "launcher", "launcher_target",
-        "riser",  "sinker",        "double_riser", "double_sinker", "checkpoint", "hold",
-        "action", "block_18",      "toggle_ahead", "toggle_back",   "plain",      "plain_15"};
+        "block",  "start",    "finish",       "hazard",        "launcher",   "launcher_target",
+        "riser",  "sinker",   "double_riser", "double_sinker", "checkpoint", "hold",
+        "action", "block_18", "toggle_ahead", "toggle_back",   "plain",      "plain_15"};
     return kinds;
 }
 

@@ -7,7 +7,8 @@
 namespace quorvel::artgen {
 
 Canvas::Canvas(int width, int height)
-    : width_(std::max(width, 1)), height_(std::max(height, 1)),
+    : width_(std::max(width, 1)),
+      height_(std::max(height, 1)),
       pixels_(static_cast<std::size_t>(width_) * height_, Color::clear()) {}
 
 void Canvas::Blend(int x, int y, Color c, float coverage) {

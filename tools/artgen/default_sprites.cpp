@@ -75,9 +75,10 @@ std::vector<std::string> ContentPrefabNames() {
 void RegisterDefaultSprites() {
     for (const artgen::SpriteArt& art : artgen::ArtSprites()) {
         const std::size_t slash = art.path.rfind('/');
-        Ref<Sprite> sprite = Sprite::Create(art.path.substr(slash == std::string::npos ? 0 : slash + 1), art.path,
-                                            Rect(0, 0, static_cast<float>(art.width), static_cast<float>(art.height)),
-                                            art.pivot, art.pixelsPerUnit, art.border);
+        Ref<Sprite> sprite =
+            Sprite::Create(art.path.substr(slash == std::string::npos ? 0 : slash + 1), art.path,
+                           Rect(0, 0, static_cast<float>(art.width), static_cast<float>(art.height)),
+                           art.pivot, art.pixelsPerUnit, art.border);
         Sprites::Register(art.path, sprite);
     }
 }

@@ -51,8 +51,8 @@ std::vector<std::uint8_t> HeaderOnly(std::uint32_t width, std::uint32_t height) 
 }
 
 void WriteBytes(const fs::path& file, const std::vector<std::uint8_t>& bytes) {
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
 TEST_F(PngTest, APictureReadsBackWithEveryChannel) {
@@ -87,7 +87,8 @@ TEST_F(PngTest, FilesThatAreNotAReasonablePictureAreRefusedWithTheReason) {
     const Case cases[] = {
         {"text.png", {'h', 'e', 'l', 'l', 'o'}},
         {"empty.png", {}},
-        {"cut.png", std::vector<std::uint8_t>(whole.begin(), whole.begin() + static_cast<long>(whole.size() / 2))},
+        {"cut.png",
+         std::vector<std::uint8_t>(whole.begin(), whole.begin() + static_cast<long>(whole.size() / 2))},
         {"huge.png", HeaderOnly(20000, 20000)},
         {"zero.png", HeaderOnly(0, 10)},
     };

@@ -76,7 +76,8 @@ std::string Show(Pixel p) {
 }
 
 std::string Show(Color c) {
-    return Show(Pixel{static_cast<std::uint8_t>(std::lround(c.r * 255)), static_cast<std::uint8_t>(std::lround(c.g * 255)),
+    return Show(Pixel{static_cast<std::uint8_t>(std::lround(c.r * 255)),
+                      static_cast<std::uint8_t>(std::lround(c.g * 255)),
                       static_cast<std::uint8_t>(std::lround(c.b * 255)), 255});
 }
 
@@ -198,7 +199,8 @@ TEST_F(WindowBackendTest, PlaySceneShowsTheBoardInCatalogueColoursAndTheBall) {
     const auto [bx, by] = pixelOf(character->transform().position());
     const Pixel ball = shot->At(bx, by);
     EXPECT_TRUE(Near(ball, artgen::CharacterColour(skin), 6))
-        << "ball at " << bx << "," << by << ": " << Show(ball) << " wanted " << Show(artgen::CharacterColour(skin));
+        << "ball at " << bx << "," << by << ": " << Show(ball) << " wanted "
+        << Show(artgen::CharacterColour(skin));
 
     // Every tile top in view shows its palette colour on the plain part of its face.
     Ref<ContentCatalog> catalog = ContentCatalog::Instance();
@@ -208,7 +210,8 @@ TEST_F(WindowBackendTest, PlaySceneShowsTheBoardInCatalogueColoursAndTheBall) {
     ASSERT_TRUE(board);
     int checked = 0;
     for (const Ref<TileView>& tile : board->ListTiles()) {
-        if (!tile || !tile->gameObject().activeInHierarchy() || tile->merged || tile->colourSprites.empty()) continue;
+        if (!tile || !tile->gameObject().activeInHierarchy() || tile->merged || tile->colourSprites.empty())
+            continue;
         Ref<SpriteRenderer> face = tile->colourSprites.front();
         ASSERT_TRUE(face && face->sprite()) << "a tile without a sprite";
         // The neutral colour, or another palette colour the play gave it (a tile the ball has left).
@@ -223,12 +226,13 @@ TEST_F(WindowBackendTest, PlaySceneShowsTheBoardInCatalogueColoursAndTheBall) {
                                down * static_cast<float>(artgen::kTileFaceSampleY);
         const auto [x, y] = pixelOf(sample);
         const Rect view = window->viewport();
-        if (x < view.x + 2 || x >= view.x + view.width - 2 || y < view.y + 2 || y >= view.y + view.height - 2) continue;
+        if (x < view.x + 2 || x >= view.x + view.width - 2 || y < view.y + 2 || y >= view.y + view.height - 2)
+            continue;
         if (std::hypot(x - bx, y - by) < 60) continue;  // under the ball
         const Pixel got = shot->At(x, y);
         EXPECT_TRUE(Near(got, face->color() * artgen::kTileFace, 3))
-            << "tile " << tile->cell->position.ToString() << " at " << x << "," << y << ": " << Show(got) << " wanted "
-            << Show(face->color());
+            << "tile " << tile->cell->position.ToString() << " at " << x << "," << y << ": " << Show(got)
+            << " wanted " << Show(face->color());
         ++checked;
     }
     EXPECT_GE(checked, 8) << "too few tiles in view";
@@ -249,7 +253,8 @@ TEST_F(WindowBackendTest, MouseTapsPlayTheLevelAsHeadlessTapsDo) {
             Ref<GameDirector> d = GameDirector::Instance();
             if (!d) return;
             if (!subscribed && d->ballMover) {
-                d->ballMover->Stepped.Add([this](StepInfo step) { run->moves.emplace_back(Time::frameCount(), step.Pack()); });
+                d->ballMover->Stepped.Add(
+                    [this](StepInfo step) { run->moves.emplace_back(Time::frameCount(), step.Pack()); });
                 subscribed = true;
             }
             if (d->State == PlayState::kPlaying && Input::GetButtonDown(Buttons::kTap))
@@ -298,7 +303,8 @@ TEST_F(WindowBackendTest, MouseTapsPlayTheLevelAsHeadlessTapsDo) {
     ASSERT_GT(scripted.tapFrames.size(), 10u);
     ASSERT_EQ(scripted.endState, PlayState::kWon);
     WindowBackend* window = nullptr;
-    const Run clicked = play(false, std::set<long long>(scripted.tapFrames.begin(), scripted.tapFrames.end()), &window);
+    const Run clicked =
+        play(false, std::set<long long>(scripted.tapFrames.begin(), scripted.tapFrames.end()), &window);
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(clicked.tapFrames, scripted.tapFrames);
     EXPECT_EQ(clicked.moves, scripted.moves);
@@ -323,7 +329,9 @@ class WindowDrawTest : public WindowBackendTest {
         RgbaImage frame(20, 20);
         for (int y = 0; y < 20; ++y)
             for (int x = 0; x < 20; ++x)
-                frame.Set(x, y, (x < 4 || y < 4 || x >= 16 || y >= 16) ? Pixel{255, 0, 0, 255} : Pixel{255, 255, 255, 255});
+                frame.Set(x, y,
+                          (x < 4 || y < 4 || x >= 16 || y >= 16) ? Pixel{255, 0, 0, 255}
+                                                                 : Pixel{255, 255, 255, 255});
         ASSERT_TRUE(Png::Write(assets_->path() / "test" / "frame.png", frame));
         RgbaImage white(8, 8);
         for (int y = 0; y < 8; ++y)
@@ -348,8 +356,8 @@ class WindowDrawTest : public WindowBackendTest {
         return camera;
     }
 
-    Ref<SpriteRenderer> Put(const char* texture, Vector3 at, float scale, Color tint = Color::white(), int order = 0,
-                            Vector4 border = {}) {
+    Ref<SpriteRenderer> Put(const char* texture, Vector3 at, float scale, Color tint = Color::white(),
+                            int order = 0, Vector4 border = {}) {
         Ref<Sprite> sprite = Sprite::Create(texture, std::string("test/") + texture,
                                             Rect(0, 0, texture == std::string("white") ? 8.0f : 20.0f,
                                                  texture == std::string("white") ? 8.0f : 20.0f),
@@ -363,7 +371,9 @@ class WindowDrawTest : public WindowBackendTest {
     }
 
     RgbaImage Shoot(WindowBackend& window) {
-        window.RequestCapture(CaptureFolder() / (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".png"));
+        window.RequestCapture(
+            CaptureFolder() /
+            (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".png"));
         Engine::RunFrame();
         return window.lastCapture();
     }
@@ -381,10 +391,10 @@ TEST_F(WindowDrawTest, SpritesLandWhereTheCameraSeesThemTintedScaledRotatedAndIn
     // Where the picture's top went, whichever way the engine turns.
     const Vector3 top = turned->transform().rotation() * Vector3::up() * 25.0f;
     ASSERT_LT(std::abs(top.y), 1.0f);
-    Put("halves", {100, 0, 0}, 4, Color(0.5f, 1.0f, 1.0f));                         // red tinted to half
-    Put("halves", {-400, 200, 0}, 4)->SetFlipY(true);                               // upside down
+    Put("halves", {100, 0, 0}, 4, Color(0.5f, 1.0f, 1.0f));  // red tinted to half
+    Put("halves", {-400, 200, 0}, 4)->SetFlipY(true);        // upside down
     Put("halves", {-150, 200, 0}, 4)->transform().Rotate(Vector3::forward(), 45.0f);
-    Put("white", {350, 0, 0}, 10, Color::green(), 2);                               // over the later yellow one
+    Put("white", {350, 0, 0}, 10, Color::green(), 2);  // over the later yellow one
     Put("white", {350, 0, 0}, 10, Color::yellow(), 1);
     Ref<SpriteRenderer> sliced = Put("frame", {-300, -250, 0}, 1, Color::white(), 0, {4, 4, 4, 4});
     sliced->SetDrawMode(SpriteDrawMode::Sliced);
@@ -449,7 +459,8 @@ TEST_F(WindowDrawTest, AnyWindowShapeKeepsTheSixteenByNinePictureBetweenBars) {
         EXPECT_NEAR(camera->aspect(), 16.0f / 9.0f, 0.01f);
         const RgbaImage shot = Shoot(*window);
         ASSERT_EQ(shot.width, window->outputWidth());
-        const int cx = static_cast<int>(view.x + view.width / 2), cy = static_cast<int>(view.y + view.height / 2);
+        const int cx = static_cast<int>(view.x + view.width / 2),
+                  cy = static_cast<int>(view.y + view.height / 2);
         EXPECT_TRUE(Near(shot.At(cx, cy), Color::white(), 1)) << "picture";
         if (view.y >= 2) {
             EXPECT_TRUE(Near(shot.At(cx, 0), Color::black(), 1)) << "bar above";
@@ -527,9 +538,18 @@ TEST_F(WindowInputTest, MouseTouchAndKeysBecomeTheTapAndBackButtons) {
         {"left button up", {Mouse(false, 100, 100)}, false, false, true, false},
         {"right button is not a tap", {Mouse(true, 100, 100, SDL_BUTTON_RIGHT)}, false, false, false, false},
         {"right button up", {Mouse(false, 100, 100, SDL_BUTTON_RIGHT)}, false, false, false, false},
-        {"mouse made from a finger is left to the touch events", {Mouse(true, 100, 100, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID)},
-         false, false, false, false},
-        {"its release", {Mouse(false, 100, 100, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID)}, false, false, false, false},
+        {"mouse made from a finger is left to the touch events",
+         {Mouse(true, 100, 100, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID)},
+         false,
+         false,
+         false,
+         false},
+        {"its release",
+         {Mouse(false, 100, 100, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID)},
+         false,
+         false,
+         false,
+         false},
         {"space bar", {Key(true, SDLK_SPACE)}, true, true, false, false},
         {"key repeat is no new tap", {Key(true, SDLK_SPACE, true)}, false, true, false, false},
         {"mouse joins the held space", {Mouse(true, 10, 10)}, false, true, false, false},
@@ -538,7 +558,12 @@ TEST_F(WindowInputTest, MouseTouchAndKeysBecomeTheTapAndBackButtons) {
         {"two fingers", {Finger(true, 1, 0.5f, 0.5f), Finger(true, 2, 0.2f, 0.2f)}, true, true, false, false},
         {"one finger lifted", {Finger(false, 1, 0.5f, 0.5f)}, false, true, false, false},
         {"both lifted", {Finger(false, 2, 0.2f, 0.2f)}, false, false, true, false},
-        {"click within one frame still taps", {Mouse(true, 5, 5), Mouse(false, 5, 5)}, true, false, true, false},
+        {"click within one frame still taps",
+         {Mouse(true, 5, 5), Mouse(false, 5, 5)},
+         true,
+         false,
+         true,
+         false},
         {"escape", {Key(true, SDLK_ESCAPE)}, false, false, false, true},
         {"escape up", {Key(false, SDLK_ESCAPE)}, false, false, false, false},
         {"backspace", {Key(true, SDLK_BACKSPACE)}, false, false, false, true},
@@ -571,6 +596,25 @@ TEST_F(WindowInputTest, PointerIsMeasuredInThePictureFromItsLowerLeft) {
     Engine::RunFrame();
     EXPECT_NEAR(Input::mousePosition().x, view.width / 2, 1.0f);
     EXPECT_NEAR(Input::mousePosition().y, view.height / 2, 1.0f);
+}
+
+TEST_F(WindowInputTest, F12WritesTheFrameAsAScreenshot) {
+    WindowOptions options = Fixed();
+    options.screenshotFolder = data_->path() / "shots";
+    window_ = OpenWindow(options);
+    ASSERT_NE(window_, nullptr);
+    Push(Key(true, SDLK_F12));
+    Engine::RunFrame();
+    Push(Key(false, SDLK_F12));
+    Engine::RunFrame();
+    std::vector<fs::path> shots;
+    for (const auto& entry : fs::directory_iterator(options.screenshotFolder))
+        shots.push_back(entry.path());
+    ASSERT_EQ(shots.size(), 1u);
+    EXPECT_EQ(shots[0].extension(), ".png");
+    std::optional<RgbaImage> shot = Png::Read(shots[0]);
+    ASSERT_TRUE(shot);
+    EXPECT_EQ(shot->width, window_->outputWidth());
 }
 
 TEST_F(WindowInputTest, ClosingTheWindowAsksTheEngineToQuit) {

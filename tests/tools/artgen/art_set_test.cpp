@@ -49,7 +49,8 @@ TEST(ArtSetTest, TileFacesShowThePaletteAndTheSideStretchesEvenly) {
         ASSERT_NE(art, nullptr) << kind;
         const RgbaImage picture = artgen::DrawArt(*art);
         // The tint multiplies the picture: a white face shows the palette colour itself.
-        EXPECT_EQ(picture.At(artgen::kTileFaceSampleX, artgen::kTileFaceSampleY), (std::array<std::uint8_t, 4>{255, 255, 255, 255}))
+        EXPECT_EQ(picture.At(artgen::kTileFaceSampleX, artgen::kTileFaceSampleY),
+                  (std::array<std::uint8_t, 4>{255, 255, 255, 255}))
             << kind;
         // A stack repeats the one row between the slice borders: it must be opaque across and the same
         // inside the side borders, or tall stacks would show stripes.
@@ -89,7 +90,8 @@ TEST(ArtSetTest, TheBuildsPicturesAreTheListsPictures) {
         std::string error;
         std::optional<RgbaImage> written = Png::Read(file, &error);
         ASSERT_TRUE(written) << art.path << ": " << error;
-        EXPECT_EQ(written->pixels, artgen::DrawArt(art).pixels) << art.path << " is stale: rebuild quorvel_art";
+        EXPECT_EQ(written->pixels, artgen::DrawArt(art).pixels)
+            << art.path << " is stale: rebuild quorvel_art";
     }
 }
 
@@ -142,8 +144,10 @@ TEST_F(DefaultSpritesTest, ContentPrefabsComeOutWithTheirPicturesAndDrawingOrder
 
     Ref<StateSwapVisual> pickup = Instantiate(Prefabs::Get("pickups/coin"))->GetComponent<StateSwapVisual>();
     EXPECT_EQ(pickup->normalLook->GetComponent<SpriteRenderer>()->sprite(), Sprites::Load("pickups/coin"));
-    EXPECT_EQ(pickup->alternateLook->GetComponent<SpriteRenderer>()->sprite(), Sprites::Load("pickups/coin_collected"));
-    EXPECT_GT(pickup->normalLook->GetComponent<SpriteRenderer>()->sortingOrder(), tile->colourSprites[0]->sortingOrder());
+    EXPECT_EQ(pickup->alternateLook->GetComponent<SpriteRenderer>()->sprite(),
+              Sprites::Load("pickups/coin_collected"));
+    EXPECT_GT(pickup->normalLook->GetComponent<SpriteRenderer>()->sortingOrder(),
+              tile->colourSprites[0]->sortingOrder());
 
     // Character skins are folders of frames: the registered ones, at the board's scale.
     const std::vector<Ref<Sprite>> frames = Sprites::LoadAll("characters/pip");
