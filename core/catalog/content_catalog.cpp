@@ -1,6 +1,7 @@
 // ContentCatalog: the cached instance, the id lookups with their fallbacks, the platform character list
 // and the reader of the catalogue data.
 #include "core/catalog/content_catalog.h"
+#include "platform/serializer/json_values.h"
 
 #include <algorithm>
 #include <climits>
@@ -22,6 +23,8 @@ namespace quorvel {
 namespace {
 
 using json = nlohmann::json;
+using json_values::AsInt;
+using json_values::Join;
 
 Ref<ContentCatalog>& Cache() {
     static Ref<ContentCatalog> cache;
@@ -68,20 +71,6 @@ void CheckExclusions(const std::vector<int>& exclusions, const std::map<int, std
     }
 }
 
-std::optional<int> AsInt(const json& j) {
-    if (j.is_number_unsigned()) {
-        const auto v = j.get<json::number_unsigned_t>();
-        if (v > static_cast<json::number_unsigned_t>(INT_MAX)) return std::nullopt;
-        return static_cast<int>(v);
-    }
-    if (j.is_number_integer()) {
-        const auto v = j.get<json::number_integer_t>();
-        if (v < INT_MIN || v > INT_MAX) return std::nullopt;
-        return static_cast<int>(v);
-    }
-    return std::nullopt;
-}
-
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -101,13 +90,6 @@ std::optional<Color> ParseHexColor(std::string_view text) {
         bytes[i / 2] = static_cast<std::uint8_t>(hi * 16 + lo);
     }
     return Color(Color32(bytes[0], bytes[1], bytes[2], bytes[3]));
-}
-
-std::string Join(std::string_view parent, std::string_view key) {
-    std::string path(parent);
-    if (!path.empty()) path += '.';
-    path += key;
-    return path;
 }
 
 // Reads members into fields; every problem is one warning and the field keeps its value.

@@ -1,5 +1,6 @@
 // GameConfig: the cached instance, the item table, the two lookups and the reader of the data file.
 #include "core/config/game_config.h"
+#include "platform/serializer/json_values.h"
 
 #include <climits>
 #include <cmath>
@@ -18,34 +19,9 @@ namespace quorvel {
 namespace {
 
 using json = nlohmann::json;
-
-std::optional<int> AsInt(const json& j) {
-    if (j.is_number_unsigned()) {
-        const auto v = j.get<json::number_unsigned_t>();
-        if (v > static_cast<json::number_unsigned_t>(INT_MAX)) return std::nullopt;
-        return static_cast<int>(v);
-    }
-    if (j.is_number_integer()) {
-        const auto v = j.get<json::number_integer_t>();
-        if (v < INT_MIN || v > INT_MAX) return std::nullopt;
-        return static_cast<int>(v);
-    }
-    return std::nullopt;
-}
-
-std::optional<float> AsFloat(const json& j) {
-    if (!j.is_number()) return std::nullopt;
-    const double d = j.get<double>();
-    if (!std::isfinite(d) || std::fabs(d) > 3.0e38) return std::nullopt;
-    return static_cast<float>(d);
-}
-
-std::string Join(std::string_view parent, std::string_view key) {
-    std::string path(parent);
-    if (!path.empty()) path += '.';
-    path += key;
-    return path;
-}
+using json_values::AsFloat;
+using json_values::AsInt;
+using json_values::Join;
 
 std::string Number(float value) {
     char buffer[32];
