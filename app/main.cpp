@@ -20,6 +20,7 @@
 #include "core/director/play_scene.h"
 #include "core/modes/play_modes.h"
 #include "engine/backend/backend_factory.h"
+#include "engine/backend/window_backend.h"
 #include "engine/core/engine.h"
 #include "engine/core/world.h"
 #include "engine/io/application.h"
@@ -54,6 +55,7 @@ constexpr const char* kUsage =
     "  --data-dir DIR       keep saved progress and preferences in DIR\n"
     "  --assets DIR         read levels, tables and sounds from DIR\n"
     "  --soundtrack FILE    write the whole run's sound to FILE as a WAV file\n"
+    "  --screenshot FILE    in a window, save the frame 5 s into the run as a PNG file\n"
     "  --quiet              print only the result\n"
     "  -h, --help           show this help and exit\n"
     "  --version            show the version and exit\n";
@@ -65,6 +67,7 @@ struct Options {
     std::string dataDir;
     std::string assets;
     std::string soundtrack;
+    std::string screenshot;
     bool headless = true;
     bool quiet = false;
     Mode mode = Mode::Level;
@@ -156,6 +159,8 @@ Options Parse(int argc, char** argv) {
             o.taps = ParseTaps(*taps);
         } else if (auto v = TakeValue(arg, "--frames", i, argc, argv)) {
             o.frames = WholeNumber("--frames", *v, 0, LONG_MAX);
+        } else if (auto shot = TakeValue(arg, "--screenshot", i, argc, argv)) {
+            o.screenshot = *shot;
         } else if (auto track = TakeValue(arg, "--soundtrack", i, argc, argv)) {
             o.soundtrack = *track;
         } else if (auto v2 = TakeValue(arg, "--data-dir", i, argc, argv)) {
@@ -265,6 +270,12 @@ int main(int argc, char** argv) {
     long frame = 0;
     long afterFinish = 0;
     while (frame < limit && !Engine::quitRequested()) {
+        if (frame == 300 && !options.screenshot.empty()) {
+            if (auto* window = dynamic_cast<WindowBackend*>(&Engine::backend()))
+                window->RequestCapture(options.screenshot);
+            else
+                std::fprintf(stderr, "quorvel: --screenshot needs a window; none is open\n");
+        }
         Engine::RunFrame();
         ++frame;
         // A few frames after the end, so the results are written before the process ends.

@@ -39,6 +39,7 @@
 #include "save/facade/progress_facade.h"
 #include "save/manager/save_manager.h"
 #include "services/achievements/achievements_reporter.h"
+#include "tools/artgen/default_sprites.h"
 #include "ui/play/level_markers.h"
 #include "ui/screens/state_swap_visual.h"
 
@@ -127,6 +128,8 @@ void RegisterContentPrefabs() {
         character->AddComponent<Animator>();
         return root;
     });
+    // The generated pictures, with their placement and drawing order, on every prefab above.
+    AssignDefaultSprites();
 }
 
 std::array<Ref<Prefab>, 9> RegisterManagerPrefabs() {
@@ -201,7 +204,11 @@ void BuildScene() {
             goal->AddComponent<CanvasGroup>();
             return goal;
         });
-        view->bestMarkerPrefab = Prefabs::Register("board/best_marker", [] { return BuildPlain("Best"); });
+        view->bestMarkerPrefab = Prefabs::Register("board/best_marker", [] {
+            Ref<GameObject> best = BuildPlain("Best");
+            ApplyDefaultSprites(*best, "board/best_marker");
+            return best;
+        });
         return view->gameObjectRef();
     });
 
@@ -219,9 +226,15 @@ void BuildScene() {
     Ref<GameObject> cameraObject = GameObject::Create("Main Camera");
     Ref<Camera> camera = cameraObject->AddComponent<Camera>();
     camera->SetTaggedMain(true);
+    // 800 units high, a band of eight 90-unit rows and a margin; at 16:9 about fourteen columns wide.
+    camera->SetOrthographicSize(400.0f);
+    camera->SetBackgroundColor(Color(0.12f, 0.16f, 0.27f, 1.0f));
     cameraObject->transform().SetPosition({0, 0, -10});
     Ref<CameraFitter> fitter = cameraObject->AddComponent<CameraFitter>();
     fitter->camera = camera;
+    // The ball a fifth of the way in from the left, with the columns ahead in view.
+    fitter->offsetX = 400.0f;
+    fitter->offsetY = 290.0f;
     director->cameraFitter = fitter;
 
     director->playSession = GameObject::Create("Play Session")->AddComponent<PlaySession>();

@@ -282,6 +282,10 @@ std::unique_ptr<WindowBackend> WindowBackend::Open(WindowOptions options, std::s
             }
         }
     }
+    Debug::Log("Window: " + std::to_string(backend->outputWidth_) + " x " +
+               std::to_string(backend->outputHeight_) + " on the " + s.rendererName + " renderer (" + driver +
+               "), " + (s.vsync ? "waiting for the display" : "held to the frame rate") +
+               (s.audio ? ", sound on" : ", silent"));
     return backend;
 }
 

@@ -30,6 +30,7 @@
 #include "engine/core/time.h"
 #include "engine/input/input.h"
 #include "engine/io/resources.h"
+#include "engine/particles/particle_system.h"
 #include "engine/random/random.h"
 #include "engine/render/camera.h"
 #include "engine/render/sprite_renderer.h"
@@ -400,6 +401,12 @@ TEST_F(WindowDrawTest, SpritesLandWhereTheCameraSeesThemTintedScaledRotatedAndIn
     sliced->SetDrawMode(SpriteDrawMode::Sliced);
     sliced->SetSize({200, 60});
     Put("missing", {300, -250, 0}, 2, Color::blue());  // no picture: a plain quad of its tint
+    Ref<GameObject> sparksObject = GameObject::Create("sparks");
+    sparksObject->transform().SetPosition({0, -250, 0});
+    Ref<ParticleSystem> sparks = sparksObject->AddComponent<ParticleSystem>();
+    sparks->main().SetStartColor(Color::cyan());
+    sparks->main().SetStartSize(40.0f);
+    sparks->Emit(3);  // a live system: one plain quad of its start size
     Engine::RunFrame();
     const RgbaImage shot = Shoot(*window);
     ASSERT_FALSE(shot.empty());
@@ -432,6 +439,8 @@ TEST_F(WindowDrawTest, SpritesLandWhereTheCameraSeesThemTintedScaledRotatedAndIn
         {"sliced top edge", -300, -250 + 28, Color::red()},
         {"sliced middle", -300, -250, Color::white()},
         {"missing picture drawn plain", 300, -250, Color::blue()},
+        {"particles", 0, -250 + 15, Color::cyan()},
+        {"beside the particles", 0, -250 + 25, Color::black()},
         {"background", 0, 300, Color::black()},
     };
     for (const Probe& p : probes) {
