@@ -23,7 +23,7 @@ struct StringHash {
 
 struct KindMaps {
     std::unordered_map<std::string, int, StringHash, std::equal_to<>> keys;  // key -> id
-    std::unordered_map<int, int> playing;                                     // id -> play handle
+    std::unordered_map<int, int> playing;                                    // id -> play handle
     std::set<int> usedIds;
 };
 
@@ -168,9 +168,11 @@ void SoundIdRegistry::ReleaseAll(int kind) {
     if (SoundTraceLog::Enabled()) {
         std::vector<int> ids;
         ids.reserve(m->keys.size());
-        for (const auto& [key, id] : m->keys) ids.push_back(id);
+        for (const auto& [key, id] : m->keys)
+            ids.push_back(id);
         std::sort(ids.begin(), ids.end());
-        for (int id : ids) SoundTraceLog::Released(id);
+        for (int id : ids)
+            SoundTraceLog::Released(id);
     }
     m->playing.clear();
     m->keys.clear();
@@ -178,9 +180,13 @@ void SoundIdRegistry::ReleaseAll(int kind) {
     SoundTraceLog::AllReleased();
 }
 
-void SoundIdRegistry::PauseAll() { SoundTraceLog::AllPaused(); }
+void SoundIdRegistry::PauseAll() {
+    SoundTraceLog::AllPaused();
+}
 
-void SoundIdRegistry::ResumeAll() { SoundTraceLog::AllResumed(); }
+void SoundIdRegistry::ResumeAll() {
+    SoundTraceLog::AllResumed();
+}
 
 void SoundIdRegistry::ResetForTests() {
     Registry& r = Reg();

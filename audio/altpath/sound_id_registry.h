@@ -9,7 +9,7 @@
 namespace quorvel {
 
 class SoundIdRegistry {
-public:
+  public:
     static constexpr int kSegments = 0;
     static constexpr int kEffects = 1;
     static constexpr int kMusicClips = 2;

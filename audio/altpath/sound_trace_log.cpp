@@ -36,9 +36,13 @@ std::string Num(float v) {
 
 }  // namespace
 
-bool SoundTraceLog::Enabled() { return EnabledFlag(); }
+bool SoundTraceLog::Enabled() {
+    return EnabledFlag();
+}
 
-void SoundTraceLog::SetEnabledForTests(bool enabled) { EnabledFlag() = enabled; }
+void SoundTraceLog::SetEnabledForTests(bool enabled) {
+    EnabledFlag() = enabled;
+}
 
 float SoundTraceLog::ClampPitch(float pitch) {
     if (std::isnan(pitch)) return 1.0f;
@@ -60,29 +64,44 @@ void SoundTraceLog::Write(std::string_view what, std::string_view values) {
 void SoundTraceLog::FileRegistered(std::string_view path) {
     if (!Enabled()) return;
     std::string shown(path);
-    for (std::size_t at = shown.find(kPathFrom); at != std::string::npos; at = shown.find(kPathFrom, at + kPathTo.size()))
+    for (std::size_t at = shown.find(kPathFrom); at != std::string::npos;
+         at = shown.find(kPathFrom, at + kPathTo.size()))
         shown.replace(at, kPathFrom.size(), kPathTo);
     Write("file registered", shown);
 }
 
 void SoundTraceLog::Played(int id, float volume, int count, int loop, float pitch) {
     if (!Enabled()) return;
-    Write("played", Join({std::to_string(id), Num(volume), Num(volume), std::to_string(count), std::to_string(loop),
-                          Num(ClampPitch(pitch))}));
+    Write("played", Join({std::to_string(id), Num(volume), Num(volume), std::to_string(count),
+                          std::to_string(loop), Num(ClampPitch(pitch))}));
 }
 
-void SoundTraceLog::Stopped(int id) { Write("stopped", std::to_string(id)); }
-void SoundTraceLog::Paused(int id) { Write("paused", std::to_string(id)); }
-void SoundTraceLog::Resumed(int id) { Write("resumed", std::to_string(id)); }
-void SoundTraceLog::Released(int id) { Write("released", std::to_string(id)); }
+void SoundTraceLog::Stopped(int id) {
+    Write("stopped", std::to_string(id));
+}
+void SoundTraceLog::Paused(int id) {
+    Write("paused", std::to_string(id));
+}
+void SoundTraceLog::Resumed(int id) {
+    Write("resumed", std::to_string(id));
+}
+void SoundTraceLog::Released(int id) {
+    Write("released", std::to_string(id));
+}
 
 void SoundTraceLog::Volume(int id, float volume) {
     if (!Enabled()) return;
     Write("volume", Join({std::to_string(id), Num(volume), Num(volume)}));
 }
 
-void SoundTraceLog::AllReleased() { Write("all released", {}); }
-void SoundTraceLog::AllPaused() { Write("all paused", {}); }
-void SoundTraceLog::AllResumed() { Write("all resumed", {}); }
+void SoundTraceLog::AllReleased() {
+    Write("all released", {});
+}
+void SoundTraceLog::AllPaused() {
+    Write("all paused", {});
+}
+void SoundTraceLog::AllResumed() {
+    Write("all resumed", {});
+}
 
 }  // namespace quorvel

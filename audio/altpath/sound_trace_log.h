@@ -8,7 +8,7 @@
 namespace quorvel {
 
 class SoundTraceLog {
-public:
+  public:
     static constexpr std::string_view kOpen = "[sound path] ";
     static constexpr std::string_view kSeparator = " | ";
     static constexpr std::string_view kClose = " .";
@@ -34,7 +34,7 @@ public:
 
     static float ClampPitch(float pitch);
 
-private:
+  private:
     static void Write(std::string_view what, std::string_view values);
 };
 

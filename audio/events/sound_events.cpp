@@ -39,7 +39,9 @@ constexpr int kCommonSounds[] = {66, 67, 69, 72, 3, 2, 5, 7, 74, 73, 8, 9, 10, 1
 constexpr int kPlaySounds[] = {72, 61, 62, 4, 64, 65, 68, 70, 71};
 
 // A wait that bad data cannot turn into a hang or a skipped frame count.
-float SafeDelay(float seconds) { return std::isfinite(seconds) && seconds > 0.0f ? seconds : 0.0f; }
+float SafeDelay(float seconds) {
+    return std::isfinite(seconds) && seconds > 0.0f ? seconds : 0.0f;
+}
 
 }  // namespace
 
@@ -59,11 +61,17 @@ void SoundEvents::Awake() {
     }
 }
 
-void SoundEvents::OnEnable() { Subscribe(); }
+void SoundEvents::OnEnable() {
+    Subscribe();
+}
 
-void SoundEvents::OnDisable() { Unsubscribe(); }
+void SoundEvents::OnDisable() {
+    Unsubscribe();
+}
 
-void SoundEvents::OnDestroy() { DetachFromScene(); }
+void SoundEvents::OnDestroy() {
+    DetachFromScene();
+}
 
 SoundManager* SoundEvents::Manager() {
     if (soundManager) return soundManager.get();
@@ -80,7 +88,8 @@ void SoundEvents::Subscribe() {
     if (attachedPrefab) Instantiate(attachedPrefab, &transform(), false);
     if (SoundManager* m = Manager()) {
         m->OneTimeSetup(3, 1);
-        for (int id : kCommonSounds) m->PreloadSound(id);
+        for (int id : kCommonSounds)
+            m->PreloadSound(id);
     }
     ScreenBase::SoundRequested.Add(this, &SoundEvents::RepeatOpenSound);
     ScreenBase::ScreenHidden.Add(this, &SoundEvents::PlaySound7);
@@ -197,7 +206,9 @@ void SoundEvents::SubscribeToGameDirector(int musicId) {
     }
 }
 
-std::array<int, 3> SoundEvents::GetTrackList() const { return {playMusicId, TrackId::None, TrackId::None}; }
+std::array<int, 3> SoundEvents::GetTrackList() const {
+    return {playMusicId, TrackId::None, TrackId::None};
+}
 
 // --- single reactions ----------------------------------------------------------------------------
 
@@ -213,13 +224,25 @@ void SoundEvents::PlayRequestedSound(int soundId) {
     if (soundId != SoundId::None) PlaySound(soundId);
 }
 
-void SoundEvents::PlayRandomSound8To11() { PlaySound(SoundId::Sparkle1 - 1 + Random::Range(1, 5)); }
+void SoundEvents::PlayRandomSound8To11() {
+    PlaySound(SoundId::Sparkle1 - 1 + Random::Range(1, 5));
+}
 
-void SoundEvents::PlaySound5() { PlaySound(SoundId::UiConfirm); }
-void SoundEvents::PlaySound7() { PlaySound(SoundId::UiBack); }
-void SoundEvents::PlaySound70() { PlaySound(SoundId::ActionTile); }
-void SoundEvents::PlaySound73() { PlaySound(SoundId::RewardSpin); }
-void SoundEvents::PlaySound76() { PlaySound(SoundId::Celebration); }
+void SoundEvents::PlaySound5() {
+    PlaySound(SoundId::UiConfirm);
+}
+void SoundEvents::PlaySound7() {
+    PlaySound(SoundId::UiBack);
+}
+void SoundEvents::PlaySound70() {
+    PlaySound(SoundId::ActionTile);
+}
+void SoundEvents::PlaySound73() {
+    PlaySound(SoundId::RewardSpin);
+}
+void SoundEvents::PlaySound76() {
+    PlaySound(SoundId::Celebration);
+}
 
 void SoundEvents::PlaySound74WhilePlaying() {
     if (lateSoundsEnabled) PlaySound(SoundId::LifeUsed);
@@ -280,7 +303,9 @@ void SoundEvents::MuteForAdDelayedUnmute(bool shown) {
     }
 }
 
-void SoundEvents::CountCoins(int amount) { StartCoroutine(CoinCountRoutine(amount)); }
+void SoundEvents::CountCoins(int amount) {
+    StartCoroutine(CoinCountRoutine(amount));
+}
 
 // --- play-scene reactions ------------------------------------------------------------------------
 
@@ -387,15 +412,21 @@ void SoundEvents::OnBandChanged(int tier) {
     if (SoundManager* m = Manager()) m->CrossfadeTo(track);
 }
 
-void SoundEvents::OnValueSignal(float delay) { StartCoroutine(DelayedSound71Routine(delay)); }
+void SoundEvents::OnValueSignal(float delay) {
+    StartCoroutine(DelayedSound71Routine(delay));
+}
 
 void SoundEvents::OnPickupReached(const CellRef& cell) {
     if (!cell || !cell->pickup) return;
-    if (cell->pickup->kind == 0) PlaySound(SoundId::Pickup);
-    else if (cell->pickup->kind == 1) PlaySound(SoundId::Coin);
+    if (cell->pickup->kind == 0)
+        PlaySound(SoundId::Pickup);
+    else if (cell->pickup->kind == 1)
+        PlaySound(SoundId::Coin);
 }
 
-void SoundEvents::OnCheckpointReached(const CellRef&) { PlaySound68UnlessMenuScreen(); }
+void SoundEvents::OnCheckpointReached(const CellRef&) {
+    PlaySound68UnlessMenuScreen();
+}
 
 void SoundEvents::OnMusicSelected(int trackId) {
     playMusicId = trackId;
@@ -418,8 +449,9 @@ void SoundEvents::OnMusicSelected(int trackId) {
 void SoundEvents::PlayCharacterSound(int id) {
     float pitch = 1.0f;
     std::optional<int> sound = SoundId::CharacterVoice;
-    if (variantPicker) sound = variantPicker->Pick(id, StepInfo(static_cast<MoveKind>(VariantPicker::kCharacterKind), 0),
-                                                   pitch, VariantPicker::kSequential);
+    if (variantPicker)
+        sound = variantPicker->Pick(id, StepInfo(static_cast<MoveKind>(VariantPicker::kCharacterKind), 0),
+                                    pitch, VariantPicker::kSequential);
     if (sound) PlaySoundOrClip(*sound, pitch);
 }
 
@@ -455,7 +487,8 @@ std::string SoundEvents::ClipFilePath(int musicClipId) {
                 break;
             }
     }
-    return Files::Combine(SoundManager::MusicClipFolderPath(), SoundManager::MusicClipFileName(musicClipId, format));
+    return Files::Combine(SoundManager::MusicClipFolderPath(),
+                          SoundManager::MusicClipFileName(musicClipId, format));
 }
 
 void SoundEvents::ReconcileClipFiles() {

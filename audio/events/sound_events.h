@@ -24,7 +24,7 @@ class SoundManager;
 class VariantPicker;
 
 class SoundEvents : public Behaviour {
-public:
+  public:
     static constexpr float kKeepPitch = 4.0f;
     static constexpr float kIntroDelay = 0.5f;
     static constexpr float kLateSoundDelay = 0.1f;
@@ -41,11 +41,11 @@ public:
     Ref<SoundManager> soundManager;
     Ref<VariantPicker> variantPicker;
 
-    int playMusicId = 21;           // the play music; the first entry of the track list
-    bool levelOver = false;         // play has finished; cleared when a level has loaded
-    bool skipNextLaunch = false;    // the next launch step is silent (set with the pair sound)
-    bool lateSoundsEnabled = false; // from 0.1 s after play starts until it finishes
-    int characterId = 0;            // the selected character, read when the level has loaded
+    int playMusicId = 21;            // the play music; the first entry of the track list
+    bool levelOver = false;          // play has finished; cleared when a level has loaded
+    bool skipNextLaunch = false;     // the next launch step is silent (set with the pair sound)
+    bool lateSoundsEnabled = false;  // from 0.1 s after play starts until it finishes
+    int characterId = 0;             // the selected character, read when the level has loaded
 
     // Set by the menu root: the name of the object of the screen its navigator shows. Unset while there
     // is no menu root; it may throw when there is no current screen.
@@ -114,13 +114,13 @@ public:
     // The manager every reaction plays through; none (logged once) when the scene has none.
     SoundManager* Manager();
 
-protected:
+  protected:
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
 
-private:
+  private:
     void Subscribe();
     void Unsubscribe();
     int ChallengeTrack(bool setup);

@@ -23,7 +23,8 @@ std::vector<int> VariantTable::Ids(int kind, int mode) const {
 std::vector<float> VariantTable::Pitches(int kind, int mode) const {
     std::vector<float> out;
     for (const VariantRow& row : rows)
-        if (row.kind == kind && row.mode == mode) out.insert(out.end(), row.pitches.begin(), row.pitches.end());
+        if (row.kind == kind && row.mode == mode)
+            out.insert(out.end(), row.pitches.begin(), row.pitches.end());
     return out;
 }
 
@@ -36,7 +37,8 @@ std::vector<std::vector<int>> VariantTable::IdListsByKind(int kind) const {
 
 std::vector<int> VariantTable::AllIds() const {
     std::vector<int> out;
-    for (const VariantRow& row : rows) out.insert(out.end(), row.ids.begin(), row.ids.end());
+    for (const VariantRow& row : rows)
+        out.insert(out.end(), row.ids.begin(), row.ids.end());
     return out;
 }
 
@@ -119,8 +121,8 @@ std::optional<int> VariantPicker::Pick(int group, StepInfo key, float& pitch, in
     for (auto it = aliasMap_.find(kind); it != aliasMap_.end(); it = aliasMap_.find(kind)) {
         if (++hops > aliasMap_.size()) {
             if (!warnedLoop_)
-                GameLog::Warning("variant picker: the kind aliases of kind " + std::to_string(ToInt(key.kind)) +
-                                 " form a loop; the step stays silent");
+                GameLog::Warning("variant picker: the kind aliases of kind " +
+                                 std::to_string(ToInt(key.kind)) + " form a loop; the step stays silent");
             warnedLoop_ = true;
             pitch = kKeepPitch;
             return std::nullopt;
@@ -141,7 +143,8 @@ std::optional<int> VariantPicker::PickKind(int group, int kind, int beat, float&
         std::vector<int> ids = t ? t->Ids(kind, mode) : std::vector<int>{};
         const std::vector<float> p = t ? t->Pitches(kind, mode) : std::vector<float>{};
         const int n = static_cast<int>(std::max(p.size(), ids.size())) - 1;
-        if (c.sequencePitchPosition >= n || c.sequencePosition >= n) c.sequencePitchPosition = c.sequencePosition = 0;
+        if (c.sequencePitchPosition >= n || c.sequencePosition >= n)
+            c.sequencePitchPosition = c.sequencePosition = 0;
         if (t && t->RowHasPitches(kind, c.sequencePosition)) {
             if (auto v = PickPitch(mode, p, c.sequencePitchPosition)) pitch = *v;
         }
@@ -153,7 +156,8 @@ std::optional<int> VariantPicker::PickKind(int group, int kind, int beat, float&
     }
 
     if (kind == kPhraseKind) {
-        const std::vector<std::vector<int>> lists = t ? t->IdListsByKind(kind) : std::vector<std::vector<int>>{};
+        const std::vector<std::vector<int>> lists =
+            t ? t->IdListsByKind(kind) : std::vector<std::vector<int>>{};
         const int count = static_cast<int>(lists.size());
         if (static_cast<std::int64_t>(c.lastBeat) + 1 < beat) {
             c.phraseIndex = Random::Range(0, count);
@@ -185,7 +189,8 @@ std::optional<int> VariantPicker::PickKind(int group, int kind, int beat, float&
         const int e = Random::Range(0, static_cast<int>(ids.size()));
         if (t->RowHasPitches(kind, e)) {
             const std::vector<float> p = t->Pitches(kind, mode);
-            if (!p.empty()) pitch = static_cast<std::size_t>(e) < p.size() ? p[static_cast<std::size_t>(e)] : p.front();
+            if (!p.empty())
+                pitch = static_cast<std::size_t>(e) < p.size() ? p[static_cast<std::size_t>(e)] : p.front();
         }
         result = ids[static_cast<std::size_t>(e)];
     }
@@ -200,10 +205,18 @@ std::vector<VariantTable> VariantPicker::DefaultGroups() {
     fallback.id = 0;
     fallback.rows = {
         // One pitch more than ids: the sequence reaches its last id before it starts over.
-        {kSequenceKind, kSequential, {SoundId::Jump1, SoundId::Jump2, SoundId::Jump3}, true, {1.0f, 1.04f, 1.08f, 1.0f}},
+        {kSequenceKind,
+         kSequential,
+         {SoundId::Jump1, SoundId::Jump2, SoundId::Jump3},
+         true,
+         {1.0f, 1.04f, 1.08f, 1.0f}},
         {kPhraseKind, kSequential, {SoundId::Hop1, SoundId::Hop2, SoundId::Hop3, SoundId::Hop4}, false, {}},
         {kPhraseKind, kSequential, {SoundId::Hop4, SoundId::Hop3, SoundId::Hop2, SoundId::Hop1}, false, {}},
-        {ToInt(MoveKind::ToLauncher), kSequential, {SoundId::Step1, SoundId::Step2, SoundId::Step3}, false, {}},
+        {ToInt(MoveKind::ToLauncher),
+         kSequential,
+         {SoundId::Step1, SoundId::Step2, SoundId::Step3},
+         false,
+         {}},
         {ToInt(MoveKind::Launch), kSequential, {SoundId::Jump3}, true, {1.2f}},
     };
     return {fallback};

@@ -52,7 +52,7 @@ struct VariantCursors {
 };
 
 class VariantPicker : public Behaviour {
-public:
+  public:
     static constexpr int kSequential = 0;
     static constexpr int kRandom = 1;
     // Kinds of the picker's key: move kinds, and 5 for the character sound.
@@ -93,10 +93,10 @@ public:
     static inline VariantCursors cursors;
     static void ResetCursors() { cursors = VariantCursors{}; }
 
-protected:
+  protected:
     void Awake() override { RebuildAliases(); }
 
-private:
+  private:
     std::optional<int> PickKind(int group, int kind, int beat, float& pitch, int mode);
 
     std::map<int, int> aliasMap_;

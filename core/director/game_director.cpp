@@ -63,7 +63,9 @@ constexpr const char* kIndexParam = "index";
 constexpr const char* kCountParam = "count";
 constexpr const char* kCharacterParam = "name";
 
-std::string Round10(int value) { return std::to_string(AnalyticsEvents::RoundDownToMultiple(value, 10)); }
+std::string Round10(int value) {
+    return std::to_string(AnalyticsEvents::RoundDownToMultiple(value, 10));
+}
 
 int LevelsPerWorld() {
     Ref<GameConfig> config = GameConfig::Instance();
@@ -75,7 +77,9 @@ int ChallengeCount() {
     return config.IsNull() ? 5 : config->challengeSettings.stageCount;
 }
 
-Ref<ProgressFacade> ProcessFacade() { return ProgressFacade::Instance(); }
+Ref<ProgressFacade> ProcessFacade() {
+    return ProgressFacade::Instance();
+}
 
 // The scene's run generator builds the board; when there is none, or its chunks cannot make a run,
 // the default level is played instead.
@@ -109,7 +113,9 @@ std::array<int, 2> GameDirector::ScreenSize() {
     return size;
 }
 
-PlayStats* GameDirector::GetPlayStats() const { return playSession ? &playSession->stats : nullptr; }
+PlayStats* GameDirector::GetPlayStats() const {
+    return playSession ? &playSession->stats : nullptr;
+}
 
 int GameDirector::LevelNumber() const {
     if (!levelParams_) return 0;
@@ -172,7 +178,9 @@ void GameDirector::OnDestroy() {
     if (g_instance.get() == this) PlaySceneLink::Clear();
 }
 
-void GameDirector::Start() { StartCoroutine(LevelStartRoutine()); }
+void GameDirector::Start() {
+    StartCoroutine(LevelStartRoutine());
+}
 
 void GameDirector::ApplySceneParameters(const ScreenArgs& args) {
     GameLog::Colored("game director: scene arguments", "#80C0FF");
@@ -248,9 +256,11 @@ void GameDirector::StartLevel() {
     } else if (IsLevelMode()) {
         boardSetup->Setup(BoardGrid::LoadLevel(levelParams_->name));
         if (!facade.IsNull()) {
-            AnalyticsParameters p{{kLevelParam, std::to_string(LevelNumber())},
-                                  {kPlaysParam, Round10(facade->GetLevelRecord(levelParams_->world, levelParams_->level).playCount)},
-                                  {kCompletedParam, Round10(facade->CountCompletedLevels())}};
+            AnalyticsParameters p{
+                {kLevelParam, std::to_string(LevelNumber())},
+                {kPlaysParam,
+                 Round10(facade->GetLevelRecord(levelParams_->world, levelParams_->level).playCount)},
+                {kCompletedParam, Round10(facade->CountCompletedLevels())}};
             AnalyticsEvents::LogEvent(kLevelStartEvent, &p);
         }
     } else if (IsRunMode()) {
@@ -289,7 +299,8 @@ void GameDirector::SetupCamera() {
 }
 
 void GameDirector::BeginSession() {
-    if (Require(playSession, "play session")) playSession->Begin(continueSnapshot_ ? &*continueSnapshot_ : nullptr);
+    if (Require(playSession, "play session"))
+        playSession->Begin(continueSnapshot_ ? &*continueSnapshot_ : nullptr);
 }
 
 void GameDirector::SubscribeCellEffects() {
@@ -309,7 +320,8 @@ void GameDirector::SubscribeAchievements() {
 // --- play states ---------------------------------------------------------------------------------
 
 void GameDirector::OnInput(int code) {
-    if (code == InputCode::kTap && Time::time() >= IntroTime + TapGuard && State == PlayState::kIntro) Ready();
+    if (code == InputCode::kTap && Time::time() >= IntroTime + TapGuard && State == PlayState::kIntro)
+        Ready();
 }
 
 void GameDirector::Ready() {
@@ -331,7 +343,9 @@ Coroutine GameDirector::QuickReadyRoutine() {
     BallReady.Raise(facade.IsNull() ? 0 : facade->GetSelectedCharacter());
 }
 
-void GameDirector::SkipIntro() { StartCoroutine(QuickReadyRoutine()); }
+void GameDirector::SkipIntro() {
+    StartCoroutine(QuickReadyRoutine());
+}
 
 void GameDirector::ResumeFromOverlay() {
     GameLog::Info("game director: resuming from the overlay");
@@ -380,7 +394,8 @@ void GameDirector::CompleteLevel() {
         nl = l;
     }
     Ref<ProgressFacade> facade = ProcessFacade();
-    if (!facade.IsNull() && nw >= 0 && facade->GetLevelBestProgress(nw, nl) == 0.0f) facade->SetLastLevel(nw, nl);
+    if (!facade.IsNull() && nw >= 0 && facade->GetLevelBestProgress(nw, nl) == 0.0f)
+        facade->SetLastLevel(nw, nl);
     Finish(true);
 }
 
@@ -461,7 +476,8 @@ void GameDirector::QuitToMenu(int value) {
     } else if (IsRunMode()) {
         AnalyticsEvents::LogEventWithParameter(kQuitEvent, kLevelParam, ArgKeys::kRunParams);
     } else if (IsChallengeMode()) {
-        AnalyticsEvents::LogEventWithParameter(kQuitEvent, kLevelParam, std::to_string(challengeParams_->type));
+        AnalyticsEvents::LogEventWithParameter(kQuitEvent, kLevelParam,
+                                               std::to_string(challengeParams_->type));
     }
     SceneLoader::LoadScene(1, false, table, true);
 }
@@ -477,12 +493,14 @@ void GameDirector::Restart(bool continueFromCheckpoint) {
             int tier = 0;
             if (ballMover && ballMover->view) {
                 Ref<GameConfig> config = GameConfig::Instance();
-                tier = config.IsNull() ? ScoreTiers::TierOf(ballMover->view->GetCell().y, 8)
-                                       : ScoreTiers::TierOf(ballMover->view->GetCell().y, config->boardGeometry);
+                tier = config.IsNull()
+                           ? ScoreTiers::TierOf(ballMover->view->GetCell().y, 8)
+                           : ScoreTiers::TierOf(ballMover->view->GetCell().y, config->boardGeometry);
             }
             AnalyticsParameters p{
                 {kLevelParam, std::to_string(LevelNumber())},
-                {kPlaysParam, Round10(facade->GetLevelRecord(levelParams_->world, levelParams_->level).playCount)},
+                {kPlaysParam,
+                 Round10(facade->GetLevelRecord(levelParams_->world, levelParams_->level).playCount)},
                 {kProgressParam, Round10(Mathf::RoundToInt(stats.progress * 100.0f))},
                 {kPickupsParam, Round10(stats.GetCollectedCount())},
                 {kTierParam, ScoreTiers::TierName(tier)},
@@ -549,7 +567,8 @@ void GameDirector::OnPickupReached(const CellRef& cell) {
         Ref<ProgressFacade> facade = ProcessFacade();
         bool earlier = false;
         if (!facade.IsNull() && IsLevelMode())
-            earlier = facade->IsLevelPickupCollected(levelParams_->world, levelParams_->level, cell->position);
+            earlier =
+                facade->IsLevelPickupCollected(levelParams_->world, levelParams_->level, cell->position);
         else if (!facade.IsNull() && IsRunMode())
             earlier = facade->IsDailyPickupCollected(cell->position);
         if (earlier) pickup.collected = true;
@@ -575,7 +594,8 @@ void GameDirector::LogLevelStart() {
         int index = levelParams_->level + levelParams_->world * LevelsPerWorld();
         AnalyticsEvents::LogEventWithParameter(kLevelStartedEvent, kIndexParam, std::to_string(index));
         if (stats && stats->purchasedLives > 0)
-            AnalyticsEvents::LogEventWithParameter(kLivesBoughtEvent, kCountParam, std::to_string(stats->purchasedLives));
+            AnalyticsEvents::LogEventWithParameter(kLivesBoughtEvent, kCountParam,
+                                                   std::to_string(stats->purchasedLives));
     }
     Ref<ProgressFacade> facade = ProcessFacade();
     int character = facade.IsNull() ? 0 : facade->GetSelectedCharacter();
@@ -590,7 +610,8 @@ void GameDirector::LogLevelEnd(bool won) {
     int plays = facade.IsNull() ? 0 : facade->GetDailyLevelRecord().playCount;
     int index = -1;
     if (IsLevelMode()) {
-        if (!facade.IsNull()) plays = facade->GetLevelRecord(levelParams_->world, levelParams_->level).playCount;
+        if (!facade.IsNull())
+            plays = facade->GetLevelRecord(levelParams_->world, levelParams_->level).playCount;
         index = levelParams_->level + levelParams_->world * LevelsPerWorld();
         if (stats && stats->purchasedLives > 0)
             AnalyticsEvents::LogEventWithParameter(kLivesUsedEvent, kCountParam,
@@ -599,8 +620,9 @@ void GameDirector::LogLevelEnd(bool won) {
     std::string playsText = Round10(plays);
     std::string progressText = Round10(Mathf::RoundToInt((stats ? stats->progress : 0.0f) * 100.0f));
     AnalyticsEvents::LogEventWithParameter(won ? kWonEvent : kLostEvent, kIndexParam, std::to_string(index));
-    std::string second = IsLevelMode() ? std::string(won ? kLevelWonPrefix : kLevelLostPrefix) + std::to_string(LevelNumber())
-                                       : std::string(won ? kRunWonEvent : kRunLostEvent);
+    std::string second =
+        IsLevelMode() ? std::string(won ? kLevelWonPrefix : kLevelLostPrefix) + std::to_string(LevelNumber())
+                      : std::string(won ? kRunWonEvent : kRunLostEvent);
     AnalyticsParameters p{{kProgressParam, progressText}};
     if (won) p[kPlaysParam] = playsText;
     AnalyticsEvents::LogEvent(second, &p);

@@ -50,7 +50,8 @@ void Engine::Shutdown() {
     EngineState& s = State();
     if (!s.world) return;
     s.world->Shutdown();
-    for (auto& hook : s.shutdownHooks) hook();
+    for (auto& hook : s.shutdownHooks)
+        hook();
     PlayerPrefs::Save();
     if (s.mixer) {
         s.mixer->StopRecording();
@@ -63,7 +64,9 @@ void Engine::Shutdown() {
     Prefabs::Clear();
 }
 
-bool Engine::IsBooted() { return static_cast<bool>(State().world); }
+bool Engine::IsBooted() {
+    return static_cast<bool>(State().world);
+}
 
 void Engine::RunFrame() {
     EngineState& s = State();
@@ -77,7 +80,8 @@ void Engine::RunFrame() {
 }
 
 void Engine::RunFrames(int count) {
-    for (int i = 0; i < count; ++i) RunFrame();
+    for (int i = 0; i < count; ++i)
+        RunFrame();
 }
 
 bool Engine::RunUntil(const std::function<bool()>& condition, int maxFrames) {
@@ -90,14 +94,27 @@ bool Engine::RunUntil(const std::function<bool()>& condition, int maxFrames) {
 
 void Engine::RunSeconds(double seconds) {
     double start = world().time().unscaledTime;
-    while (world().time().unscaledTime - start < seconds - 1e-9) RunFrame();
+    while (world().time().unscaledTime - start < seconds - 1e-9)
+        RunFrame();
 }
 
-World& Engine::world() { return *State().world; }
-Backend& Engine::backend() { return *State().backend; }
-Mixer* Engine::mixer() { return State().mixer.get(); }
-void Engine::AddShutdownHook(std::function<void()> hook) { State().shutdownHooks.push_back(std::move(hook)); }
-void Engine::RequestQuit() { State().quit = true; }
-bool Engine::quitRequested() { return State().quit || (State().backend && State().backend->quitRequested()); }
+World& Engine::world() {
+    return *State().world;
+}
+Backend& Engine::backend() {
+    return *State().backend;
+}
+Mixer* Engine::mixer() {
+    return State().mixer.get();
+}
+void Engine::AddShutdownHook(std::function<void()> hook) {
+    State().shutdownHooks.push_back(std::move(hook));
+}
+void Engine::RequestQuit() {
+    State().quit = true;
+}
+bool Engine::quitRequested() {
+    return State().quit || (State().backend && State().backend->quitRequested());
+}
 
 }  // namespace quorvel

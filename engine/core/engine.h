@@ -23,7 +23,7 @@ struct EngineOptions {
 };
 
 class Engine {
-public:
+  public:
     static void Boot(EngineOptions options = {});
     // Destroys the world's objects, saves the player preferences and forgets the backend.
     static void Shutdown();

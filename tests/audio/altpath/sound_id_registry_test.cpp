@@ -75,9 +75,10 @@ TEST_F(SoundIdRegistryTest, APlayedKeyKeepsAHandleTheOtherOperationsFind) {
     SoundIdRegistry::Stop("coin", kFx);
     SoundIdRegistry::Release("coin", kFx);
     const std::string h = std::to_string(v);
-    EXPECT_EQ(Traces(), (std::vector<std::string>{Line("played", "2 | 0.5 | 0.5 | 1 | -1 | 1"), Line("paused", h),
-                                                  Line("resumed", h), Line("volume", h + " | 0.25 | 0.25"),
-                                                  Line("stopped", h), Line("released", h)}));
+    EXPECT_EQ(Traces(),
+              (std::vector<std::string>{Line("played", "2 | 0.5 | 0.5 | 1 | -1 | 1"), Line("paused", h),
+                                        Line("resumed", h), Line("volume", h + " | 0.25 | 0.25"),
+                                        Line("stopped", h), Line("released", h)}));
     EXPECT_EQ(SoundIdRegistry::PlayingId("coin", kFx), 0);
 
     // Playing again gives a new handle.
@@ -123,7 +124,8 @@ TEST_F(SoundIdRegistryTest, ReleaseAllEmptiesTheKindAndTracesEveryId) {
     SoundIdRegistry::Register("x", SoundIdRegistry::kMusicClips);
     log_->Clear();
     SoundIdRegistry::ReleaseAll(kFx);
-    EXPECT_EQ(Traces(), (std::vector<std::string>{Line("released", "1"), Line("released", "2"), Line("all released")}));
+    EXPECT_EQ(Traces(),
+              (std::vector<std::string>{Line("released", "1"), Line("released", "2"), Line("all released")}));
     EXPECT_FALSE(SoundIdRegistry::HasKey("a", kFx));
     EXPECT_EQ(SoundIdRegistry::PlayingId("b", kFx), 0);
     EXPECT_EQ(SoundIdRegistry::Register("c", kFx), 1);

@@ -30,7 +30,8 @@ class PlaySceneSoundTest : public testing::EngineTest {
         EngineTest::SetUp();
         SoundBank::ResetForTests();
         // Silent clips stand in for the content, so that effects count as playing while they last.
-        SoundBank::SetClipLoader([](const std::string& name) { return AudioClip::Create(name, 8000, 1, 8000); });
+        SoundBank::SetClipLoader(
+            [](const std::string& name) { return AudioClip::Create(name, 8000, 1, 8000); });
         PlayScene::Register();
     }
     void TearDown() override {
@@ -54,8 +55,9 @@ class PlaySceneSoundTest : public testing::EngineTest {
             if (std::find(seen_.begin(), seen_.end(), e) != seen_.end() || !e->source()) continue;
             seen_.push_back(e);
             const auto& calls = e->source()->calls();
-            const auto play = std::find_if(calls.begin(), calls.end(),
-                                           [](const AudioSourceCall& c) { return c.kind == AudioSourceCall::Kind::Play; });
+            const auto play = std::find_if(calls.begin(), calls.end(), [](const AudioSourceCall& c) {
+                return c.kind == AudioSourceCall::Kind::Play;
+            });
             if (play != calls.end()) starts_.push_back({e->soundId, Time::frameCount(), play->dspTime});
         }
     }
@@ -108,7 +110,8 @@ TEST_F(PlaySceneSoundTest, ALevelSoundsFromItsIntroToItsWinAndItsRestartHasNoInt
     EXPECT_EQ(music->trackId, TrackId::Level1);
     EXPECT_NEAR(music->source()->startDspTime(), playDsp + 60.0 / 177.0, 1e-6);
 
-    const auto& introObject = *std::find_if(seen_.begin(), seen_.end(), [](const auto& e) { return e->soundId == SoundId::LevelIntro; });
+    const auto& introObject = *std::find_if(seen_.begin(), seen_.end(),
+                                            [](const auto& e) { return e->soundId == SoundId::LevelIntro; });
     EXPECT_TRUE(introObject->IsStopped()) << "play starting stops the intro";
 
     std::set<int> stepIds;
@@ -123,7 +126,8 @@ TEST_F(PlaySceneSoundTest, ALevelSoundsFromItsIntroToItsWinAndItsRestartHasNoInt
     }
     EXPECT_GT(steps, 10u);
     EXPECT_TRUE(stepIds.count(SoundId::Jump3)) << "the jump sequence reaches its last sound";
-    for (const auto& [frame, count] : perFrame) EXPECT_EQ(count, 1) << "frame " << frame;
+    for (const auto& [frame, count] : perFrame)
+        EXPECT_EQ(count, 1) << "frame " << frame;
     EXPECT_EQ(StartsOf(SoundId::LevelWon).size(), 1u);
     EXPECT_EQ(starts_.back().id, SoundId::LevelWon);
 

@@ -45,9 +45,9 @@ namespace quorvel {
 namespace {
 
 struct Heard {
-    int id;       // sound id, or music-clip id when `clip`
+    int id;  // sound id, or music-clip id when `clip`
     bool clip;
-    float time;   // unscaled start
+    float time;  // unscaled start
     std::shared_ptr<AudioObject> object;
 };
 
@@ -61,7 +61,8 @@ class SoundEventsTest : public testing::EngineTest {
         VariantPicker::ResetCursors();
         PlatformInfo::SetForTests(PlatformInfo::kPhone);
         // Silent clips in place of the content, long enough to count as playing for a while.
-        SoundBank::SetClipLoader([](const std::string& name) { return AudioClip::Create(name, 8000, 1, 8000); });
+        SoundBank::SetClipLoader(
+            [](const std::string& name) { return AudioClip::Create(name, 8000, 1, 8000); });
 
         Ref<GameObject> managers = GameObject::Create("Managers");
         Ref<SaveManager> save = managers->AddComponent<SaveManager>();
@@ -98,8 +99,10 @@ class SoundEventsTest : public testing::EngineTest {
         const int frames = std::max(1, static_cast<int>(std::ceil(seconds * 60.0f - 1e-3f)));
         for (int i = 0; i < frames; ++i) {
             Engine::RunFrame();
-            for (const auto& e : manager_->effects()) Note(e, e->soundId, false);
-            for (const auto& m : manager_->musicClips()) Note(m, m->musicId, true);
+            for (const auto& e : manager_->effects())
+                Note(e, e->soundId, false);
+            for (const auto& m : manager_->musicClips())
+                Note(m, m->musicId, true);
         }
     }
     void Note(const std::shared_ptr<AudioObject>& object, int id, bool clip) {
@@ -172,7 +175,8 @@ TEST_F(SoundEventsTest, TheIntroSoundsHalfASecondAfterTheLevelLoadsUnlessRestart
             continue;
         }
         ASSERT_EQ(CountHeard(SoundId::LevelIntro), 1u);
-        const auto at = std::find_if(heard_.begin(), heard_.end(), [](const Heard& h) { return h.id == SoundId::LevelIntro; });
+        const auto at = std::find_if(heard_.begin(), heard_.end(),
+                                     [](const Heard& h) { return h.id == SoundId::LevelIntro; });
         EXPECT_GE(at->time - loaded, 0.5f - 1e-4f);
         EXPECT_LE(at->time - loaded, 0.5f + 2.0f / 60.0f);
         // Play starting stops it.
@@ -226,7 +230,8 @@ TEST_F(SoundEventsTest, EveryGameEventSounds) {
         {"unlock", [] { CharacterShopScreen::UnlockShown.Raise(); }, {SoundId::UiConfirm}},
         {"card", [] { CharacterShopScreen::SelectedCardTapped.Raise(0); }, {SoundId::CharacterVoice}},
         {"spin", [] { RewardScreen::SpinStarted.Raise(); }, {SoundId::RewardSpin}},
-        {"prize", [] { RewardScreen::PrizeShown.Raise(); },
+        {"prize",
+         [] { RewardScreen::PrizeShown.Raise(); },
          {SoundId::Sparkle1, SoundId::Sparkle2, SoundId::Sparkle3, SoundId::Sparkle4}},
         {"lost", [&] { director_->PlayFinished.Raise(false); }, {SoundId::LevelLost}},
         {"lives after play", [&] { director_->LivesChanged.Raise(); }, {}},
@@ -257,7 +262,8 @@ TEST_F(SoundEventsTest, TheWinSoundFollowsTheCharactersMusicFlag) {
         Forget();
         director_->PlayFinished.Raise(true);
         Run(0.1f);
-        EXPECT_EQ(HeardIds(), (std::vector<int>{character == 4 ? SoundId::LevelWonFanfare : SoundId::LevelWon}));
+        EXPECT_EQ(HeardIds(),
+                  (std::vector<int>{character == 4 ? SoundId::LevelWonFanfare : SoundId::LevelWon}));
     }
 }
 
@@ -268,10 +274,29 @@ TEST_F(SoundEventsTest, EachModePlaysItsMusicOneBeatAhead) {
         int track;
     } cases[] = {
         {"level", [](ScreenArgs& a) { a.Set(ArgKeys::kLevelParams, LevelParams("w0_l0", 0, 0)); }, 21},
-        {"run", [](ScreenArgs& a) { a.Set(ArgKeys::kRunParams, RunParams(7, 1.0f, 1.0f, 1.0f, 10, 3, 1)); }, 23},
-        {"challenge 100", [](ScreenArgs& a) { ChallengeParams p; p.tempo = 100.0f; a.Set(ArgKeys::kChallengeParams, p); }, 11},
-        {"challenge 140", [](ScreenArgs& a) { ChallengeParams p; p.tempo = 140.0f; a.Set(ArgKeys::kChallengeParams, p); }, 12},
-        {"challenge 177", [](ScreenArgs& a) { ChallengeParams p; p.tempo = 177.0f; a.Set(ArgKeys::kChallengeParams, p); }, 21},
+        {"run", [](ScreenArgs& a) { a.Set(ArgKeys::kRunParams, RunParams(7, 1.0f, 1.0f, 1.0f, 10, 3, 1)); },
+         23},
+        {"challenge 100",
+         [](ScreenArgs& a) {
+             ChallengeParams p;
+             p.tempo = 100.0f;
+             a.Set(ArgKeys::kChallengeParams, p);
+         },
+         11},
+        {"challenge 140",
+         [](ScreenArgs& a) {
+             ChallengeParams p;
+             p.tempo = 140.0f;
+             a.Set(ArgKeys::kChallengeParams, p);
+         },
+         12},
+        {"challenge 177",
+         [](ScreenArgs& a) {
+             ChallengeParams p;
+             p.tempo = 177.0f;
+             a.Set(ArgKeys::kChallengeParams, p);
+         },
+         21},
     };
     for (const auto& c : cases) {
         ApplyArgs(c.args);
@@ -280,7 +305,8 @@ TEST_F(SoundEventsTest, EachModePlaysItsMusicOneBeatAhead) {
         director_->PlayStarted.Raise();
         std::shared_ptr<TrackObject> track = Track(c.track);
         ASSERT_TRUE(track) << c.what;
-        EXPECT_NEAR(track->source()->startDspTime(), now + clock_->GetTempo().GetBeatLength(), 1e-9) << c.what;
+        EXPECT_NEAR(track->source()->startDspTime(), now + clock_->GetTempo().GetBeatLength(), 1e-9)
+            << c.what;
         director_->PlayFinished.Raise(true);
         Run(0.1f);
     }
@@ -386,7 +412,8 @@ TEST_F(SoundEventsTest, APresentClipFileStandsInForItsSoundAndIsStoppedLikeIt) {
     EXPECT_EQ(CountHeard(SoundId::LevelIntro), 0u);
     ASSERT_FALSE(manager_->musicClips().empty());
     director_->PlayStarted.Raise();
-    for (const auto& clip : manager_->musicClips()) EXPECT_TRUE(clip->IsStopped());
+    for (const auto& clip : manager_->musicClips())
+        EXPECT_TRUE(clip->IsStopped());
 }
 
 TEST_F(SoundEventsTest, TheNoticeStaysQuietOverTheMenuScreen) {
@@ -418,9 +445,9 @@ TEST_F(SoundEventsTest, DisablingRemovesTheScreenHandlersAndEnablingAddsThemAndT
         return GameObject::Create("Attached");
     });
     const auto handlers = [] {
-        return ScreenBase::SoundRequested.size() + ScreenBase::ScreenHidden.size() + ItemShopScreen::Hidden.size() +
-               AdvertManager::FullScreenAdChanged.size() + ResultsScreen::CoinCountStarted.size() +
-               StaticEventRaiser::Raised.size();
+        return ScreenBase::SoundRequested.size() + ScreenBase::ScreenHidden.size() +
+               ItemShopScreen::Hidden.size() + AdvertManager::FullScreenAdChanged.size() +
+               ResultsScreen::CoinCountStarted.size() + StaticEventRaiser::Raised.size();
     };
     const std::size_t before = handlers();
     events_->SetEnabled(false);

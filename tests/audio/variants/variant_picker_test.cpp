@@ -53,7 +53,8 @@ class VariantPickerTest : public testing::EngineTest {
         return p;
     }
 
-    std::optional<int> Pick(VariantPicker& p, int kind, int beat, float* pitchOut = nullptr, int group = kChar) {
+    std::optional<int> Pick(VariantPicker& p, int kind, int beat, float* pitchOut = nullptr,
+                            int group = kChar) {
         float pitch = -1.0f;
         std::optional<int> id = p.Pick(group, StepInfo(static_cast<MoveKind>(kind), beat), pitch, 0);
         if (pitchOut) *pitchOut = pitch;
@@ -102,7 +103,8 @@ TEST_F(VariantPickerTest, TheSequenceRestartsBeforeItsLastIdAndTakesItsPitches) 
     VariantPicker::ResetCursors();
     auto q = Make({Table(kChar, {Row(1, {10, 11}, {1.0f, 1.1f, 1.2f, 1.3f})})});
     ids.clear();
-    for (int beat = 1; beat <= 5; ++beat) ids.push_back(Pick(*q, 1, beat).value_or(-1));
+    for (int beat = 1; beat <= 5; ++beat)
+        ids.push_back(Pick(*q, 1, beat).value_or(-1));
     EXPECT_EQ(ids, (std::vector<int>{10, 11, 11, 10, 11}));
 }
 
@@ -164,12 +166,14 @@ TEST_F(VariantPickerTest, EmptyListsAndMissingTablesAreSilent) {
         EXPECT_EQ(Pick(*p, kind, kind * 5, &pitch), std::nullopt) << "kind " << kind;
     }
     auto none = Make({});
-    for (int kind : {1, 2, 3, 4}) EXPECT_EQ(Pick(*none, kind, 100 + kind * 5), std::nullopt) << "kind " << kind;
+    for (int kind : {1, 2, 3, 4})
+        EXPECT_EQ(Pick(*none, kind, 100 + kind * 5), std::nullopt) << "kind " << kind;
 }
 
 TEST_F(VariantPickerTest, APhraseIndexLeftByALongerTableIsCheckedAgainstTheCurrentOne) {
     std::vector<VariantRow> many;
-    for (int i = 1; i <= 6; ++i) many.push_back(Row(2, {i * 100, i * 100 + 1}));
+    for (int i = 1; i <= 6; ++i)
+        many.push_back(Row(2, {i * 100, i * 100 + 1}));
     auto p = Make({Table(1, many), Table(2, {Row(2, {900, 901})})});
     // Walk the first character into a high phrase index, then step the second on the next beat.
     int beat = 0;
@@ -196,8 +200,8 @@ TEST_F(VariantPickerTest, AliasLoopsEndSilentlyAndDuplicatesKeepTheFirst) {
 TEST_F(VariantPickerTest, TheShippedTablesSoundEveryMoveKind) {
     auto p = Make({});
     p->UseDefaultTables();
-    for (MoveKind kind : {MoveKind::Hop, MoveKind::Jump, MoveKind::Climb, MoveKind::ToLauncher, MoveKind::Launch,
-                          MoveKind::Slide, MoveKind::JumpDown, MoveKind::HopDown})
+    for (MoveKind kind : {MoveKind::Hop, MoveKind::Jump, MoveKind::Climb, MoveKind::ToLauncher,
+                          MoveKind::Launch, MoveKind::Slide, MoveKind::JumpDown, MoveKind::HopDown})
         EXPECT_TRUE(Pick(*p, ToInt(kind), 1 + 3 * ToInt(kind), nullptr, 0).has_value()) << ToInt(kind);
     EXPECT_EQ(log_->Count(LogType::Warning), 0u);
 }
