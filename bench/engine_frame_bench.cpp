@@ -7,26 +7,9 @@
 #include <filesystem>
 #include <new>
 
+#include "bench/allocation_counter.h"
 #include "core/beat/beat_clock.h"
 #include "engine/core/engine.h"
-
-namespace {
-
-std::atomic<long long> g_allocations{0};
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -78,12 +61,12 @@ void BM_BeatClockTick(benchmark::State& state) {
     clock->StartClock();
     Engine::RunFrames(10);
     long long frames = 0;
-    long long before = g_allocations.load();
+    long long before = quorvel::bench::allocations.load();
     for (auto _ : state) {
         Engine::RunFrame();
         ++frames;
     }
-    long long allocations = g_allocations.load() - before;
+    long long allocations = quorvel::bench::allocations.load() - before;
     state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocations) / frames : 0.0;
     state.counters["beats"] = static_cast<double>(listeners[0].beats);
     Engine::Shutdown();

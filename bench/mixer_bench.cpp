@@ -8,29 +8,12 @@
 #include <new>
 #include <vector>
 
+#include "bench/allocation_counter.h"
 #include "engine/audio/audio_source.h"
 #include "engine/audio/mixer.h"
 #include "engine/core/engine.h"
 #include "engine/object/game_object.h"
 #include "engine/random/seeded_random.h"
-
-namespace {
-
-std::atomic<long long> g_allocations{0};
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -83,14 +66,14 @@ void BM_Mixer32SourcesOneBuffer(benchmark::State& state) {
         mixer.Render(out.data(), kBufferFrames);  // warm-up
 
     long long buffers = 0;
-    const long long before = g_allocations.load();
+    const long long before = quorvel::bench::allocations.load();
     for (auto _ : state) {
         mixer.Render(out.data(), kBufferFrames);
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
         ++buffers;
     }
-    const long long allocations = g_allocations.load() - before;
+    const long long allocations = quorvel::bench::allocations.load() - before;
     // Time spent over audio time produced: below 1 keeps up with the sound card.
     state.counters["fraction_of_real_time"] = benchmark::Counter(
         static_cast<double>(buffers) * 0.010, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);

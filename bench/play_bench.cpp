@@ -8,6 +8,7 @@
 #include <fstream>
 #include <new>
 
+#include "bench/allocation_counter.h"
 #include "core/autoplay/play_driver.h"
 #include "core/beat/beat_clock.h"
 #include "core/director/game_director.h"
@@ -15,22 +16,6 @@
 #include "engine/core/engine.h"
 #include "engine/io/resources.h"
 #include "ui/scene/scene_loader.h"
-
-namespace {
-std::atomic<long long> g_allocations{0};
-}
-
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -76,10 +61,10 @@ void BM_PlaySceneFrame2000Columns(benchmark::State& state) {
 
     Ref<BeatClock> clock = GameDirector::Instance()->beatClock;
     int beatBefore = clock->GetTempo().NearestBeatIndex(clock->GetCurrentTime());
-    long long allocationsBefore = g_allocations.load();
+    long long allocationsBefore = quorvel::bench::allocations.load();
     for (auto _ : state)
         Engine::RunFrame();
-    long long allocations = g_allocations.load() - allocationsBefore;
+    long long allocations = quorvel::bench::allocations.load() - allocationsBefore;
     int beats = clock->GetTempo().NearestBeatIndex(clock->GetCurrentTime()) - beatBefore;
     state.counters["beats"] = beats;
     state.counters["allocs_per_beat"] = beats > 0 ? static_cast<double>(allocations) / beats : 0.0;
