@@ -14,10 +14,7 @@
 
 #include "core/autoplay/play_driver.h"
 #include "core/autoplay/play_reporter.h"
-#include "core/catalog/content_catalog.h"
-#include "core/director/play_scene.h"
 #include "core/judge/tap_timing_judge.h"
-#include "core/modes/play_modes.h"
 #include "core/startup/startup_sequence.h"
 #include "engine/backend/backend_factory.h"
 #include "engine/backend/window_backend.h"
@@ -27,7 +24,10 @@
 #include "engine/io/resources.h"
 #include "engine/log/debug.h"
 #include "engine/scene/scene_manager.h"
-#include "ui/scene/scene_loader.h"
+#include "model/catalog/content_catalog.h"
+#include "model/modes/play_modes.h"
+#include "scenes/play/play_scene.h"
+#include "ui/framework/scene_loader.h"
 
 #ifndef QUORVEL_VERSION
 #define QUORVEL_VERSION "0.0.0"

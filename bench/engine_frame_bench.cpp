@@ -8,8 +8,8 @@
 #include <new>
 
 #include "bench/allocation_counter.h"
-#include "core/beat/beat_clock.h"
 #include "engine/core/engine.h"
+#include "model/beat/beat_clock.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "core/board/board_grid.h"
-#include "core/level/level_codec.h"
+#include "model/board/board_grid.h"
+#include "model/level/level_codec.h"
 
 namespace {
 

@@ -10,12 +10,12 @@
 
 #include "bench/allocation_counter.h"
 #include "core/autoplay/play_driver.h"
-#include "core/beat/beat_clock.h"
 #include "core/director/game_director.h"
-#include "core/director/play_scene.h"
 #include "engine/core/engine.h"
 #include "engine/io/resources.h"
-#include "ui/scene/scene_loader.h"
+#include "model/beat/beat_clock.h"
+#include "scenes/play/play_scene.h"
+#include "ui/framework/scene_loader.h"
 
 namespace {
 

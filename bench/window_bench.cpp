@@ -10,15 +10,15 @@
 #include "core/autoplay/play_driver.h"
 #include "core/camera/camera_fitter.h"
 #include "core/director/game_director.h"
-#include "core/director/play_scene.h"
 #include "engine/backend/backend_factory.h"
 #include "engine/backend/window_backend.h"
 #include "engine/core/engine.h"
 #include "engine/io/resources.h"
 #include "engine/render/camera.h"
 #include "engine/scene/scene_manager.h"
+#include "scenes/play/play_scene.h"
 #include "tools/artgen/default_sprites.h"
-#include "ui/scene/scene_loader.h"
+#include "ui/framework/scene_loader.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "core/level/level_codec.h"
+#include "model/level/level_codec.h"
 
 namespace {
 

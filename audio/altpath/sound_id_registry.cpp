@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "audio/altpath/sound_trace_log.h"
-#include "core/log/game_log.h"
+#include "model/log/game_log.h"
 
 namespace quorvel {
 

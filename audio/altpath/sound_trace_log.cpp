@@ -5,8 +5,8 @@
 #include <cmath>
 #include <sstream>
 
-#include "core/log/game_log.h"
 #include "engine/log/debug.h"
+#include "model/log/game_log.h"
 
 namespace quorvel {
 

@@ -2,10 +2,10 @@
 // the group volumes that read the current bank.
 #include "audio/bank/sound_bank.h"
 
-#include "core/log/game_log.h"
 #include "engine/core/world.h"
 #include "engine/object/game_object.h"
 #include "engine/object/transform.h"
+#include "model/log/game_log.h"
 
 namespace quorvel {
 

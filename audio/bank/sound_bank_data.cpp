@@ -10,8 +10,8 @@
 #include <set>
 
 #include "audio/bank/sound_bank.h"
-#include "core/log/game_log.h"
 #include "engine/io/resources.h"
+#include "model/log/game_log.h"
 #include "platform/serializer/json_values.h"
 
 namespace quorvel {

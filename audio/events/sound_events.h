@@ -8,11 +8,11 @@
 #include <optional>
 #include <string>
 
-#include "core/ball/move_kind.h"
 #include "core/director/game_director.h"
 #include "engine/coroutine/coroutine.h"
 #include "engine/object/component.h"
 #include "engine/scene/prefab.h"
+#include "model/board/move_kind.h"
 
 namespace quorvel {
 

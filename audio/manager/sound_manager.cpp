@@ -8,14 +8,14 @@
 
 #include "audio/altpath/sound_id_registry.h"
 #include "audio/bank/sound_bank.h"
-#include "core/beat/beat_clock.h"
-#include "core/log/game_log.h"
 #include "engine/audio/wav.h"
 #include "engine/core/engine.h"
 #include "engine/core/world.h"
 #include "engine/io/application.h"
 #include "engine/io/files.h"
 #include "engine/object/game_object.h"
+#include "model/beat/beat_clock.h"
+#include "model/log/game_log.h"
 #include "save/facade/progress_facade.h"
 
 namespace quorvel {

@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "core/log/game_log.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/math/mathf.h"
 #include "engine/object/game_object.h"
+#include "model/log/game_log.h"
 #include "save/facade/progress_facade.h"
 
 namespace quorvel {

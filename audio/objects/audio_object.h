@@ -4,11 +4,11 @@
 
 #include <memory>
 
-#include "core/beat/beat_clock.h"
 #include "engine/audio/audio_source.h"
 #include "engine/coroutine/coroutine.h"
 #include "engine/object/component.h"
 #include "engine/object/event.h"
+#include "model/beat/beat_clock.h"
 
 namespace quorvel {
 

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "audio/objects/audio_object.h"
-#include "core/log/game_log.h"
 #include "engine/math/mathf.h"
+#include "model/log/game_log.h"
 
 namespace quorvel {
 

@@ -7,7 +7,7 @@
 #include "audio/bank/audio_item.h"
 #include "audio/bank/sound_bank.h"
 #include "audio/objects/track_object.h"
-#include "core/log/game_log.h"
+#include "model/log/game_log.h"
 
 namespace quorvel {
 

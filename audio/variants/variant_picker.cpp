@@ -6,8 +6,8 @@
 #include <string>
 
 #include "audio/bank/sound_ids.h"
-#include "core/log/game_log.h"
 #include "engine/random/random.h"
+#include "model/log/game_log.h"
 
 namespace quorvel {
 

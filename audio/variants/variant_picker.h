@@ -8,8 +8,8 @@
 #include <set>
 #include <vector>
 
-#include "core/ball/move_kind.h"
 #include "engine/object/component.h"
+#include "model/board/move_kind.h"
 
 namespace quorvel {
 

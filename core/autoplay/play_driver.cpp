@@ -2,10 +2,10 @@
 // of the next frame.
 #include "core/autoplay/play_driver.h"
 
-#include "core/beat/beat_clock.h"
 #include "core/director/game_director.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
+#include "model/beat/beat_clock.h"
 
 namespace quorvel {
 

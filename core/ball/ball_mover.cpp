@@ -8,17 +8,17 @@
 
 #include "core/ball/ball_view.h"
 #include "core/ball/move_rules.h"
-#include "core/board/score_tiers.h"
 #include "core/board_view/board_setup.h"
-#include "core/catalog/content_catalog.h"
-#include "core/config/game_config.h"
 #include "core/director/game_director.h"
-#include "core/log/game_log.h"
 #include "core/session/play_session.h"
 #include "engine/math/quaternion.h"
 #include "engine/object/game_object.h"
 #include "engine/object/transform.h"
 #include "engine/scene/prefab.h"
+#include "model/board/score_tiers.h"
+#include "model/catalog/content_catalog.h"
+#include "model/config/game_config.h"
+#include "model/log/game_log.h"
 #include "save/facade/progress_facade.h"
 
 namespace quorvel {

@@ -6,13 +6,13 @@
 #include <memory>
 #include <vector>
 
-#include "core/ball/move_kind.h"
-#include "core/beat/beat_clock.h"
-#include "core/board/board_grid.h"
-#include "core/board/grid_point.h"
 #include "core/input/input_controller.h"
 #include "engine/object/component.h"
 #include "engine/object/event.h"
+#include "model/beat/beat_clock.h"
+#include "model/board/board_grid.h"
+#include "model/board/grid_point.h"
+#include "model/board/move_kind.h"
 
 namespace quorvel {
 

@@ -8,11 +8,7 @@
 #include "audio/bank/sound_bank.h"
 #include "core/ball/ball_mover.h"
 #include "core/ball/hop_curve_table.h"
-#include "core/beat/beat_clock.h"
-#include "core/catalog/content_catalog.h"
-#include "core/config/game_config.h"
 #include "core/director/game_director.h"
-#include "core/log/game_log.h"
 #include "engine/animation/animator.h"
 #include "engine/core/time.h"
 #include "engine/math/mathf.h"
@@ -22,6 +18,10 @@
 #include "engine/random/random.h"
 #include "fx/character/ball_break_effect.h"
 #include "fx/character/character_sprite_animator.h"
+#include "model/beat/beat_clock.h"
+#include "model/catalog/content_catalog.h"
+#include "model/config/game_config.h"
+#include "model/log/game_log.h"
 #include "save/facade/progress_facade.h"
 
 namespace quorvel {

@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "audio/bank/audio_item.h"
-#include "core/ball/move_kind.h"
-#include "core/board/board_cell.h"
-#include "core/board/grid_point.h"
 #include "engine/coroutine/coroutine.h"
 #include "engine/math/vector.h"
 #include "engine/object/component.h"
 #include "engine/scene/prefab.h"
+#include "model/board/board_cell.h"
+#include "model/board/grid_point.h"
+#include "model/board/move_kind.h"
 
 namespace quorvel {
 

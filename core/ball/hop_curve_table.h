@@ -6,9 +6,9 @@
 #include <map>
 #include <vector>
 
-#include "core/ball/move_kind.h"
 #include "engine/math/animation_curve.h"
 #include "engine/object/component.h"
+#include "model/board/move_kind.h"
 
 namespace quorvel {
 

@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "core/ball/move_kind.h"
-#include "core/board/board_grid.h"
-#include "core/board/grid_point.h"
+#include "model/board/board_grid.h"
+#include "model/board/grid_point.h"
+#include "model/board/move_kind.h"
 
 namespace quorvel {
 

@@ -3,10 +3,10 @@
 
 #include <cstdint>
 
-#include "core/config/game_config.h"
-#include "core/log/game_log.h"
 #include "engine/core/world.h"
 #include "engine/ui/text_label.h"
+#include "model/config/game_config.h"
+#include "model/log/game_log.h"
 
 namespace quorvel {
 

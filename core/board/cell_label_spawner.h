@@ -6,10 +6,10 @@
 #include <string>
 #include <string_view>
 
-#include "core/board/grid_point.h"
 #include "engine/object/component.h"
 #include "engine/object/game_object.h"
 #include "engine/scene/prefab.h"
+#include "model/board/grid_point.h"
 
 namespace quorvel {
 

@@ -5,11 +5,11 @@
 
 #include "core/ball/ball_mover.h"
 #include "core/ball/ball_view.h"
-#include "core/board/score_tiers.h"
-#include "core/catalog/content_catalog.h"
 #include "core/director/game_director.h"
-#include "core/log/game_log.h"
 #include "engine/core/world.h"
+#include "model/board/score_tiers.h"
+#include "model/catalog/content_catalog.h"
+#include "model/log/game_log.h"
 
 namespace quorvel {
 

@@ -7,16 +7,16 @@
 #include <memory>
 #include <optional>
 
-#include "core/beat/beat_clock.h"
-#include "core/board/board_cell.h"
-#include "core/board/board_grid.h"
-#include "core/board/grid_point.h"
 #include "core/board_view/board_view.h"
 #include "core/board_view/tile_view.h"
-#include "core/config/game_config.h"
 #include "engine/object/component.h"
 #include "engine/object/event.h"
 #include "engine/scene/prefab.h"
+#include "model/beat/beat_clock.h"
+#include "model/board/board_cell.h"
+#include "model/board/board_grid.h"
+#include "model/board/grid_point.h"
+#include "model/config/game_config.h"
 
 namespace quorvel {
 

@@ -3,16 +3,16 @@
 
 #include <cstdint>
 
-#include "core/board/score_tiers.h"
-#include "core/catalog/content_catalog.h"
 #include "core/director/game_director.h"
-#include "core/log/game_log.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/math/mathf.h"
 #include "engine/random/random.h"
 #include "engine/ui/canvas_group.h"
 #include "fx/effects/mesh_rebuilder.h"
+#include "model/board/score_tiers.h"
+#include "model/catalog/content_catalog.h"
+#include "model/log/game_log.h"
 
 namespace quorvel {
 

@@ -7,15 +7,15 @@
 #include <memory>
 #include <vector>
 
-#include "core/board/board_cell.h"
-#include "core/board/board_grid.h"
-#include "core/board/grid_point.h"
-#include "core/board/insertion_ordered.h"
 #include "core/board_view/tile_view.h"
-#include "core/config/game_config.h"
 #include "engine/object/component.h"
 #include "engine/object/game_object.h"
 #include "engine/scene/prefab.h"
+#include "model/board/board_cell.h"
+#include "model/board/board_grid.h"
+#include "model/board/grid_point.h"
+#include "model/board/insertion_ordered.h"
+#include "model/config/game_config.h"
 
 namespace quorvel {
 

@@ -4,10 +4,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "core/board/score_tiers.h"
-#include "core/catalog/content_catalog.h"
 #include "core/director/game_director.h"
-#include "core/log/game_log.h"
 #include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/math/mathf.h"
@@ -15,9 +12,12 @@
 #include "engine/scene/prefab.h"
 #include "fx/effects/animated_reveal.h"
 #include "fx/effects/mesh_rebuilder.h"
+#include "model/board/score_tiers.h"
+#include "model/catalog/content_catalog.h"
+#include "model/log/game_log.h"
 #include "save/effects_preset/effects_preset_setting.h"
 #include "save/facade/progress_facade.h"
-#include "ui/screens/state_swap_visual.h"
+#include "ui/framework/state_swap_visual.h"
 
 namespace quorvel {
 

@@ -5,7 +5,6 @@
 #include <memory>
 #include <vector>
 
-#include "core/board/board_cell.h"
 #include "engine/math/color.h"
 #include "engine/math/vector.h"
 #include "engine/object/component.h"
@@ -13,6 +12,7 @@
 #include "engine/particles/particle_system.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/graphic.h"
+#include "model/board/board_cell.h"
 
 namespace quorvel {
 

@@ -9,12 +9,12 @@
 #include "core/board_view/board_setup.h"
 #include "core/board_view/board_view.h"
 #include "core/board_view/tile_view.h"
-#include "core/config/game_config.h"
 #include "core/director/game_director.h"
-#include "core/log/game_log.h"
 #include "engine/object/game_object.h"
 #include "engine/object/transform.h"
 #include "fx/camera/camera_intro_motion.h"
+#include "model/config/game_config.h"
+#include "model/log/game_log.h"
 
 namespace quorvel {
 

@@ -7,14 +7,14 @@
 #include <optional>
 #include <string>
 
-#include "core/board/board_cell.h"
-#include "core/board/grid_point.h"
 #include "core/input/input_controller.h"
-#include "core/modes/play_modes.h"
 #include "core/session/play_stats.h"
 #include "engine/object/event.h"
 #include "engine/scene/prefab.h"
-#include "ui/scene/screen_args.h"
+#include "model/board/board_cell.h"
+#include "model/board/grid_point.h"
+#include "model/modes/play_modes.h"
+#include "ui/framework/screen_args.h"
 
 namespace quorvel {
 

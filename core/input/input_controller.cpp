@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "core/director/game_director.h"
-#include "core/log/game_log.h"
 #include "engine/input/input.h"
 #include "engine/io/player_prefs.h"
-#include "services/analytics/analytics_events.h"
+#include "model/analytics/analytics_events.h"
+#include "model/log/game_log.h"
 
 namespace quorvel {
 

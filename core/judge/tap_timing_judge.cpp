@@ -7,9 +7,9 @@
 #include "core/ball/ball_view.h"
 #include "core/board/cell_label_spawner.h"
 #include "core/board_view/board_setup.h"
-#include "core/config/game_config.h"
 #include "core/director/game_director.h"
-#include "core/log/game_log.h"
+#include "model/config/game_config.h"
+#include "model/log/game_log.h"
 
 namespace quorvel {
 

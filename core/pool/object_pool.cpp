@@ -3,10 +3,10 @@
 
 #include <string>
 
-#include "core/log/game_log.h"
 #include "engine/core/world.h"
 #include "fx/effects/light_fade_out.h"
 #include "fx/effects/particle_auto_destroy.h"
+#include "model/log/game_log.h"
 
 namespace quorvel {
 

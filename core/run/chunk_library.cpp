@@ -3,9 +3,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/log/game_log.h"
 #include "engine/core/world.h"
 #include "engine/io/resources.h"
+#include "model/log/game_log.h"
 
 namespace quorvel {
 

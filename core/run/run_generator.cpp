@@ -3,10 +3,10 @@
 
 #include <algorithm>
 
-#include "core/log/game_log.h"
 #include "core/run/chunk_library.h"
 #include "core/run/list_shuffle.h"
 #include "engine/core/world.h"
+#include "model/log/game_log.h"
 
 namespace quorvel {
 

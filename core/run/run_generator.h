@@ -11,10 +11,10 @@
 #include <string_view>
 #include <vector>
 
-#include "core/board/board_grid.h"
-#include "core/modes/play_modes.h"
 #include "engine/object/component.h"
 #include "engine/random/seeded_random.h"
+#include "model/board/board_grid.h"
+#include "model/modes/play_modes.h"
 
 namespace quorvel {
 

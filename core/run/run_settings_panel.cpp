@@ -6,11 +6,11 @@
 #include <memory>
 #include <optional>
 
-#include "core/level/level_codec.h"
-#include "core/log/game_log.h"
-#include "core/modes/play_modes.h"
 #include "engine/io/player_prefs.h"
-#include "ui/scene/scene_loader.h"
+#include "model/level/level_codec.h"
+#include "model/log/game_log.h"
+#include "model/modes/play_modes.h"
+#include "ui/framework/scene_loader.h"
 
 namespace quorvel {
 

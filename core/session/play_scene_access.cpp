@@ -9,8 +9,8 @@
 #include "core/board_view/board_view.h"
 #include "core/board_view/tile_view.h"
 #include "core/director/game_director.h"
-#include "core/log/game_log.h"
 #include "core/session/play_session.h"
+#include "model/log/game_log.h"
 
 namespace quorvel {
 

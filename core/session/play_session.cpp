@@ -11,16 +11,16 @@
 #include <string>
 #include <vector>
 
-#include "core/board/board_grid.h"
-#include "core/board/score_tiers.h"
-#include "core/catalog/content_catalog.h"
-#include "core/config/game_config.h"
 #include "core/director/game_director.h"
-#include "core/log/game_log.h"
 #include "core/session/session_services.h"
 #include "engine/math/mathf.h"
+#include "model/analytics/analytics_events.h"
+#include "model/board/board_grid.h"
+#include "model/board/score_tiers.h"
+#include "model/catalog/content_catalog.h"
+#include "model/config/game_config.h"
+#include "model/log/game_log.h"
 #include "save/facade/progress_facade.h"
-#include "services/analytics/analytics_events.h"
 
 namespace quorvel {
 

@@ -6,11 +6,11 @@
 #include <memory>
 #include <optional>
 
-#include "core/board/board_cell.h"
-#include "core/board/grid_point.h"
 #include "core/session/play_stats.h"
 #include "engine/object/component.h"
 #include "engine/object/event.h"
+#include "model/board/board_cell.h"
+#include "model/board/grid_point.h"
 
 namespace quorvel {
 

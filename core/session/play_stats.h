@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "core/board/grid_point.h"
+#include "model/board/grid_point.h"
 
 namespace quorvel {
 

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "services/analytics/analytics_events.h"
+#include "model/analytics/analytics_events.h"
 #include "services/gameservices/game_center_service.h"
 
 namespace quorvel {

@@ -1,8 +1,8 @@
 // ControllerModeSwitch: the start-up check.
 #include "core/startup/controller_mode_switch.h"
 
-#include "core/log/game_log.h"
 #include "engine/object/game_object.h"
+#include "model/log/game_log.h"
 
 namespace quorvel {
 

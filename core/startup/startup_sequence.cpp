@@ -4,9 +4,9 @@
 #include <optional>
 #include <string>
 
-#include "core/log/game_log.h"
 #include "engine/io/application.h"
-#include "services/analytics/analytics_events.h"
+#include "model/analytics/analytics_events.h"
+#include "model/log/game_log.h"
 
 namespace quorvel {
 

@@ -3,11 +3,11 @@
 
 #include <exception>
 
-#include "core/log/game_log.h"
 #include "engine/math/color.h"
 #include "engine/object/game_object.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/graphic.h"
+#include "model/log/game_log.h"
 
 namespace quorvel {
 

@@ -10,7 +10,7 @@
 #include <mutex>
 #include <stdexcept>
 
-#include "core/log/game_log.h"
+#include "model/log/game_log.h"
 #include "save/cipher/base64.h"
 
 namespace quorvel {

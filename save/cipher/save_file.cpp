@@ -3,8 +3,8 @@
 
 #include <exception>
 
-#include "core/log/game_log.h"
 #include "engine/io/files.h"
+#include "model/log/game_log.h"
 #include "save/cipher/save_cipher.h"
 
 namespace quorvel {

@@ -4,7 +4,7 @@
 #include <span>
 #include <utility>
 
-#include "core/log/game_log.h"
+#include "model/log/game_log.h"
 
 namespace quorvel {
 

@@ -5,10 +5,10 @@
 #include <exception>
 #include <utility>
 
-#include "core/log/game_log.h"
 #include "engine/clock/date_time.h"
 #include "engine/clock/wall_clock.h"
 #include "engine/ui/text_label.h"
+#include "model/log/game_log.h"
 #include "platform/cloud/cloud_documents.h"
 #include "save/cloud/progress_score.h"
 #include "save/manager/save_manager.h"

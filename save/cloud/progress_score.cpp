@@ -3,9 +3,9 @@
 
 #include <cstdint>
 
-#include "core/catalog/content_catalog.h"
-#include "core/config/game_config.h"
-#include "core/log/game_log.h"
+#include "model/catalog/content_catalog.h"
+#include "model/config/game_config.h"
+#include "model/log/game_log.h"
 
 namespace quorvel {
 

@@ -5,9 +5,9 @@
 #include <stdexcept>
 #include <utility>
 
-#include "core/log/game_log.h"
 #include "engine/io/files.h"
 #include "engine/random/random.h"
+#include "model/log/game_log.h"
 #include "save/cloud/cloud_record.h"
 #include "save/cloud/cloud_save_sync.h"
 #include "save/manager/save_manager.h"

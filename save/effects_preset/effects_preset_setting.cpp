@@ -3,8 +3,8 @@
 
 #include <utility>
 
-#include "core/log/game_log.h"
 #include "engine/core/world.h"
+#include "model/log/game_log.h"
 #include "save/facade/progress_facade.h"
 #include "save/manager/save_store.h"
 #include "save/record/game_data.h"

@@ -4,9 +4,9 @@
 #include <mutex>
 #include <utility>
 
-#include "core/log/game_log.h"
 #include "engine/core/engine.h"
 #include "engine/core/world.h"
+#include "model/log/game_log.h"
 #include "save/facade/clamped_add.h"
 #include "save/manager/save_manager.h"
 #include "save/manager/save_store.h"

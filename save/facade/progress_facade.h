@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "core/board/grid_point.h"
 #include "engine/object/component.h"
 #include "engine/object/event.h"
+#include "model/board/grid_point.h"
 #include "save/record/game_data.h"
 #include "save/rules/run_stats.h"
 

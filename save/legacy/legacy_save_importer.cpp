@@ -13,15 +13,15 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "core/board/board_grid.h"
-#include "core/catalog/content_catalog.h"
-#include "core/config/game_config.h"
-#include "core/log/game_log.h"
 #include "engine/clock/date_time.h"
 #include "engine/io/player_prefs.h"
 #include "engine/io/resources.h"
+#include "model/analytics/analytics_events.h"
+#include "model/board/board_grid.h"
+#include "model/catalog/content_catalog.h"
+#include "model/config/game_config.h"
+#include "model/log/game_log.h"
 #include "save/manager/save_store.h"
-#include "services/analytics/analytics_events.h"
 
 namespace quorvel {
 

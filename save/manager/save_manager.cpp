@@ -1,13 +1,13 @@
 // Save manager start-up, migration of an older folder, and the calls it hands to the save store.
 #include "save/manager/save_manager.h"
 
-#include "core/log/game_log.h"
 #include "engine/io/application.h"
 #include "engine/io/files.h"
+#include "model/log/game_log.h"
 #include "save/cipher/save_file.h"
 #include "save/cloud/progress_score.h"
 #include "save/paths/save_paths.h"
-#include "ui/developer/developer_actions.h"
+#include "ui/menu/developer_actions.h"
 
 namespace quorvel {
 

@@ -2,10 +2,10 @@
 // backup only from a text that read back, retries failures and flushes on stop.
 #include "save/manager/save_store.h"
 
-#include "core/log/game_log.h"
 #include "engine/core/engine.h"
 #include "engine/io/files.h"
 #include "engine/io/player_prefs.h"
+#include "model/log/game_log.h"
 #include "platform/serializer/serializer.h"
 #include "save/cipher/save_file.h"
 #include "save/cloud/progress_score.h"

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "core/board/insertion_ordered.h"
+#include "model/board/insertion_ordered.h"
 #include "save/effects_preset/effects_preset.h"
 #include "save/record/level_key.h"
 #include "save/record/member_records.h"

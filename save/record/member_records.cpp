@@ -1,7 +1,7 @@
 // Defaults of the member records that depend on the platform or build a table.
 #include "save/record/member_records.h"
 
-#include "core/log/game_log.h"
+#include "model/log/game_log.h"
 
 namespace quorvel {
 

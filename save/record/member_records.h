@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/board/grid_point.h"
-#include "core/board/insertion_ordered.h"
+#include "model/board/grid_point.h"
+#include "model/board/insertion_ordered.h"
 #include "save/record/level_key.h"
 
 namespace quorvel {

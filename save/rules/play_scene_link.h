@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-#include "core/board/board_grid.h"
+#include "model/board/board_grid.h"
 
 namespace quorvel {
 

@@ -5,16 +5,16 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/board/score_tiers.h"
-#include "core/catalog/content_catalog.h"
-#include "core/config/game_config.h"
-#include "core/log/game_log.h"
+#include "model/board/score_tiers.h"
+#include "model/catalog/content_catalog.h"
+#include "model/config/game_config.h"
+#include "model/log/game_log.h"
 #include "save/facade/clamped_add.h"
 #include "save/facade/progress_facade.h"
 #include "save/manager/save_manager.h"
 #include "save/rules/play_scene_link.h"
 #include "services/achievements/achievements_reporter.h"
-#include "ui/screens/daily_reset_timer.h"
+#include "ui/menu/daily_reset_timer.h"
 
 namespace quorvel {
 

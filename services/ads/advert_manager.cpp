@@ -1,11 +1,11 @@
 // Offline advert manager: requests are recorded; the failure counter follows the pacing rule.
 #include "services/ads/advert_manager.h"
 
-#include "core/config/game_config.h"
 #include "core/director/game_director.h"
-#include "core/log/game_log.h"
 #include "engine/core/world.h"
 #include "engine/io/player_prefs.h"
+#include "model/config/game_config.h"
+#include "model/log/game_log.h"
 #include "save/facade/progress_facade.h"
 
 namespace quorvel {

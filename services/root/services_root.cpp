@@ -3,9 +3,9 @@
 
 #include <utility>
 
-#include "core/log/game_log.h"
 #include "engine/core/world.h"
 #include "engine/object/game_object.h"
+#include "model/log/game_log.h"
 
 namespace quorvel {
 

@@ -12,7 +12,7 @@
 #include "fx/effects/animated_reveal.h"
 #include "fx/effects/mesh_rebuilder.h"
 #include "tools/artgen/art_set.h"
-#include "ui/screens/state_swap_visual.h"
+#include "ui/framework/state_swap_visual.h"
 
 namespace quorvel {
 

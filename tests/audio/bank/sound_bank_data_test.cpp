@@ -9,8 +9,8 @@
 #include <string>
 
 #include "audio/bank/sound_bank.h"
-#include "core/log/game_log.h"
 #include "engine/object/game_object.h"
+#include "model/log/game_log.h"
 #include "tests/support/engine_fixture.h"
 
 namespace quorvel {

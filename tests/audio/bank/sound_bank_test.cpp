@@ -11,9 +11,9 @@
 #include <string>
 #include <string_view>
 
-#include "core/log/game_log.h"
 #include "engine/core/world.h"
 #include "engine/object/game_object.h"
+#include "model/log/game_log.h"
 #include "tests/support/engine_fixture.h"
 
 namespace quorvel {

@@ -15,11 +15,11 @@
 #include "core/autoplay/play_driver.h"
 #include "core/autoplay/play_reporter.h"
 #include "core/director/game_director.h"
-#include "core/director/play_scene.h"
 #include "engine/core/time.h"
 #include "save/manager/save_store.h"
+#include "scenes/play/play_scene.h"
 #include "tests/support/engine_fixture.h"
-#include "ui/scene/scene_loader.h"
+#include "ui/framework/scene_loader.h"
 
 namespace quorvel {
 namespace {

@@ -12,12 +12,8 @@
 #include "core/ball/ball_mover.h"
 #include "core/ball/ball_view.h"
 #include "core/ball/hop_curve_table.h"
-#include "core/beat/beat_clock.h"
-#include "core/board/board_grid.h"
 #include "core/board_view/board_setup.h"
 #include "core/board_view/board_view.h"
-#include "core/catalog/content_catalog.h"
-#include "core/config/game_config.h"
 #include "core/director/game_director.h"
 #include "core/input/input_controller.h"
 #include "core/session/play_session.h"
@@ -26,6 +22,10 @@
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_renderer.h"
 #include "fx/character/character_sprite_animator.h"
+#include "model/beat/beat_clock.h"
+#include "model/board/board_grid.h"
+#include "model/catalog/content_catalog.h"
+#include "model/config/game_config.h"
 #include "tests/support/engine_fixture.h"
 
 namespace quorvel::testing {

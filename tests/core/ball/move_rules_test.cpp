@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/ball/hop_curve_table.h"
-#include "core/ball/move_kind.h"
+#include "model/board/move_kind.h"
 
 namespace quorvel {
 namespace {

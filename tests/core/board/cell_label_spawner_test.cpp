@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "core/config/game_config.h"
 #include "engine/core/world.h"
 #include "engine/ui/text_label.h"
+#include "model/config/game_config.h"
 #include "tests/support/engine_fixture.h"
 
 namespace quorvel {

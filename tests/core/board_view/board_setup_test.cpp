@@ -8,7 +8,7 @@
 #include "core/director/game_director.h"
 #include "engine/random/random.h"
 #include "tests/core/board_view/board_test_support.h"
-#include "ui/scene/screen_args.h"
+#include "ui/framework/screen_args.h"
 
 namespace quorvel {
 namespace {

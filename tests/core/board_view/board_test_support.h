@@ -9,11 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "core/board/board_grid.h"
 #include "core/board_view/board_view.h"
 #include "core/board_view/tile_view.h"
-#include "core/catalog/content_catalog.h"
-#include "core/config/game_config.h"
 #include "engine/core/engine.h"
 #include "engine/core/time.h"
 #include "engine/object/game_object.h"
@@ -23,9 +20,12 @@
 #include "engine/ui/graphic.h"
 #include "fx/effects/animated_reveal.h"
 #include "fx/effects/mesh_rebuilder.h"
+#include "model/board/board_grid.h"
+#include "model/catalog/content_catalog.h"
+#include "model/config/game_config.h"
 #include "save/facade/progress_facade.h"
 #include "tests/support/engine_fixture.h"
-#include "ui/screens/state_swap_visual.h"
+#include "ui/framework/state_swap_visual.h"
 
 namespace quorvel::testing {
 

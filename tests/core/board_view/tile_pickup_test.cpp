@@ -7,7 +7,7 @@
 #include "core/director/game_director.h"
 #include "save/manager/save_manager.h"
 #include "tests/core/board_view/board_test_support.h"
-#include "ui/scene/screen_args.h"
+#include "ui/framework/screen_args.h"
 
 namespace quorvel {
 namespace {

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "core/director/game_director.h"
-#include "core/log/game_log.h"
 #include "engine/input/input.h"
 #include "engine/io/player_prefs.h"
+#include "model/log/game_log.h"
 #include "platform/analytics/analytics_plugin.h"
 #include "tests/support/engine_fixture.h"
 

@@ -12,11 +12,11 @@
 #include "core/autoplay/play_driver.h"
 #include "core/autoplay/play_reporter.h"
 #include "core/board/cell_label_spawner.h"
-#include "core/director/play_scene.h"
 #include "engine/ui/text_label.h"
 #include "save/manager/save_store.h"
+#include "scenes/play/play_scene.h"
 #include "tests/core/ball/ball_scene.h"
-#include "ui/scene/scene_loader.h"
+#include "ui/framework/scene_loader.h"
 
 namespace quorvel {
 namespace {

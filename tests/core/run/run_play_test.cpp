@@ -11,14 +11,14 @@
 #include "core/ball/ball_view.h"
 #include "core/board_view/board_setup.h"
 #include "core/director/game_director.h"
-#include "core/director/play_scene.h"
 #include "core/run/chunk_library.h"
 #include "core/run/run_generator.h"
 #include "engine/core/world.h"
 #include "save/facade/progress_facade.h"
 #include "save/manager/save_store.h"
+#include "scenes/play/play_scene.h"
 #include "tests/support/engine_fixture.h"
-#include "ui/scene/scene_loader.h"
+#include "ui/framework/scene_loader.h"
 
 namespace quorvel {
 namespace {

@@ -6,11 +6,11 @@
 
 #include <cmath>
 
-#include "core/modes/play_modes.h"
 #include "engine/io/player_prefs.h"
 #include "engine/scene/scene_manager.h"
+#include "model/modes/play_modes.h"
 #include "tests/support/engine_fixture.h"
-#include "ui/scene/scene_loader.h"
+#include "ui/framework/scene_loader.h"
 
 namespace quorvel {
 namespace {

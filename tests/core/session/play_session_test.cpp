@@ -14,20 +14,20 @@
 #include "core/board_view/board_setup.h"
 #include "core/board_view/board_view.h"
 #include "core/board_view/tile_view.h"
-#include "core/catalog/content_catalog.h"
-#include "core/config/game_config.h"
 #include "core/director/game_director.h"
 #include "core/session/play_session.h"
 #include "core/session/session_services.h"
 #include "engine/core/world.h"
 #include "engine/object/game_object.h"
+#include "model/catalog/content_catalog.h"
+#include "model/config/game_config.h"
 #include "platform/analytics/analytics_plugin.h"
 #include "save/facade/progress_facade.h"
 #include "save/manager/save_manager.h"
 #include "save/manager/save_store.h"
 #include "save/rules/play_scene_link.h"
 #include "tests/support/engine_fixture.h"
-#include "ui/scene/screen_args.h"
+#include "ui/framework/screen_args.h"
 
 namespace quorvel {
 namespace {

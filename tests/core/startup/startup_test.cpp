@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "core/log/game_log.h"
 #include "core/startup/component_adder.h"
 #include "core/startup/controller_mode_switch.h"
 #include "engine/core/world.h"
 #include "engine/io/application.h"
 #include "engine/io/player_prefs.h"
-#include "services/analytics/analytics_events.h"
+#include "model/analytics/analytics_events.h"
+#include "model/log/game_log.h"
 #include "tests/support/engine_fixture.h"
 
 namespace quorvel {

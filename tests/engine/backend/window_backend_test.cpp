@@ -21,10 +21,7 @@
 #include "core/board_view/board_setup.h"
 #include "core/board_view/board_view.h"
 #include "core/camera/camera_fitter.h"
-#include "core/catalog/content_catalog.h"
 #include "core/director/game_director.h"
-#include "core/director/play_scene.h"
-#include "core/modes/play_modes.h"
 #include "engine/audio/mixer.h"
 #include "engine/backend/backend_factory.h"
 #include "engine/core/time.h"
@@ -36,10 +33,13 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/scene/scene_manager.h"
 #include "fx/character/character_sprite_animator.h"
+#include "model/catalog/content_catalog.h"
+#include "model/modes/play_modes.h"
+#include "scenes/play/play_scene.h"
 #include "tests/support/engine_fixture.h"
 #include "tools/artgen/art_set.h"
 #include "tools/artgen/default_sprites.h"
-#include "ui/scene/scene_loader.h"
+#include "ui/framework/scene_loader.h"
 
 #if QUORVEL_HAVE_SDL2
 #define SDL_MAIN_HANDLED

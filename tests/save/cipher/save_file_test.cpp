@@ -10,7 +10,7 @@
 
 #include "engine/log/debug.h"
 #include "save/cipher/save_cipher.h"
-#include "tests/save/store/scratch_folder.h"
+#include "tests/model/store/scratch_folder.h"
 
 namespace quorvel {
 namespace {

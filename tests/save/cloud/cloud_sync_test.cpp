@@ -8,10 +8,10 @@
 #include <optional>
 #include <string>
 
-#include "core/catalog/content_catalog.h"
 #include "engine/object/game_object.h"
 #include "engine/random/random.h"
 #include "engine/ui/text_label.h"
+#include "model/catalog/content_catalog.h"
 #include "platform/cloud/cloud_documents.h"
 #include "save/cloud/cloud_data_service.h"
 #include "save/cloud/cloud_save_sync.h"

@@ -17,7 +17,7 @@
 #include "save/rules/play_scene_link.h"
 #include "services/achievements/achievements_reporter.h"
 #include "tests/support/engine_fixture.h"
-#include "ui/screens/daily_reset_timer.h"
+#include "ui/menu/daily_reset_timer.h"
 
 namespace quorvel::testing {
 

@@ -4,8 +4,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "core/catalog/content_catalog.h"
-#include "core/config/game_config.h"
+#include "model/catalog/content_catalog.h"
+#include "model/config/game_config.h"
 #include "save/facade/progress_facade.h"
 #include "save/manager/save_manager.h"
 #include "save/manager/save_store.h"

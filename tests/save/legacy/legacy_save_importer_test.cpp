@@ -9,14 +9,14 @@
 #include <filesystem>
 #include <string_view>
 
-#include "core/board/board_grid.h"
-#include "core/catalog/content_catalog.h"
-#include "core/level/level_codec.h"
 #include "engine/clock/date_time.h"
 #include "engine/io/files.h"
 #include "engine/io/player_prefs.h"
 #include "engine/io/resources.h"
 #include "engine/object/game_object.h"
+#include "model/board/board_grid.h"
+#include "model/catalog/content_catalog.h"
+#include "model/level/level_codec.h"
 #include "platform/analytics/analytics_plugin.h"
 #include "save/manager/save_manager.h"
 #include "save/manager/save_store.h"

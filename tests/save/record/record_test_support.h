@@ -7,7 +7,7 @@
 #include <optional>
 #include <ostream>
 
-#include "core/log/game_log.h"
+#include "model/log/game_log.h"
 #include "platform/serializer/serializer.h"
 #include "save/record/game_data.h"
 

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "core/board/board_cell.h"
-#include "core/board/board_grid.h"
-#include "core/catalog/content_catalog.h"
-#include "core/config/game_config.h"
+#include "model/board/board_cell.h"
+#include "model/board/board_grid.h"
+#include "model/catalog/content_catalog.h"
+#include "model/config/game_config.h"
 #include "tests/save/facade/progress_test_support.h"
 
 namespace quorvel {

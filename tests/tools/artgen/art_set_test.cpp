@@ -15,7 +15,7 @@
 #include "fx/effects/mesh_rebuilder.h"
 #include "tests/support/engine_fixture.h"
 #include "tools/artgen/default_sprites.h"
-#include "ui/screens/state_swap_visual.h"
+#include "ui/framework/state_swap_visual.h"
 
 namespace quorvel {
 namespace {

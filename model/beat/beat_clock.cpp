@@ -1,0 +1,64 @@
+// Beat clock ticking: leave/enter at the half-beat points, the beat itself when its time is passed.
+#include "model/beat/beat_clock.h"
+
+#include "engine/core/time.h"
+#include "engine/core/world.h"
+
+namespace quorvel {
+
+namespace {
+Ref<BeatClock> g_instance;
+}
+
+Ref<BeatClock> BeatClock::Instance() {
+    if (!g_instance) g_instance = FindObjectOfType<BeatClock>();
+    return g_instance;
+}
+
+void BeatClock::Awake() {
+    g_instance = Ref<BeatClock>::FromThis(this);
+}
+
+void BeatClock::StartClock() {
+    startTime_ = Time::time();
+    currentTime_ = Time::time() - startTime_;
+    // One beat before the start, so the first tick passes beat 0.
+    previousTime_ = currentTime_ - tempo_.GetBeatLength();
+    running_ = true;
+    float beatLength = tempo_.GetBeatLength();
+    for (BeatListener* l : listeners_)
+        l->Started(beatLength);
+}
+
+void BeatClock::StopClock() {
+    running_ = false;
+    for (BeatListener* l : listeners_)
+        l->Stopped();
+}
+
+void BeatClock::Update() {
+    if (!running_) return;
+    currentTime_ = Time::time() - startTime_;
+    Tick();
+    previousTime_ = currentTime_;
+}
+
+void BeatClock::Tick() {
+    float beatLength = tempo_.GetBeatLength();
+    int previous = TempoInfo::NearestIndex(previousTime_, beatLength);
+    int current = TempoInfo::NearestIndex(currentTime_, beatLength);
+    float beatTime = beatLength * static_cast<float>(current);
+    if (previous != current) {
+        float leftTime = beatLength * static_cast<float>(previous);
+        for (BeatListener* l : listeners_) {
+            l->BeatLeft(previous, leftTime);
+            l->BeatEntered(current, beatTime);
+        }
+    }
+    if (previousTime_ < beatTime && beatTime <= currentTime_) {
+        for (BeatListener* l : listeners_)
+            l->Beat(current, beatTime);
+    }
+}
+
+}  // namespace quorvel

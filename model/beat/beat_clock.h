@@ -1,0 +1,55 @@
+// The beat clock: turns game time into beats and tells its listeners, in the order they were added.
+#pragma once
+
+#include <list>
+
+#include "engine/object/component.h"
+#include "model/beat/tempo.h"
+
+namespace quorvel {
+
+class BeatListener {
+  public:
+    virtual ~BeatListener() = default;
+    virtual void Started(float beatLength) = 0;
+    virtual void Stopped() = 0;
+    // The beat with this index has just been passed.
+    virtual void Beat(int index, float time) = 0;
+    // The beat nearest to the current time is now this one.
+    virtual void BeatEntered(int index, float time) = 0;
+    // The beat that was nearest until now.
+    virtual void BeatLeft(int index, float time) = 0;
+};
+
+class BeatClock : public Behaviour {
+  public:
+    static Ref<BeatClock> Instance();
+
+    const TempoInfo& GetTempo() const { return tempo_; }
+    void SetTempo(const TempoInfo& tempo) { tempo_ = tempo; }
+
+    // Appends; there is no removal: listeners live as long as the play scene.
+    void AddListener(BeatListener* listener) { listeners_.push_back(listener); }
+    float GetCurrentTime() const { return currentTime_; }
+    bool running() const { return running_; }
+
+    void StartClock();
+    void StopClock();
+
+  protected:
+    void Awake() override;
+    void Update() override;
+
+  private:
+    void Tick();
+
+    TempoInfo tempo_;
+    float currentTime_ = 0.0f;
+    float previousTime_ = 0.0f;
+    bool running_ = false;
+    float startTime_ = 0.0f;
+    // A linked list: a listener added while the clock notifies is reached in the same pass.
+    std::list<BeatListener*> listeners_;
+};
+
+}  // namespace quorvel

@@ -1,0 +1,258 @@
+// The play scene: manager prefabs (catalogue, configuration, save manager, sound bank, progress facade,
+// sound events, achievements, object pool, cell labels), tile, pickup and ball prefabs, and the scene's
+// objects wired to the director. Objects are created in the order their per-frame updates must run:
+// the beat clock before the input controller, so a tap is read against this frame's clock time.
+#include "scenes/play/play_scene.h"
+
+#include "audio/bank/sound_bank.h"
+#include "audio/events/sound_events.h"
+#include "audio/manager/sound_manager.h"
+#include "core/ball/ball_mover.h"
+#include "core/ball/ball_view.h"
+#include "core/ball/hop_curve_table.h"
+#include "core/board/cell_label_spawner.h"
+#include "core/board_view/board_setup.h"
+#include "core/board_view/board_view.h"
+#include "core/board_view/tile_view.h"
+#include "core/camera/camera_fitter.h"
+#include "core/director/game_director.h"
+#include "core/input/input_controller.h"
+#include "core/pool/object_pool.h"
+#include "core/run/chunk_library.h"
+#include "core/run/run_generator.h"
+#include "core/session/play_session.h"
+#include "engine/animation/animator.h"
+#include "engine/io/resources.h"
+#include "engine/render/camera.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/text_label.h"
+#include "fx/character/character_sprite_animator.h"
+#include "fx/effects/animated_reveal.h"
+#include "fx/effects/cell_effect_spawner.h"
+#include "fx/effects/mesh_rebuilder.h"
+#include "model/beat/beat_clock.h"
+#include "model/catalog/content_catalog.h"
+#include "model/config/game_config.h"
+#include "save/facade/progress_facade.h"
+#include "save/manager/save_manager.h"
+#include "services/achievements/achievements_reporter.h"
+#include "tools/artgen/default_sprites.h"
+#include "ui/framework/state_swap_visual.h"
+#include "ui/play/level_markers.h"
+
+namespace quorvel {
+
+namespace {
+
+Ref<GameObject> Child(Ref<GameObject> parent, const char* name) {
+    Ref<GameObject> child = GameObject::Create(name);
+    child->transform().SetParent(&parent->transform(), false);
+    return child;
+}
+
+Ref<GameObject> BuildTile() {
+    Ref<GameObject> root = GameObject::Create("Tile");
+    Ref<TileView> tile = root->AddComponent<TileView>();
+    tile->colourSprites.push_back(root->AddComponent<SpriteRenderer>());
+    tile->sizableSprite = root->AddComponent<MeshRebuilder>();
+    tile->secondarySprites.push_back(Child(root, "Tint")->AddComponent<SpriteRenderer>());
+    tile->overlayGraphic = Child(root, "Overlay")->AddComponent<Image>();
+    tile->actionObject = Child(root, "Action");
+    return root;
+}
+
+Ref<GameObject> BuildPickup() {
+    Ref<GameObject> root = GameObject::Create("Pickup");
+    Ref<StateSwapVisual> visual = root->AddComponent<StateSwapVisual>();
+    visual->normalLook = Child(root, "Normal");
+    visual->normalLook->AddComponent<SpriteRenderer>();
+    visual->alternateLook = Child(root, "Collected");
+    visual->alternateLook->AddComponent<SpriteRenderer>();
+    visual->alternateLook->SetActive(false);
+    return root;
+}
+
+Ref<GameObject> BuildFlag() {
+    Ref<GameObject> root = GameObject::Create("Flag");
+    Ref<AnimatedReveal> reveal = root->AddComponent<AnimatedReveal>();
+    reveal->target = Child(root, "Banner");
+    reveal->target->AddComponent<SpriteRenderer>();
+    reveal->target->SetActive(false);
+    return root;
+}
+
+Ref<GameObject> BuildPlain(const char* name) {
+    Ref<GameObject> root = GameObject::Create(name);
+    root->AddComponent<SpriteRenderer>();
+    return root;
+}
+
+Ref<GameObject> BuildHopCurves() {
+    Ref<GameObject> root = GameObject::Create("Hop curves");
+    Ref<HopCurveTable> table = root->AddComponent<HopCurveTable>();
+    // Rise and fall over one move: the ball's arc above the straight line between cells.
+    for (MoveKind kind : {MoveKind::Hop, MoveKind::Jump, MoveKind::Climb, MoveKind::ToLauncher,
+                          MoveKind::Launch, MoveKind::Slide, MoveKind::JumpDown, MoveKind::HopDown}) {
+        AnimationCurve arc;
+        arc.AddKey(0.0f, 0.0f);
+        arc.AddKey(0.5f, kind == MoveKind::Jump || kind == MoveKind::JumpDown ? 1.0f : 0.5f);
+        arc.AddKey(1.0f, 0.0f);
+        table->entries.push_back({kind, arc});
+    }
+    table->squashCurve = AnimationCurve::Constant(0.0f, 1.0f, 1.0f);
+    return root;
+}
+
+// Prefab names the catalogue's data refers to.
+void RegisterContentPrefabs() {
+    for (const char* name :
+         {"tiles/block", "tiles/start", "tiles/finish", "tiles/hazard", "tiles/launcher",
+          "tiles/launcher_target", "tiles/riser", "tiles/sinker", "tiles/double_riser", "tiles/double_sinker",
+          "tiles/checkpoint", "tiles/hold", "tiles/action", "tiles/block_18", "tiles/toggle_ahead",
+          "tiles/toggle_back", "tiles/plain", "tiles/plain_15"})
+        Prefabs::Register(name, BuildTile);
+    for (const char* name : {"pickups/score", "pickups/coin", "pickups/spark"})
+        Prefabs::Register(name, BuildPickup);
+    Prefabs::Register("tiles/overlay", BuildFlag);
+    Prefabs::Register("tiles/launcher_decoration", [] { return BuildPlain("Decoration"); });
+    Ref<Prefab> curves = Prefabs::Register("ball/hop_curves", BuildHopCurves);
+    Prefabs::Register("ball/ball_view", [curves] {
+        Ref<GameObject> root = GameObject::Create("Ball");
+        root->AddComponent<BallView>()->curveTablePrefab = curves;
+        Ref<GameObject> character = Child(root, "Character");
+        character->AddComponent<SpriteRenderer>();
+        character->AddComponent<CharacterSpriteAnimator>();
+        character->AddComponent<Animator>();
+        return root;
+    });
+    // The generated pictures, with their placement and drawing order, on every prefab above.
+    AssignDefaultSprites();
+}
+
+std::array<Ref<Prefab>, 9> RegisterManagerPrefabs() {
+    std::array<Ref<Prefab>, 9> p;
+    p[0] = Prefabs::Register("managers/catalog", [] {
+        Ref<GameObject> go = GameObject::Create("Content Catalog");
+        go->AddComponent<ContentCatalog>()->LoadFromResources("catalog/content_catalog");
+        return go;
+    });
+    p[1] = Prefabs::Register("managers/config", [] {
+        Ref<GameObject> go = GameObject::Create("Game Config");
+        go->AddComponent<GameConfig>()->LoadFromResources("config/game_config");
+        return go;
+    });
+    p[2] = Prefabs::Register("managers/save", [] {
+        Ref<GameObject> go = GameObject::Create("Save Manager");
+        go->AddComponent<SaveManager>();
+        return go;
+    });
+    p[3] = Prefabs::Register("managers/sound_bank", [] {
+        Ref<GameObject> go = GameObject::Create("Sound Bank");
+        go->AddComponent<SoundBank>()->LoadFromResources("audio/sound_bank");
+        return go;
+    });
+    p[4] = Prefabs::Register("managers/progress", [] {
+        Ref<GameObject> go = GameObject::Create("Progress");
+        go->AddComponent<ProgressFacade>();
+        return go;
+    });
+    p[5] = Prefabs::Register("managers/sound_events", [] {
+        Ref<GameObject> go = GameObject::Create("Sound Events");
+        Ref<SoundManager> sounds = go->AddComponent<SoundManager>();
+        go->AddComponent<SoundEvents>()->soundManager = sounds;
+        return go;
+    });
+    p[6] = Prefabs::Register("managers/achievements", [] {
+        Ref<GameObject> go = GameObject::Create("Achievements");
+        go->AddComponent<AchievementsReporter>();
+        return go;
+    });
+    p[7] = Prefabs::Register("managers/pool", [] {
+        Ref<GameObject> go = GameObject::Create("Object Pool");
+        go->AddComponent<ObjectPool>();
+        return go;
+    });
+    p[8] = Prefabs::Register("managers/labels", [] {
+        Ref<GameObject> go = GameObject::Create("Cell Labels");
+        Ref<CellLabelSpawner> labels = go->AddComponent<CellLabelSpawner>();
+        labels->hitPrefab = Prefabs::Register("labels/hit", [] {
+            Ref<GameObject> label = GameObject::Create("Hit label");
+            label->AddComponent<TextLabel>();
+            return label;
+        });
+        labels->missPrefab = Prefabs::Register("labels/miss", [] {
+            Ref<GameObject> label = GameObject::Create("Miss label");
+            label->AddComponent<TextLabel>();
+            return label;
+        });
+        return go;
+    });
+    return p;
+}
+
+void BuildScene() {
+    RegisterContentPrefabs();
+    std::array<Ref<Prefab>, 9> managers = RegisterManagerPrefabs();
+    Ref<Prefab> boardPrefab = Prefabs::Register("board/board_view", [] {
+        Ref<GameObject> board = GameObject::Create("Board View");
+        Ref<BoardView> view = board->AddComponent<BoardView>();
+        view->goalEffectPrefab = Prefabs::Register("board/goal", [] {
+            Ref<GameObject> goal = GameObject::Create("Goal");
+            goal->AddComponent<CanvasGroup>();
+            return goal;
+        });
+        view->bestMarkerPrefab = Prefabs::Register("board/best_marker", [] {
+            Ref<GameObject> best = BuildPlain("Best");
+            ApplyDefaultSprites(*best, "board/best_marker");
+            return best;
+        });
+        return view->gameObjectRef();
+    });
+
+    // The director first: its awake instantiates the managers the others read on their awake.
+    Ref<GameDirector> director = GameObject::Create("Game Director")->AddComponent<GameDirector>();
+    director->managerPrefabs = managers;
+
+    director->beatClock = GameObject::Create("Beat Clock")->AddComponent<BeatClock>();
+    director->inputController = GameObject::Create("Input")->AddComponent<InputController>();
+    Ref<BoardSetup> setup = GameObject::Create("Board")->AddComponent<BoardSetup>();
+    setup->boardViewPrefab = boardPrefab;
+    director->boardSetup = setup;
+    director->ballMover = GameObject::Create("Ball Mover")->AddComponent<BallMover>();
+
+    Ref<GameObject> cameraObject = GameObject::Create("Main Camera");
+    Ref<Camera> camera = cameraObject->AddComponent<Camera>();
+    camera->SetTaggedMain(true);
+    // 800 units high, a band of eight 90-unit rows and a margin; at 16:9 about fourteen columns wide.
+    camera->SetOrthographicSize(400.0f);
+    camera->SetBackgroundColor(Color(0.12f, 0.16f, 0.27f, 1.0f));
+    cameraObject->transform().SetPosition({0, 0, -10});
+    Ref<CameraFitter> fitter = cameraObject->AddComponent<CameraFitter>();
+    fitter->camera = camera;
+    // The ball a fifth of the way in from the left, with the columns ahead in view.
+    fitter->offsetX = 400.0f;
+    fitter->offsetY = 290.0f;
+    director->cameraFitter = fitter;
+
+    director->playSession = GameObject::Create("Play Session")->AddComponent<PlaySession>();
+    director->cellEffectSpawner = GameObject::Create("Cell Effects")->AddComponent<CellEffectSpawner>();
+    director->levelMarkers = GameObject::Create("Level Markers")->AddComponent<LevelMarkers>();
+    director->hudObject = GameObject::Create("HUD");
+
+    Ref<GameObject> run = GameObject::Create("Run Generator");
+    run->AddComponent<ChunkLibrary>()->LoadFromResources();
+    run->AddComponent<RunGenerator>();
+}
+
+}  // namespace
+
+void PlayScene::Register() {
+    // Clips are the WAV files of the assets (generated at build time).
+    SoundBank::SetClipLoader(&Resources::LoadAudioClip);
+    SceneManager::Register(kBuildIndex, "Play", BuildScene);
+}
+
+}  // namespace quorvel

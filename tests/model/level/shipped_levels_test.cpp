@@ -1,0 +1,98 @@
+// Checks every level text shipped under assets/levels: it loads through the level codec, prepares
+// into a playable board, and is written the way the game itself would write it.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/io/resources.h"
+#include "engine/log/debug.h"
+#include "model/board/board_grid.h"
+#include "model/level/level_codec.h"
+#include "model/log/game_log.h"
+
+namespace quorvel {
+namespace {
+
+const std::filesystem::path kAssets = std::filesystem::path(QUORVEL_SOURCE_DIR) / "assets";
+
+class ShippedLevelsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Resources::SetRoot(kAssets.string());
+        DebugSwitches::ResetForTests();
+        for (const auto& entry : std::filesystem::directory_iterator(kAssets / "levels"))
+            if (entry.is_regular_file() && entry.path().extension() == ".txt")
+                names_.push_back(entry.path().stem().string());
+        std::sort(names_.begin(), names_.end());
+    }
+    void TearDown() override {
+        Resources::SetRoot("");
+        DebugSwitches::ResetForTests();
+    }
+
+    std::vector<std::string> names_;
+};
+
+TEST_F(ShippedLevelsTest, WorldZeroAndTheDefaultLevelAreThere) {
+    for (const char* name :
+         {"default", "w0_l0", "w0_l1", "w0_l2", "w0_l3", "w0_l4", "w0_l5", "w0_l6", "w0_l7", "w0_l8"})
+        EXPECT_NE(std::find(names_.begin(), names_.end(), name), names_.end()) << name << ".txt is missing";
+}
+
+TEST_F(ShippedLevelsTest, EveryLevelLoadsAndPreparesIntoAPlayableBoard) {
+    ASSERT_EQ(std::filesystem::path(Resources::root()), kAssets) << "QUORVEL_ASSETS points elsewhere";
+    ASSERT_FALSE(names_.empty());
+    for (const std::string& name : names_) {
+        SCOPED_TRACE(name);
+        LogCapture log;
+        std::shared_ptr<BoardGrid> grid = BoardGrid::LoadLevel(name);
+        ASSERT_NE(grid, nullptr);
+        ASSERT_TRUE(grid->HasCells());
+        ASSERT_GT(grid->Width(), 0);
+        ASSERT_GT(grid->Height(), 0);
+
+        int starts = 0;
+        int launchers = 0;
+        std::vector<GridPoint> checkpointBlocks;
+        for (int x = 0; x < grid->Width(); ++x)
+            for (int y = 0; y < grid->Height(); ++y) {
+                const std::shared_ptr<BoardCell> cell = grid->GetCell(x, y);
+                ASSERT_NE(cell, nullptr) << "empty slot at (" << x << ", " << y << ")";
+                ASSERT_EQ(cell->position, GridPoint(x, y));
+                starts += cell->value == CellValue::StartBlock;
+                launchers += cell->value == CellValue::Launcher;
+                if (cell->value == CellValue::CheckpointBlock) checkpointBlocks.push_back(cell->position);
+                // A pickup shows on its tile; an empty cell has none to show it on.
+                if (cell->pickup) {
+                    EXPECT_NE(cell->value, CellValue::Empty) << cell->position.ToString();
+                }
+            }
+
+        grid->Prepare();
+        EXPECT_EQ(starts, 1);
+        EXPECT_EQ(grid->GetCellAt(grid->startCell)->value, CellValue::StartBlock);
+        ASSERT_TRUE(grid->finishCells.has_value());
+        EXPECT_FALSE(grid->finishCells->empty());
+        EXPECT_EQ(static_cast<int>(grid->launcherLinks.size()), launchers) << "every launcher has a target";
+        // The checkpoint table and the checkpoint blocks name the same cells.
+        EXPECT_EQ(grid->checkpointMap.size(), checkpointBlocks.size());
+        for (GridPoint p : checkpointBlocks)
+            EXPECT_GE(grid->CheckpointIndex(p), 0) << p.ToString() << " has no checkpoint number";
+        EXPECT_EQ(log.Count(LogType::Warning) + log.Count(LogType::Error) + log.Count(LogType::Exception),
+                  0u);
+
+        // Saved again by the game it would read the same, so the editor does not churn the files.
+        std::optional<LevelFileRecord> record = LevelCodec().Encode(*grid);
+        ASSERT_TRUE(record);
+        std::ifstream in(kAssets / "levels" / (name + ".txt"), std::ios::binary);
+        const std::string onDisk((std::istreambuf_iterator<char>(in)), {});
+        EXPECT_EQ(LevelCodec().ToText(*record), onDisk);
+    }
+}
+
+}  // namespace
+}  // namespace quorvel

@@ -1,0 +1,167 @@
+// Whole plays of the play scene, opened through the scene loader as the menu opens them: the director's
+// start-up, states and events, the results on disk, restarts from a checkpoint, and determinism.
+#include "scenes/play/play_scene.h"
+
+#include <gtest/gtest.h>
+
+#include "core/autoplay/play_driver.h"
+#include "core/autoplay/play_reporter.h"
+#include "core/ball/ball_mover.h"
+#include "core/ball/ball_view.h"
+#include "core/board_view/board_setup.h"
+#include "core/director/game_director.h"
+#include "core/session/play_session.h"
+#include "engine/input/input.h"
+#include "save/facade/progress_facade.h"
+#include "save/manager/save_store.h"
+#include "tests/support/engine_fixture.h"
+#include "ui/framework/scene_loader.h"
+
+namespace quorvel {
+namespace {
+
+class PlaySceneTest : public testing::EngineTest {
+  protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        PlayScene::Register();
+    }
+
+    static ScreenArgsRef LevelArgs(int world, int level) {
+        auto args = std::make_shared<ScreenArgs>();
+        args->Set(ArgKeys::kLevelParams,
+                  LevelParams("w" + std::to_string(world) + "_l" + std::to_string(level), world, level));
+        return args;
+    }
+
+    // Opens the play scene and attaches a driver and a reporter, as the headless executable does.
+    Ref<PlayReporter> Open(ScreenArgsRef args, TapScript taps) {
+        SceneLoader::LoadScene(PlayScene::kBuildIndex, false, std::move(args), false);
+        Engine::RunFrame();
+        Ref<GameObject> runner = GameObject::Create("Runner");
+        driver_ = runner->AddComponent<PlayDriver>();
+        driver_->script = std::move(taps);
+        return runner->AddComponent<PlayReporter>();
+    }
+
+    static bool RunToEnd(const Ref<PlayReporter>& reporter, int maxFrames = 60 * 120) {
+        return Engine::RunUntil([&] { return reporter->finished(); }, maxFrames);
+    }
+
+    // Each play from a fresh install: the same saved progress, so the same pickups count.
+    static std::uint64_t PlayHash(PlaySceneTest& test, int world, int level, TapScript taps) {
+        Engine::Shutdown();
+        SaveStore::ResetProcess();
+        test.data_ = std::make_unique<testing::TempFolder>();
+        test.Reboot(1.0 / 60.0);
+        PlayScene::Register();
+        Ref<PlayReporter> reporter = test.Open(LevelArgs(world, level), std::move(taps));
+        EXPECT_TRUE(RunToEnd(reporter));
+        return reporter->hash();
+    }
+
+    Ref<PlayDriver> driver_;
+};
+
+TEST_F(PlaySceneTest, ALevelIsPlayedFromTheIntroToAWinThatIsSaved) {
+    SceneLoader::LoadScene(PlayScene::kBuildIndex, false, LevelArgs(0, 0), false);
+    Engine::RunFrame();
+    Ref<GameDirector> director = GameDirector::Instance();
+    ASSERT_TRUE(static_cast<bool>(director));
+    EXPECT_TRUE(director->IsLevelMode());
+    int loaded = 0;
+    director->LevelLoaded.Add([&] { ++loaded; });
+    ASSERT_TRUE(Engine::RunUntil([&] { return loaded > 0; }, 20));
+    EXPECT_EQ(director->State, PlayState::kIntro);
+    EXPECT_FLOAT_EQ(director->IntroTime, Time::time());
+
+    // A tap inside the guard after the intro is ignored; one after it makes the ball ready.
+    InputDriver::Tap(Buttons::kTap);
+    Engine::RunFrame();
+    EXPECT_EQ(director->State, PlayState::kIntro);
+    Engine::RunSeconds(0.1);
+    InputDriver::Tap(Buttons::kTap);
+    Engine::RunFrames(2);
+    EXPECT_EQ(director->State, PlayState::kReady);
+
+    Ref<GameObject> runner = GameObject::Create("Runner");
+    runner->AddComponent<PlayDriver>();
+    Ref<PlayReporter> reporter = runner->AddComponent<PlayReporter>();
+    Engine::RunFrame();
+    int finishedWon = 0;
+    director->PlayFinished.Add([&](bool won) { finishedWon += won ? 1 : -100; });
+    int completed = 0;
+    director->LevelCompleted.Add([&] { ++completed; });
+    ASSERT_TRUE(RunToEnd(reporter));
+    EXPECT_EQ(director->State, PlayState::kWon);
+    EXPECT_EQ(completed, 1);
+    EXPECT_EQ(finishedWon, 1);
+
+    Ref<ProgressFacade> facade = ProgressFacade::Instance();
+    ASSERT_FALSE(facade.IsNull());
+    EXPECT_TRUE(facade->IsLevelCompleted(0, 0));
+    EXPECT_TRUE(facade->IsLevelUnlocked(0, 1));
+    ASSERT_TRUE(SaveStore::Process().Flush());
+    std::optional<GameData> onDisk = SaveStore::ReadRecord(SaveStore::Process().primaryPath());
+    ASSERT_TRUE(onDisk.has_value());
+    EXPECT_TRUE(onDisk->GetLevelRecord(0, 0).completed);
+}
+
+TEST_F(PlaySceneTest, NoTapsFailOnTheFirstObstacle) {
+    Ref<PlayReporter> reporter = Open(LevelArgs(0, 0), TapScript::None());
+    ASSERT_TRUE(RunToEnd(reporter));
+    EXPECT_FALSE(reporter->won());
+    EXPECT_EQ(GameDirector::Instance()->State, PlayState::kLost);
+    EXPECT_NE(std::find(reporter->lines().begin(), reporter->lines().end(), "level failed"),
+              reporter->lines().end());
+}
+
+TEST_F(PlaySceneTest, TheAutomaticPlayerWinsEveryLevelOfWorldZero) {
+    for (int level = 0; level < 9; ++level) {
+        Ref<PlayReporter> reporter = Open(LevelArgs(0, level), TapScript::EveryBeat());
+        ASSERT_TRUE(RunToEnd(reporter)) << "level " << level;
+        EXPECT_TRUE(reporter->won()) << "level " << level << ": " << reporter->lines().back();
+    }
+}
+
+TEST_F(PlaySceneTest, TheSamePlayGivesTheSameMovesAndStatistics) {
+    TapScript some = TapScript::OnBeats({1, 2, 3, 5, 6, 8, 9, 10, 11, 13});
+    std::uint64_t a = PlayHash(*this, 0, 1, TapScript::EveryBeat());
+    std::uint64_t b = PlayHash(*this, 0, 1, TapScript::EveryBeat());
+    std::uint64_t c = PlayHash(*this, 0, 1, some);
+    std::uint64_t d = PlayHash(*this, 0, 1, some);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(c, d);
+    EXPECT_NE(a, c);
+}
+
+TEST_F(PlaySceneTest, RestartFromACheckpointReusesTheBoardAndPlacesTheBallThere) {
+    Ref<PlayReporter> reporter = Open(LevelArgs(0, 4), TapScript::EveryBeat());
+    ASSERT_TRUE(RunToEnd(reporter));
+    Ref<GameDirector> first = GameDirector::Instance();
+    ASSERT_TRUE(first->playSession->HasCheckpoint());
+    SessionSnapshot snapshot = *first->playSession->checkpointSnapshot;
+    ASSERT_TRUE(snapshot.checkpointCell.has_value());
+    Ref<BoardView> oldBoard = first->boardSetup->View();
+
+    first->Restart(true);
+    Engine::RunFrames(40);  // the tiles move over, 20 a frame
+    ASSERT_TRUE(SceneLoader::ActivatePendingScene());
+    Engine::RunFrame();
+    Ref<GameDirector> second = GameDirector::Instance();
+    ASSERT_TRUE(static_cast<bool>(second));
+    ASSERT_NE(second.get(), first.get());
+    int boardReady = 0;
+    second->BoardReady.Add([&] { ++boardReady; });
+    EXPECT_TRUE(second->IsRestart());
+    ASSERT_NE(second->GetContinueState(), nullptr);
+    Engine::RunUntil([&] { return second->State == PlayState::kIntro; }, 30);
+    EXPECT_EQ(boardReady, 0) << "the handed-over board is not built again";
+    EXPECT_EQ(second->ballMover->view->GetCell(), *snapshot.checkpointCell);
+    EXPECT_EQ(second->GetPlayStats()->lives, 0) << "a continue carries no extra life";
+    EXPECT_EQ(second->GetPlayStats()->GetCollectedCount(), snapshot.GetCollectedCount());
+    EXPECT_GT(second->boardSetup->View()->ListTiles().size(), 0u);
+}
+
+}  // namespace
+}  // namespace quorvel

@@ -1,0 +1,102 @@
+// Scene loads through the loader: arguments reach every active object once the scene is up.
+#include "ui/framework/scene_loader.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/scene/scene_manager.h"
+#include "engine/ui/text_label.h"
+#include "tests/support/engine_fixture.h"
+
+namespace quorvel {
+namespace {
+
+struct Receiver : Behaviour {
+    static inline int awakes = 0;
+    int received = 0;
+    std::string level;
+    Receiver() {
+        OnMessage<ScreenArgsRef>(SceneLoader::kReceiverName, [this](const ScreenArgsRef& args) {
+            ++received;
+            if (const std::string* name = args->Get<std::string>(ArgKeys::kLevelName)) level = *name;
+        });
+    }
+    void Awake() override { ++awakes; }
+};
+
+class SceneLoaderTest : public testing::EngineTest {
+  protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        Receiver::awakes = 0;
+        SceneManager::Register(1, "Menu", [] { GameObject::Create("MenuRoot"); });
+        SceneManager::Register(3, "Play", [] {
+            GameObject::Create("Director")->AddComponent<Receiver>();
+            auto label = GameObject::Create("Caption")->AddComponent<TextLabel>();
+        });
+        SceneManager::LoadScene(1);
+        Engine::RunFrame();
+    }
+    static ScreenArgsRef Args(const std::string& level) {
+        auto args = std::make_shared<ScreenArgs>();
+        args->Set<std::string>(ArgKeys::kLevelName, level);
+        return args;
+    }
+    static Ref<Receiver> Director() {
+        Ref<GameObject> go = GameObject::Find("Director");
+        return go ? go->GetComponent<Receiver>() : Ref<Receiver>();
+    }
+};
+
+TEST_F(SceneLoaderTest, SynchronousLoadDeliversToEveryActiveObjectIncludingPersistentOnes) {
+    auto keeper = GameObject::Create("Keeper");
+    DontDestroyOnLoad(*keeper);
+    auto kept = keeper->AddComponent<Receiver>();
+    SceneLoader::LoadScene(3, false, Args("w0_l1"), false);
+    Engine::RunFrame();
+    ASSERT_TRUE(static_cast<bool>(Director()));
+    EXPECT_EQ(Director()->received, 1);
+    EXPECT_EQ(Director()->level, "w0_l1");
+    EXPECT_EQ(kept->received, 1);
+    Engine::RunFrame();
+    EXPECT_FALSE(static_cast<bool>(GameObject::Find("SceneLoader_3"))) << "the carrier removes itself";
+}
+
+TEST_F(SceneLoaderTest, AsynchronousLoadWaitsForActivation) {
+    SceneLoader::LoadScene(3, false, Args("w0_l2"), true);
+    Engine::RunFrames(4);
+    EXPECT_FALSE(static_cast<bool>(Director()));
+    EXPECT_TRUE(SceneLoader::ActivatePendingScene());
+    EXPECT_FALSE(SceneLoader::ActivatePendingScene());
+    Engine::RunFrame();
+    ASSERT_TRUE(static_cast<bool>(Director()));
+    EXPECT_EQ(Director()->level, "w0_l2");
+}
+
+TEST_F(SceneLoaderTest, ReloadFirstShowsTheCaptionThenOnlyTheSecondCopyGetsTheArguments) {
+    SceneLoader::LoadScene(3, true, Args("w0_l3"), false);
+    Engine::RunFrame();
+    Ref<Receiver> first = Director();
+    ASSERT_TRUE(static_cast<bool>(first));
+    EXPECT_EQ(first->received, 0);
+    Ref<TextLabel> caption = GameObject::Find("Caption")->GetComponent<TextLabel>();
+    EXPECT_EQ(caption->text(), SceneLoader::kLoadingCaption);
+    Engine::RunFrames(3);
+    Ref<Receiver> second = Director();
+    ASSERT_TRUE(static_cast<bool>(second));
+    EXPECT_NE(first.get(), second.get());
+    EXPECT_EQ(first->received, 0);
+    EXPECT_EQ(second->received, 1);
+    EXPECT_EQ(Receiver::awakes, 2) << "the scene was loaded twice";
+}
+
+TEST_F(SceneLoaderTest, NothingPendingActivatesNothingAndWrongTypesAreInvalidCasts) {
+    EXPECT_FALSE(SceneLoader::ActivatePendingScene());
+    ScreenArgs args;
+    args.Set<int>(ArgKeys::kLevelParams, 4);
+    EXPECT_THROW(args.Get<std::string>(ArgKeys::kLevelParams), InvalidCastError);
+    EXPECT_EQ(args.TryGet<std::string>(ArgKeys::kLevelParams), nullptr);
+    EXPECT_EQ(args.Get<std::string>(ArgKeys::kStartCell), nullptr);
+}
+
+}  // namespace
+}  // namespace quorvel
