@@ -115,10 +115,10 @@ Ref<AudioClip> AudioClipTools::Concatenate(std::span<const Ref<AudioClip>> clips
 
 Ref<AudioClip> AudioClipTools::RemoveSection(const AudioClip& clip, float start, float end) {
     const std::size_t frames = static_cast<std::size_t>(clip.samples());
+    // From the frame at start to the frame at end, as KeepSection counts them.
     const std::size_t first = FrameAt(frames, start);
-    const double length = std::trunc((static_cast<double>(end) - start) * static_cast<double>(frames));
-    const std::size_t count = length > 0.0 ? std::min(frames - first, static_cast<std::size_t>(length)) : 0;
-    return MakeClip(WithoutFrames(ReadAllValues(clip), clip.channels(), first, count), clip.channels(),
+    const std::size_t last = std::max(first, FrameAt(frames, end));
+    return MakeClip(WithoutFrames(ReadAllValues(clip), clip.channels(), first, last - first), clip.channels(),
                     clip.frequency());
 }
 
@@ -167,11 +167,12 @@ RgbTexture AudioClipTools::WaveformTexture(const AudioClip& clip, int width, int
             high = std::max(high, v);
             low = std::min(low, v);
         }
-        // Values beyond full scale are drawn at the picture's edge.
-        high = std::clamp(high, -1.0f, 1.0f);
-        low = std::clamp(low, -1.0f, 1.0f);
-        DrawLine(texture, {x, static_cast<int>(h * 0.5f * (high + 1.0f))},
-                 {x, static_cast<int>(h * 0.5f * (low + 1.0f))}, wave);
+        // Full scale and beyond is drawn on the picture's edge row, not above it.
+        auto row = [&](float v) {
+            return std::min(texture.height() - 1,
+                            static_cast<int>(h * 0.5f * (std::clamp(v, -1.0f, 1.0f) + 1.0f)));
+        };
+        DrawLine(texture, {x, row(high)}, {x, row(low)}, wave);
     }
     texture.Apply();
     return texture;
