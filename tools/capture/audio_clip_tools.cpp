@@ -179,38 +179,30 @@ RgbTexture AudioClipTools::WaveformTexture(const AudioClip& clip, int width, int
 }
 
 void AudioClipTools::DrawLine(RgbTexture& texture, PixelPoint start, PixelPoint end, Color color) {
-    // Bresenham's walk in 64 bits, so far-apart points cannot overflow.
+    // Bresenham's walk along the longer axis, in 64 bits so far-apart points cannot overflow.
     std::int64_t x = start.x, y = start.y;
-    const std::int64_t x1 = end.x, y1 = end.y;
-    const std::int64_t dx = std::llabs(x1 - x), dy = std::llabs(y1 - y);
-    const std::int64_t sx = x1 >= x ? 1 : -1, sy = y1 >= y ? 1 : -1;
+    const std::int64_t dx = std::llabs(std::int64_t{end.x} - x), dy = std::llabs(std::int64_t{end.y} - y);
+    const std::int64_t sx = end.x >= start.x ? 1 : -1, sy = end.y >= start.y ? 1 : -1;
     auto plot = [&] {
         if (x >= 0 && y >= 0 && x < texture.width() && y < texture.height())
             texture.SetPixel(static_cast<int>(x), static_cast<int>(y), color);
     };
+    const bool shallow = dx > dy;
+    std::int64_t& major = shallow ? x : y;
+    std::int64_t& minor = shallow ? y : x;
+    const std::int64_t majorEnd = shallow ? end.x : end.y;
+    const std::int64_t dMajor = shallow ? dx : dy, dMinor = shallow ? dy : dx;
+    const std::int64_t sMajor = shallow ? sx : sy, sMinor = shallow ? sy : sx;
+    std::int64_t e = 2 * dMinor - dMajor;
     plot();
-    if (dx > dy) {
-        double e = static_cast<double>(2 * dy - dx);
-        while (std::llabs(x - x1) >= 2) {
-            if (e >= 0) {
-                y += sy;
-                e -= static_cast<double>(2 * dx);
-            }
-            x += sx;
-            e += static_cast<double>(2 * dy);
-            plot();
+    while (std::llabs(major - majorEnd) >= 2) {
+        if (e >= 0) {
+            minor += sMinor;
+            e -= 2 * dMajor;
         }
-    } else {
-        double e = static_cast<double>(2 * dx - dy);
-        while (std::llabs(y - y1) >= 2) {
-            if (e >= 0) {
-                x += sx;
-                e -= static_cast<double>(2 * dy);
-            }
-            y += sy;
-            e += static_cast<double>(2 * dx);
-            plot();
-        }
+        major += sMajor;
+        e += 2 * dMinor;
+        plot();
     }
 }
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "tests/support/engine_fixture.h"
-#include "tools/capture/clip_io.h"
+#include "tests/tools/capture/clip_values.h"
 
 namespace quorvel {
 namespace {
@@ -19,14 +19,8 @@ using capture::AudioClipTools;
 using capture::PixelPoint;
 using capture::RgbTexture;
 
-Ref<AudioClip> Clip(std::vector<float> values, int channels = 1, int frequency = 8000) {
-    return AudioClip::FromFloat("test", channels, frequency, std::move(values));
-}
-
-std::vector<float> Values(const Ref<AudioClip>& clip) {
-    EXPECT_TRUE(clip);
-    return clip ? capture::ReadAllValues(*clip) : std::vector<float>{};
-}
+using testing::Clip;
+using testing::Values;
 
 // Frames 0 to 9 of a mono clip hold their own index.
 const std::vector<float> kCount = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
@@ -57,7 +51,7 @@ TEST(AudioClipTools, SegmentsAndCutsTakeWholeFramesBetweenTheFractions) {
     ASSERT_TRUE(cut);
     EXPECT_EQ(cut->samples(), 4);
     EXPECT_EQ(cut->channels(), 2);
-    EXPECT_EQ(cut->frequency(), 8000);
+    EXPECT_EQ(cut->frequency(), 44100);
     EXPECT_FALSE(AudioClipTools::Cut(*stereo, 0.5f, 0.5f));
     EXPECT_EQ(Values(AudioClipTools::CutWithGain(*Clip({0.125f, 0.5f, -0.25f, 0.2f}), 0.0f, 0.75f, 3.0f)),
               (std::vector<float>{0.375f, 1.0f, -0.75f}));

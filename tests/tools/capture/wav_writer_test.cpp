@@ -19,22 +19,18 @@
 
 #include "engine/io/application.h"
 #include "tests/support/engine_fixture.h"
-#include "tools/capture/clip_io.h"
+#include "tests/support/shell.h"
+#include "tests/tools/capture/clip_values.h"
 
 namespace quorvel {
 namespace {
 
 namespace fs = std::filesystem;
 using capture::WavWriter;
+using testing::Shell;
 
-Ref<AudioClip> Clip(std::vector<float> values, int channels = 1, int frequency = 44100) {
-    return AudioClip::FromFloat("test", channels, frequency, std::move(values));
-}
-
-std::vector<float> Values(const Ref<AudioClip>& clip) {
-    EXPECT_TRUE(clip);
-    return clip ? capture::ReadAllValues(*clip) : std::vector<float>{};
-}
+using testing::Clip;
+using testing::Values;
 
 std::vector<std::uint8_t> Bytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -49,20 +45,6 @@ std::uint16_t U16(const std::vector<std::uint8_t>& b, std::size_t at) {
 std::string Tag(const std::vector<std::uint8_t>& b, std::size_t at) {
     return std::string(b.begin() + static_cast<std::ptrdiff_t>(at),
                        b.begin() + static_cast<std::ptrdiff_t>(at + 4));
-}
-
-// The trimmed output of a command, or none when it could not run or failed.
-std::optional<std::string> Shell(const std::string& command) {
-    std::FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r");
-    if (!pipe) return std::nullopt;
-    std::string out;
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, pipe))
-        out += buffer;
-    if (::pclose(pipe) != 0) return std::nullopt;
-    while (!out.empty() && (out.back() == '\n' || out.back() == ' '))
-        out.pop_back();
-    return out;
 }
 
 class WavWriterTest : public testing::EngineTest {
