@@ -99,8 +99,8 @@ Ref<AudioClip> AudioClipTools::Concatenate(std::span<const Ref<AudioClip>> clips
     int frequency = 0;
     for (const Ref<AudioClip>& clip : clips) {
         if (!clip) continue;
-        const std::vector<float> part = ReadAllValues(*clip);
-        values.insert(values.end(), part.begin(), part.end());
+        const std::vector<float> own = ReadAllValues(*clip);
+        values.insert(values.end(), own.begin(), own.end());
         channels = std::max(channels, clip->channels());
         frequency = std::max(frequency, clip->frequency());
     }
@@ -108,7 +108,7 @@ Ref<AudioClip> AudioClipTools::Concatenate(std::span<const Ref<AudioClip>> clips
         GameLog::Error("AudioClipTools: nothing to join; no clip has values");
         return {};
     }
-    // Clips of fewer channels than the largest can leave a part frame at the end.
+    // Clips of fewer channels than the largest can leave a partial frame at the end.
     values.resize(values.size() / static_cast<std::size_t>(channels) * static_cast<std::size_t>(channels));
     return MakeClip(std::move(values), channels, frequency);
 }

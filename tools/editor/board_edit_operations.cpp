@@ -81,8 +81,8 @@ void BoardEditOperations::ApplyPending(Variant variant) {
 
 void BoardEditOperations::TogglePickupOnStack(std::int32_t kind) {
     Ref<TileDragHandle> h = Handle();
-    BoardView* board = h ? h->boardView.get() : nullptr;
-    selectedTile = board && h->boardView ? board->TryGetTile(h->cursorCell->position) : Ref<TileView>();
+    Ref<BoardView> board = h ? h->boardView : Ref<BoardView>();
+    selectedTile = board ? board->TryGetTile(h->cursorCell->position) : Ref<TileView>();
     if (!selectedTile) {
         Notice.Raise(EditorNotice::NoTileToToggle);
         return;

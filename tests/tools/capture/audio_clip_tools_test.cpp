@@ -78,7 +78,7 @@ TEST(AudioClipTools, ConcatenateJoinsTheValuesUnderTheLargestShape) {
     EXPECT_EQ(Values(joined), (std::vector<float>{1, 2, 3, 4, 5}));
     EXPECT_EQ(joined->frequency(), 22050);
 
-    // Mono after stereo: the values run on as they are, a part frame at the end is dropped.
+    // Mono after stereo: the values run on as they are, a partial frame at the end is dropped.
     joined = AudioClipTools::Concatenate(std::vector<Ref<AudioClip>>{Clip({1, -1}, 2), Clip({2, 3, 4})});
     EXPECT_EQ(joined->channels(), 2);
     EXPECT_EQ(Values(joined), (std::vector<float>{1, -1, 2, 3}));
