@@ -9,6 +9,7 @@
 #include "engine/io/player_prefs.h"
 #include "engine/io/resources.h"
 #include "engine/log/debug.h"
+#include "engine/physics/physics2d.h"
 #include "engine/scene/prefab.h"
 
 namespace quorvel {
@@ -34,6 +35,7 @@ void Engine::Boot(EngineOptions options) {
     if (!options.assetRoot.empty()) Resources::SetRoot(options.assetRoot);
     PlayerPrefs::Reload();
     InputDriver::Reset();
+    Physics2D::Reset();
     s.backend = options.backend ? std::move(options.backend)
                                 : std::make_unique<HeadlessBackend>(options.frameSeconds);
     s.world = std::make_unique<World>();

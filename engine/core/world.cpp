@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/log/debug.h"
+#include "engine/physics/physics2d.h"
 
 namespace quorvel {
 
@@ -606,6 +607,7 @@ void World::RunFixedSteps() {
         time_.fixedTime += time_.fixedDeltaTime;
         time_.inFixedStep = true;
         RunUpdates(0);
+        Physics2D::Simulate(static_cast<float>(time_.fixedDeltaTime));
         ResumeFixedRoutines();
         time_.inFixedStep = false;
         ++steps;

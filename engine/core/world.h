@@ -3,7 +3,8 @@
 // Frame order (World::Step):
 //   1. the frame's clocks advance; messages queued from other threads are delivered
 //   2. pending Starts (creation order; a Start that creates components runs theirs too)
-//   3. fixed steps of 0.02 s scaled time: FixedUpdate, then routines waiting for the fixed step
+//   3. fixed steps of 0.02 s scaled time: FixedUpdate, the 2-D physics step (Physics2D), then routines
+//      waiting for the fixed step
 //   4. Update (creation order)
 //   5. Invoke timers that are due
 //   6. routines waiting for a frame, for seconds or for a condition (in the order they were started)
