@@ -1,5 +1,7 @@
-// CameraIntroMotion: the camera's intro and outro move (from an offset onto its place, and away again).
-// While it is busy the board camera leaves the camera alone.
+// CameraIntroMotion: moves its object up into place at the start of a level (from 1000 units below,
+// slowing down), away upwards on leaving (speeding up until above height 1000) and down on a drop
+// (until below height 90). Every step is one rendered frame, so the motion's length is counted in
+// frames, not seconds. While it is busy the board camera leaves the camera alone.
 #pragma once
 
 #include "engine/coroutine/coroutine.h"
@@ -10,32 +12,50 @@ namespace quorvel {
 
 class CameraIntroMotion : public Behaviour {
   public:
-    Vector3 offset{0.0f, -600.0f, 0.0f};  // where the intro comes from and the outro goes to
-    float duration = 1.0f;                // seconds of scaled time
+    static constexpr float kIntroDepth = 1000.0f;
+    static constexpr float kIntroSpeed = 20.0f;  // units per frame at the start
+    static constexpr float kIntroDamping = 0.999f;
+    static constexpr float kExitSpeed = 0.1f;  // units per frame at the start, up or down
+    static constexpr float kExitGrowth = 1.2f;
+    static constexpr float kExitHeight = 1000.0f;
+    static constexpr float kDropHeight = 90.0f;
 
-    // The move starts on the next frame; until it ends the motion is busy.
-    void PlayIntro() { Queue(true); }
-    void PlayOutro() { Queue(false); }
+    // The scene's motion: set when it wakes, none once it is destroyed.
+    static Ref<CameraIntroMotion> Instance();
 
-    // Running, or queued to start.
-    bool IsBusy() const { return running_ || pendingStart_; }
+    // An intro is running, or an exit has been asked for and no intro has come since.
+    bool IsBusy() const { return exiting_ || entering_; }
+    // Starts the intro towards the rest position, unless one is running (the exit request is dropped
+    // either way).
+    void MoveIn();
+    // Starts the exit, unless one was started since the last intro. The first exit of the component's
+    // life takes the object's position as the rest position.
+    void MoveOut();
+    // MoveOut after a delay in scaled seconds.
+    void MoveOutAfter(float delay);
+    void Drop();
+
+    // Where the intro ends: (0, 0, 0) until set or taken by the first exit, and fixed after that.
+    Vector3 restPosition() const { return startPosition_; }
+    // Sets the rest position; false (and nothing changes) once the first exit has taken it.
+    bool SetRestPosition(Vector3 position);
+    bool exitRequested() const { return exitRequested_; }
 
   protected:
-    void Update() override;
-    // A motion cut short by disabling must not keep the camera frozen.
-    void OnDisable() override {
-        running_ = false;
-        pendingStart_ = false;
-    }
+    void Awake() override;
+    void OnDestroy() override;
 
   private:
-    void Queue(bool intro);
-    Coroutine MoveRoutine(Vector3 from, Vector3 to);
+    Coroutine IntroRoutine();
+    // Speeds away along the starting velocity until the height test says it is done.
+    Coroutine AwayRoutine(float startSpeed, bool up);
+    Coroutine DelayedExitRoutine(float delay);
 
-    bool running_ = false;
-    bool pendingStart_ = false;
-    bool intro_ = true;
-    CoroutineHandle routine_;
+    bool exiting_ = false;
+    bool entering_ = false;
+    bool captureStart_ = true;
+    Vector3 startPosition_;
+    bool exitRequested_ = false;
 };
 
 }  // namespace quorvel

@@ -29,6 +29,7 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/text_label.h"
+#include "fx/camera/camera_intro_motion.h"
 #include "fx/character/character_sprite_animator.h"
 #include "fx/effects/animated_reveal.h"
 #include "fx/effects/cell_effect_spawner.h"
@@ -236,6 +237,13 @@ void BuildScene() {
     fitter->offsetX = 400.0f;
     fitter->offsetY = 290.0f;
     director->cameraFitter = fitter;
+    // The camera rises into its framing once the level is up; the fitter waits for it.
+    Ref<CameraIntroMotion> intro = cameraObject->AddComponent<CameraIntroMotion>();
+    director->LevelLoaded.Add([intro] {
+        if (!intro) return;
+        intro->SetRestPosition(intro->transform().position());
+        intro->MoveIn();
+    });
 
     director->playSession = GameObject::Create("Play Session")->AddComponent<PlaySession>();
     director->cellEffectSpawner = GameObject::Create("Cell Effects")->AddComponent<CellEffectSpawner>();

@@ -120,20 +120,27 @@ TEST_F(CameraFitterTest, WhileTheIntroMotionRunsTheFitterNeitherMovesNorCulls) {
     Place(kLong);
     AddTiles();
     Ref<CameraIntroMotion> intro = camera_->gameObject().AddComponent<CameraIntroMotion>();
-    intro->duration = 0.5f;
     fitter_->Setup();
     director_->State = PlayState::kIntro;
-    intro->PlayIntro();
+    const Vector3 framed = camera_->transform().position();
+    intro->SetRestPosition(framed);
+    intro->MoveIn();
+    Engine::RunFrames(50);
     EXPECT_TRUE(intro->IsBusy());
-    Engine::RunFrames(4);
-    EXPECT_TRUE(intro->IsBusy());
+    EXPECT_LT(camera_->transform().position().y, framed.y);  // still rising, not framed
     for (int x = 0; x < 3; ++x)
         EXPECT_FALSE(Active(x, 0)) << x;
-    Engine::RunSeconds(0.5);
+    Engine::RunFrame();  // the 51st step arrives
     EXPECT_FALSE(intro->IsBusy());
+    EXPECT_EQ(camera_->transform().position(), framed);
     Engine::RunFrame();
     EXPECT_TRUE(Active(0, 0));
-    EXPECT_EQ(camera_->transform().position().y, 0.0f);
+
+    // An exit holds the fitter back for good, until the next intro.
+    intro->MoveOut();
+    Engine::RunFrames(60);
+    EXPECT_TRUE(intro->IsBusy());
+    EXPECT_GT(camera_->transform().position().y, CameraIntroMotion::kExitHeight);
 }
 
 }  // namespace
