@@ -6,6 +6,7 @@
 #include "core/ball/ball_view.h"
 #include "core/board_view/board_setup.h"
 #include "core/board_view/board_view.h"
+#include "core/board_view/tile_view.h"
 #include "core/camera/camera_fitter.h"
 #include "core/run/run_generator.h"
 #include "core/session/play_session.h"
@@ -304,7 +305,20 @@ void GameDirector::BeginSession() {
 }
 
 void GameDirector::SubscribeCellEffects() {
-    if (Require(cellEffectSpawner, "cell effect spawner")) cellEffectSpawner->Subscribe();
+    if (Require(cellEffectSpawner, "cell effect spawner"))
+        cellEffectSpawner->Subscribe(Ref<GameDirector>::FromThis(this).shared());
+}
+
+int GameDirector::CollectedPickupCount() const {
+    const PlayStats* stats = GetPlayStats();
+    return stats ? stats->GetCollectedCount() : 0;
+}
+
+std::optional<Vector3> GameDirector::TileWorldPosition(GridPoint cell) const {
+    Ref<BoardView> view = boardSetup ? boardSetup->View() : Ref<BoardView>();
+    Ref<TileView> tile = view ? view->TryGetTile(cell) : Ref<TileView>();
+    if (!tile) return std::nullopt;
+    return tile->transform().position();
 }
 
 void GameDirector::StartLevelMarkers() {

@@ -11,6 +11,7 @@
 #include "core/session/play_stats.h"
 #include "engine/object/event.h"
 #include "engine/scene/prefab.h"
+#include "fx/effects/cell_effect_spawner.h"
 #include "model/board/board_cell.h"
 #include "model/board/grid_point.h"
 #include "model/modes/play_modes.h"
@@ -23,7 +24,6 @@ class BoardSetup;
 class BallMover;
 class CameraFitter;
 class PlaySession;
-class CellEffectSpawner;
 class LevelMarkers;
 class BoardView;
 class ProgressFacade;
@@ -45,7 +45,7 @@ inline constexpr int kLost = 5;
 
 using CellRef = std::shared_ptr<BoardCell>;
 
-class GameDirector : public Behaviour, public InputListener {
+class GameDirector : public Behaviour, public InputListener, public CellEffectSource {
   public:
     static constexpr float kTapGuard = 0.1f;
     static constexpr const char* kDefaultLevelName = "default";
@@ -140,6 +140,11 @@ class GameDirector : public Behaviour, public InputListener {
     void ClearLives();
     void OnPickupReached(const CellRef& cell);
     void OnCheckpointReached(const CellRef& cell);
+
+    // --- what the cell effects read ----------------------------------------------------------------
+    Event<const CellRef&>& PickupCollectedEvent() override { return PickupReached; }
+    int CollectedPickupCount() const override;
+    std::optional<Vector3> TileWorldPosition(GridPoint cell) const override;
     bool musicSelectOpen() const { return musicSelectOpen_; }
 
   protected:

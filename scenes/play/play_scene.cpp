@@ -33,6 +33,7 @@
 #include "fx/character/character_sprite_animator.h"
 #include "fx/effects/animated_reveal.h"
 #include "fx/effects/cell_effect_spawner.h"
+#include "fx/effects/cell_graphic_label.h"
 #include "fx/effects/mesh_rebuilder.h"
 #include "model/beat/beat_clock.h"
 #include "model/catalog/content_catalog.h"
@@ -246,7 +247,19 @@ void BuildScene() {
     });
 
     director->playSession = GameObject::Create("Play Session")->AddComponent<PlaySession>();
-    director->cellEffectSpawner = GameObject::Create("Cell Effects")->AddComponent<CellEffectSpawner>();
+    Ref<GameObject> cellEffects = GameObject::Create("Cell Effects");
+    // Tiles stand on their column's middle and labels go half a cell right of the tile: half a default
+    // column to the left, the spawner puts them over the middle of the cell.
+    cellEffects->transform().SetPosition({-0.5f * static_cast<float>(BoardGeometry{}.cellWidth), 0.0f, 0.0f});
+    Ref<CellEffectSpawner> spawner = cellEffects->AddComponent<CellEffectSpawner>();
+    spawner->labelPrefab = Prefabs::Register("effects/pickup_label", [] {
+        Ref<GameObject> label = GameObject::Create("Pickup label");
+        Ref<TextLabel> text = label->AddComponent<TextLabel>();
+        text->SetFontSize(40.0f);
+        label->AddComponent<CellGraphicLabel>()->text = text;
+        return label;
+    });
+    director->cellEffectSpawner = spawner;
     director->levelMarkers = GameObject::Create("Level Markers")->AddComponent<LevelMarkers>();
     director->hudObject = GameObject::Create("HUD");
 
