@@ -8,6 +8,7 @@
 #include "engine/core/time.h"
 #include "engine/log/debug.h"
 #include "engine/object/game_object.h"
+#include "engine/object/transform.h"
 #include "engine/render/component_registry.h"
 
 namespace quorvel {
@@ -48,6 +49,17 @@ void ParticleSystem::MainModule::SetSimulationSpeed(float value) {
 }
 void ParticleSystem::MainModule::SetMaxParticles(int count) {
     maxParticles_ = std::max(count, 0);
+}
+void ParticleSystem::MainModule::SetGravityModifier(float value) {
+    if (Check(value, "gravity modifier")) gravityModifier_ = value;
+}
+
+void ParticleSystem::ShapeModule::SetRadius(float radius) {
+    if (!std::isfinite(radius)) {
+        Debug::LogWarning("ParticleSystem '" + owner_.name() + "': the shape radius must be a finite number");
+        return;
+    }
+    radius_ = std::max(radius, 0.0f);
 }
 
 void ParticleSystem::EmissionModule::SetRateOverTime(float rate) {
@@ -126,6 +138,26 @@ bool ParticleSystem::IsAlive(bool withChildren) const {
     return false;
 }
 
+void ParticleSystem::SetRandomSeed(std::uint32_t seed) {
+    seed_ = seed;
+    seedSet_ = true;
+    random_ = SeededRandom(seed);
+}
+
+void ParticleSystem::SetTime(float seconds) {
+    if (!std::isfinite(seconds)) return;
+    const double t = std::clamp(static_cast<double>(seconds), 0.0, static_cast<double>(main_.duration_));
+    elapsed_ = main_.startDelay_ + t;
+    if (state_ != State::Stopped) emitting_ = main_.loop_ || t < main_.duration_;
+}
+
+Color ParticleSystem::ColorOf(const Particle& particle) const {
+    if (!colorOverLifetime_.enabled_ || !(particle.lifetime > 0.0)) return particle.color;
+    const float f = static_cast<float>(std::clamp(particle.age / particle.lifetime, 0.0, 1.0));
+    const Color end = particle.color * colorOverLifetime_.endColor_;
+    return Color::Lerp(particle.color, end, f);
+}
+
 float ParticleSystem::time() const {
     const double t = std::max(0.0, elapsed_ - main_.startDelay_);
     const double d = main_.duration_;
@@ -134,6 +166,10 @@ float ParticleSystem::time() const {
 
 void ParticleSystem::Awake() {
     ComponentRegistry<ParticleSystem>::Add(*this);
+    if (!seedSet_) {
+        seed_ = static_cast<std::uint32_t>(GetInstanceID());
+        random_ = SeededRandom(seed_);
+    }
 }
 
 void ParticleSystem::OnEnable() {
@@ -158,8 +194,13 @@ void ParticleSystem::Update() {
 
 void ParticleSystem::Advance(double dt) {
     if (!(dt > 0.0)) return;
-    for (Particle& p : particles_)
+    const float h = static_cast<float>(dt);
+    const Vector3 pull(0.0f, -kGravity * main_.gravityModifier_ * h, 0.0f);
+    for (Particle& p : particles_) {
         p.age += dt;
+        p.velocity = p.velocity + pull;
+        p.position = p.position + p.velocity * h;
+    }
     particles_.erase(std::remove_if(particles_.begin(), particles_.end(),
                                     [](const Particle& p) { return p.age >= p.lifetime; }),
                      particles_.end());
@@ -211,7 +252,36 @@ void ParticleSystem::EmitBetween(double from, double to) {
 bool ParticleSystem::AddParticle(double age) {
     if (static_cast<int>(particles_.size()) >= main_.maxParticles_) return false;
     const double lifetime = main_.startLifetime_;
-    if (age < lifetime) particles_.push_back({age, lifetime});
+    if (!(age < lifetime)) return true;
+    // A direction over the sphere (or around the circle) and a start within the radius.
+    constexpr float kTurn = 6.2831855f;
+    const float u = random_.NextFloat(), v = random_.NextFloat(), w = random_.NextFloat();
+    Vector3 direction;
+    float reach;
+    if (shape_.shape_ == ParticleShape::Circle) {
+        direction = Vector3(std::cos(kTurn * u), std::sin(kTurn * u), 0.0f);
+        reach = std::sqrt(w);
+    } else {
+        const float z = 2.0f * v - 1.0f;
+        const float r = std::sqrt(std::max(0.0f, 1.0f - z * z));
+        direction = Vector3(r * std::cos(kTurn * u), r * std::sin(kTurn * u), z);
+        reach = std::cbrt(w);
+    }
+    const Transform& t = transform();
+    direction = t.rotation() * direction;
+    Particle p;
+    p.age = age;
+    p.lifetime = lifetime;
+    p.color = main_.startColor_;
+    p.size = main_.startSize_;
+    p.velocity = direction * main_.startSpeed_;
+    p.position = t.position() + direction * (shape_.radius_ * reach);
+    // Born earlier in this frame: it has flown for its age already.
+    const float a = static_cast<float>(age);
+    const Vector3 pull(0.0f, -kGravity * main_.gravityModifier_, 0.0f);
+    p.position = p.position + p.velocity * a + pull * (0.5f * a * a);
+    p.velocity = p.velocity + pull * a;
+    particles_.push_back(p);
     return true;
 }
 

@@ -1,18 +1,27 @@
-// ParticleSystem: emits particles over its cycles (a rate and timed bursts) and lets them live their
-// lifetime in game time. Particles are counted, not moved or drawn: effects ask whether the system is
-// alive and RenderQueue lists live systems for the window backend. Deterministic for the same frames.
+// ParticleSystem: emits particles over its cycles (a rate and timed bursts) from its shape and lets
+// them fly and live their lifetime in game time, in world space (a particle stays where it was sent
+// when the system moves on). Effects ask whether the system is alive; RenderQueue lists live systems
+// and the window backend draws each particle. Deterministic for the same frames: every system draws
+// its random numbers from a seed of its own.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/math/color.h"
+#include "engine/math/vector.h"
 #include "engine/object/component.h"
+#include "engine/random/seeded_random.h"
 
 namespace quorvel {
 
 class ParticleSystem;
 
 enum class ParticleSystemStopBehavior { StopEmittingAndClear, StopEmitting };
+
+// Where particles start and which way they fly: from the centre outwards, over a sphere or over the
+// circle in the object's x-y plane, starting within the radius.
+enum class ParticleShape { Sphere, Circle };
 
 struct ParticleBurst {
     float time = 0.0f;  // seconds into each cycle
@@ -55,6 +64,9 @@ class ParticleSystem : public Behaviour {
         // Particles beyond this many are not emitted; not negative.
         int maxParticles() const { return maxParticles_; }
         void SetMaxParticles(int count);
+        // Multiplies the downward pull of kGravity on every particle; 0 (no pull) until set.
+        float gravityModifier() const { return gravityModifier_; }
+        void SetGravityModifier(float value);
 
       private:
         friend class ParticleSystem;
@@ -73,7 +85,52 @@ class ParticleSystem : public Behaviour {
         bool useUnscaledTime_ = false;
         bool playOnAwake_ = true;
         int maxParticles_ = 1000;
+        float gravityModifier_ = 0.0f;
     };
+
+    class ShapeModule {
+      public:
+        ParticleShape shape() const { return shape_; }
+        void SetShape(ParticleShape shape) { shape_ = shape; }
+        // World units, not negative (0: every particle starts at the centre).
+        float radius() const { return radius_; }
+        void SetRadius(float radius);
+
+      private:
+        friend class ParticleSystem;
+        explicit ShapeModule(const ParticleSystem& owner) : owner_(owner) {}
+
+        const ParticleSystem& owner_;
+        ParticleShape shape_ = ParticleShape::Sphere;
+        float radius_ = 0.0f;
+    };
+
+    // A particle's colour over its life: from the start colour to the start colour times the end colour.
+    class ColorOverLifetimeModule {
+      public:
+        bool enabled() const { return enabled_; }
+        void SetEnabled(bool value) { enabled_ = value; }
+        Color endColor() const { return endColor_; }
+        void SetEndColor(Color color) { endColor_ = color; }
+
+      private:
+        friend class ParticleSystem;
+        bool enabled_ = false;
+        Color endColor_ = Color(1.0f, 1.0f, 1.0f, 0.0f);
+    };
+
+    // One particle as it is now, in world space.
+    struct Particle {
+        double age = 0.0;
+        double lifetime = 0.0;
+        Vector3 position;
+        Vector3 velocity;  // world units per second
+        Color color;       // at birth
+        float size = 0.0f;
+    };
+
+    // World units per second squared, downwards, before the gravity modifier.
+    static constexpr float kGravity = 9.81f;
 
     // How many particles each cycle emits: a steady rate and bursts at set times.
     class EmissionModule {
@@ -98,12 +155,21 @@ class ParticleSystem : public Behaviour {
         std::vector<ParticleBurst> bursts_;
     };
 
-    ParticleSystem() : main_(*this), emission_(*this) {}
+    ParticleSystem() : main_(*this), emission_(*this), shape_(*this) {}
 
     MainModule& main() { return main_; }
     const MainModule& main() const { return main_; }
     EmissionModule& emission() { return emission_; }
     const EmissionModule& emission() const { return emission_; }
+    ShapeModule& shape() { return shape_; }
+    const ShapeModule& shape() const { return shape_; }
+    ColorOverLifetimeModule& colorOverLifetime() { return colorOverLifetime_; }
+    const ColorOverLifetimeModule& colorOverLifetime() const { return colorOverLifetime_; }
+
+    // The seed of this system's random numbers: its instance id until set. Setting it starts the
+    // sequence again.
+    std::uint32_t randomSeed() const { return seed_; }
+    void SetRandomSeed(std::uint32_t seed);
 
     // The calls below reach the systems of the child objects too unless withChildren is false.
     // Starts from the first cycle (a stopped system) or resumes (a paused one); a playing system goes
@@ -128,6 +194,14 @@ class ParticleSystem : public Behaviour {
     int particleCount() const { return static_cast<int>(particles_.size()); }
     // Seconds into the current cycle.
     float time() const;
+    // Moves to this many seconds into the cycle (clamped to the cycle); a paused or playing system
+    // emits again from there when the cycle is not over.
+    void SetTime(float seconds);
+
+    // The live particles, oldest first.
+    const std::vector<Particle>& particles() const { return particles_; }
+    // A particle's colour now (the start colour, or its way to the end colour over its life).
+    Color ColorOf(const Particle& particle) const;
 
   protected:
     // Joins the list RenderQueue reads.
@@ -138,10 +212,6 @@ class ParticleSystem : public Behaviour {
 
   private:
     enum class State { Stopped, Playing, Paused };
-    struct Particle {
-        double age;
-        double lifetime;
-    };
 
     std::vector<ParticleSystem*> Targets(bool withChildren);
     void Advance(double dt);
@@ -152,6 +222,11 @@ class ParticleSystem : public Behaviour {
 
     MainModule main_;
     EmissionModule emission_;
+    ShapeModule shape_;
+    ColorOverLifetimeModule colorOverLifetime_;
+    std::uint32_t seed_ = 0;
+    bool seedSet_ = false;
+    SeededRandom random_{0};
     State state_ = State::Stopped;
     bool emitting_ = false;
     double elapsed_ = 0.0;  // system seconds since Play, start delay included

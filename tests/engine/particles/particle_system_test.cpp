@@ -122,6 +122,67 @@ TEST_F(ParticleSystemTest, ChildSystemsCountWithTheirParent) {
     EXPECT_FALSE(parent->IsAlive());
 }
 
+TEST_F(ParticleSystemTest, ParticlesFlyOutFromTheShapeInWorldSpace) {
+    auto s = Burst();
+    s->main().SetStartSpeed(100.0f);
+    s->shape().SetShape(ParticleShape::Circle);
+    s->transform().SetPosition({500.0f, 200.0f, 3.0f});
+    s->Play();
+    Engine::RunFrame();
+    ASSERT_EQ(s->particleCount(), 10);
+    s->transform().SetPosition({-900.0f, 0.0f, 0.0f});  // what has flown stays where it was sent
+    Engine::RunSeconds(0.25);
+    for (const ParticleSystem::Particle& p : s->particles()) {
+        const Vector3 d = p.position - Vector3(500.0f, 200.0f, 3.0f);
+        EXPECT_NEAR(d.magnitude(), 100.0f * static_cast<float>(p.age), 1e-2f);
+        EXPECT_FLOAT_EQ(d.z, 0.0f);  // a circle lies in the object's x-y plane
+    }
+
+    // Gravity bends them down; the same seed sends them the same way.
+    auto a = Burst("a"), b = Burst("b");
+    for (const auto& sys : {a, b}) {
+        sys->SetRandomSeed(7);
+        sys->main().SetStartSpeed(10.0f);
+        sys->main().SetGravityModifier(10.0f);
+        sys->Play();
+    }
+    Engine::RunSeconds(0.3);
+    ASSERT_EQ(a->particleCount(), 10);
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(a->particles()[i].position, b->particles()[i].position);
+        EXPECT_LT(a->particles()[i].velocity.y, 10.0f - 98.1f * 0.25f);
+    }
+}
+
+TEST_F(ParticleSystemTest, ColourOverLifetimeFadesToTheEndColour) {
+    auto s = Burst();
+    s->main().SetStartColor(Color(1.0f, 0.5f, 0.0f, 1.0f));
+    s->colorOverLifetime().SetEnabled(true);  // the end colour is clear white: a fade out
+    ParticleSystem::Particle p;
+    p.lifetime = 2.0;
+    p.color = s->main().startColor();
+    p.age = 1.0;
+    EXPECT_EQ(s->ColorOf(p), Color(1.0f, 0.5f, 0.0f, 0.5f));
+    p.age = 2.0;
+    EXPECT_FLOAT_EQ(s->ColorOf(p).a, 0.0f);
+    s->colorOverLifetime().SetEnabled(false);
+    EXPECT_FLOAT_EQ(s->ColorOf(p).a, 1.0f);
+}
+
+TEST_F(ParticleSystemTest, TimeSetBackOnAPausedSystemEmitsItsCycleAgain) {
+    auto s = Burst();
+    s->Play();
+    Engine::RunSeconds(0.3);  // the burst is out; a cycle of one second
+    s->Pause();
+    s->SetTime(0.0f);
+    EXPECT_FLOAT_EQ(s->time(), 0.0f);
+    Engine::RunSeconds(0.6);
+    EXPECT_EQ(s->particleCount(), 10);  // frozen while paused
+    s->Play();
+    Engine::RunSeconds(0.1);
+    EXPECT_EQ(s->particleCount(), 20);  // the burst at time 0 once more
+}
+
 TEST_F(ParticleSystemTest, RefusesBadSettings) {
     auto s = Burst();
     const float nan = std::nanf("");
