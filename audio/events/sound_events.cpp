@@ -130,7 +130,7 @@ void SoundEvents::DetachFromScene() {
         popup_->Opened.Remove(this, &SoundEvents::PauseMenuMusic);
         popup_->Closed.Remove(this, &SoundEvents::ResumeMenuMusic);
     }
-    CelebrationEffect::Burst.Remove(this, &SoundEvents::PlaySound76);
+    CelebrationEffect::BurstPlayed.Remove(this, &SoundEvents::PlaySound76);
     if (director_) {
         director_->PlayStarted.Remove(this, &SoundEvents::OnPlayStarted);
         director_->CheckpointReached.Remove(this, &SoundEvents::OnCheckpointReached);
@@ -195,7 +195,7 @@ void SoundEvents::SubscribeToGameDirector(int musicId) {
         if (ballMover_) ballMover_->ValueSignal.Add(this, &SoundEvents::OnValueSignal);
         director->MusicSelected.Add(this, &SoundEvents::OnMusicSelected);
         // The burst holds one handler: ours replaces any earlier one.
-        CelebrationEffect::Burst.Assign(this, &SoundEvents::PlaySound76);
+        CelebrationEffect::BurstPlayed.Assign(this, &SoundEvents::PlaySound76);
     }
     // Music cross-fades last one beat.
     SoundManager* m = Manager();

@@ -107,4 +107,11 @@ Vector2 Random::insideUnitCircle() {
     }
 }
 
+Vector3 Random::insideUnitSphere() {
+    for (;;) {
+        const Vector3 p{Range(-1.0f, 1.0f), Range(-1.0f, 1.0f), Range(-1.0f, 1.0f)};
+        if (p.sqrMagnitude() <= 1.0f) return p;
+    }
+}
+
 }  // namespace quorvel

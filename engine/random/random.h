@@ -27,6 +27,8 @@ class Random {
     static float value();
     // A point inside or on the unit circle.
     static Vector2 insideUnitCircle();
+    // A point inside or on the unit sphere.
+    static Vector3 insideUnitSphere();
 };
 
 }  // namespace quorvel

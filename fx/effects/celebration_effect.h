@@ -1,15 +1,37 @@
-// CelebrationEffect: the celebration burst. For now only its static event, raised each time the burst
-// starts its particles. It holds one handler: listeners assign theirs instead of adding it.
+// CelebrationEffect: bursts of a particle system at random places across the screen, again and again at
+// random pauses until asked to stop. Each burst raises BurstPlayed (the sound events make it heard).
 #pragma once
 
+#include "engine/coroutine/coroutine.h"
 #include "engine/object/component.h"
 #include "engine/object/event.h"
+#include "engine/particles/particle_system.h"
 
 namespace quorvel {
 
 class CelebrationEffect : public Behaviour {
   public:
-    static inline Event<> Burst;
+    // Raised each time a burst starts its particles. One handler at a time: whoever sets it (Assign)
+    // replaces the one before.
+    static inline Event<> BurstPlayed;
+
+    Ref<ParticleSystem> particles;
+    // The particle system's cycle length, read when the component starts.
+    float duration = 0.0f;
+    // Seen after each burst: the sequence then ends.
+    bool stopRequested = false;
+
+    void StartRepeating() { stopRequested = false; }
+    void StopRepeating() { stopRequested = true; }
+    // Stops the sequence at once (the component's routines).
+    void Halt() { StopAllCoroutines(); }
+
+  protected:
+    // The sequence runs once per component life, from here.
+    void Start() override;
+
+  private:
+    Coroutine CelebrationSequence();
 };
 
 }  // namespace quorvel

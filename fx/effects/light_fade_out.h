@@ -1,30 +1,38 @@
-// LightFadeOut: fades a light's intensity to zero, then destroys the object unless it is a pooled copy.
-// Only what the object pool relies on is here; the light itself and the rest of the component come with
-// the effects subsystem. Until then `intensity()` is the faded value a light would show.
+// LightFadeOut: after an optional delay with the light off, fades the light's intensity linearly from
+// its value at waking towards a target over a duration, then destroys the object when asked. The fade
+// writes only fractions below 1, so the last value written comes close to the target without being it.
 #pragma once
 
 #include "engine/object/component.h"
+#include "engine/render/light.h"
 
 namespace quorvel {
 
 class LightFadeOut : public Behaviour {
   public:
-    float startIntensity = 1.0f;
-    float fadeSeconds = 0.5f;
-    // The object pool clears it on every copy it prepares, so a faded copy stays for the next spawn.
-    bool destroyWhenDone = true;
+    float duration = 1.0f;  // seconds of fading
+    float delay = 0.0f;     // seconds with the light off first
+    float targetIntensity = 0.0f;
+    // The object pool clears it on every copy it prepares, so a faded copy stays for its next spawn.
+    bool destroyWhenDone = false;
 
-    float intensity() const { return intensity_; }
-    bool done() const { return done_; }
+    // Taken from the light when the component wakes.
+    float startIntensity() const { return startIntensity_; }
+    float elapsed() const { return elapsed_; }
+    float delayLeft() const { return delayLeft_; }
 
   protected:
+    void Awake() override;
+    // The reset runs on every enable: a pooled copy fades afresh on each spawn.
     void OnEnable() override;
     void Update() override;
 
   private:
-    float intensity_ = 1.0f;
+    Ref<Light> light_;
+    float startIntensity_ = 0.0f;
     float elapsed_ = 0.0f;
-    bool done_ = false;
+    float delayLeft_ = 0.0f;
+    bool warned_ = false;
 };
 
 }  // namespace quorvel

@@ -1,32 +1,25 @@
-// ParticleAutoDestroy: the half-second check and the end of the effect.
+// ParticleAutoDestroy: the half-second watch and the end of the effect.
 #include "fx/effects/particle_auto_destroy.h"
 
-#include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/object/game_object.h"
 
 namespace quorvel {
 
-bool ParticleAutoDestroy::IsAlive() const {
-    return Time::timeAsDouble() - enabledAt_ < duration;
-}
-
 void ParticleAutoDestroy::OnEnable() {
-    // A pooled copy is enabled again on every spawn: each time is a fresh play of the effect.
-    enabledAt_ = Time::timeAsDouble();
-    StartCoroutine(CheckRoutine());
+    StartCoroutine(WatchRoutine());
 }
 
-Coroutine ParticleAutoDestroy::CheckRoutine() {
-    while (true) {
+Coroutine ParticleAutoDestroy::WatchRoutine() {
+    particles_ = GetComponent<ParticleSystem>();
+    if (!particles_) co_return;  // nothing to watch: the object stays
+    do {
         co_yield WaitForSeconds(kCheckSeconds);
-        if (IsAlive()) continue;
-        if (deactivateOnly) {
-            gameObject().SetActive(false);
-        } else {
-            Destroy(gameObjectRef());
-        }
-        co_return;
+    } while (particles_ && particles_->IsAlive(true));
+    if (deactivateOnly) {
+        gameObject().SetActive(false);
+    } else {
+        Destroy(gameObjectRef());
     }
 }
 

@@ -1,11 +1,10 @@
-// ParticleAutoDestroy: removes a particle effect's object once its particles are gone, or only
-// deactivates it when the effect is a pooled copy.
-// Only what the object pool relies on is here; the particle system and the rest of the component come
-// with the effects subsystem. Until then `duration` stands in for how long the particles live.
+// ParticleAutoDestroy: removes its object once its particle system has finished, or only deactivates it
+// (a pooled copy, kept for its next spawn).
 #pragma once
 
 #include "engine/coroutine/coroutine.h"
 #include "engine/object/component.h"
+#include "engine/particles/particle_system.h"
 
 namespace quorvel {
 
@@ -13,20 +12,21 @@ class ParticleAutoDestroy : public Behaviour {
   public:
     // Deactivate instead of destroy: the object pool sets it on every copy it prepares.
     bool deactivateOnly = false;
-    float duration = 1.0f;  // seconds the particles live after the object is enabled
 
     static constexpr float kCheckSeconds = 0.5f;
 
-    // True while the particles still play.
-    bool IsAlive() const;
+    // The system found on the object by the watch; none before it or without one.
+    const Ref<ParticleSystem>& particles() const { return particles_; }
 
   protected:
+    // The watch starts on every enable: a pooled copy is switched off when finished and on again when
+    // spawned, and each spawn must be watched to its end.
     void OnEnable() override;
 
   private:
-    Coroutine CheckRoutine();
+    Coroutine WatchRoutine();
 
-    double enabledAt_ = 0.0;
+    Ref<ParticleSystem> particles_;
 };
 
 }  // namespace quorvel

@@ -216,7 +216,7 @@ TEST_F(SoundEventsTest, EveryGameEventSounds) {
         {"pickup 2", [&] { director_->PickupReached.Raise(pickup(2)); }, {}},
         {"checkpoint", [&] { director_->CheckpointReached.Raise(pickup(0)); }, {SoundId::Notice}},
         {"action tile", [&] { director_->boardSetup->ActionTileTriggered.Raise(); }, {SoundId::ActionTile}},
-        {"celebration", [] { CelebrationEffect::Burst.Raise(); }, {SoundId::Celebration}},
+        {"celebration", [] { CelebrationEffect::BurstPlayed.Raise(); }, {SoundId::Celebration}},
         {"lives", [&] { director_->LivesChanged.Raise(); }, {SoundId::LifeUsed}},
         {"value signal", [&] { ball.ValueSignal.Raise(0.1f); }, {SoundId::Landing}},
         {"pair signal", [&] { ball.PairSignal.Raise(1, 2); }, {SoundId::DoubleJump}},
@@ -379,9 +379,9 @@ TEST_F(SoundEventsTest, TheMenuMusicPausesForThePopupAndTheItemShop) {
     LoadLevel();
     DestroyImmediate(events_->gameObjectRef());
     EXPECT_TRUE(popup->Opened.empty());
-    EXPECT_TRUE(CelebrationEffect::Burst.empty());
+    EXPECT_TRUE(CelebrationEffect::BurstPlayed.empty());
     popup->Opened.Raise();
-    CelebrationEffect::Burst.Raise();
+    CelebrationEffect::BurstPlayed.Raise();
 }
 
 TEST_F(SoundEventsTest, AdvertsMuteAndTheFullScreenOneUnmutesHalfASecondLater) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/world.h"
+#include "engine/particles/particle_system.h"
 #include "fx/effects/light_fade_out.h"
 #include "fx/effects/particle_auto_destroy.h"
 #include "tests/support/engine_fixture.h"
@@ -19,7 +20,11 @@ class ObjectPoolTest : public testing::EngineTest {
         // An effect: particles on the root, a light on an inactive child.
         effect_ = Prefabs::Register("spark", [] {
             Ref<GameObject> root = GameObject::Create("spark");
-            root->AddComponent<ParticleAutoDestroy>()->duration = 1.0f;
+            Ref<ParticleSystem> particles = root->AddComponent<ParticleSystem>();
+            particles->main().SetDuration(1.0f);
+            particles->main().SetLoop(false);
+            particles->main().SetStartLifetime(0.2f);
+            root->AddComponent<ParticleAutoDestroy>();
             Ref<GameObject> light = GameObject::Create("light");
             light->transform().SetParent(&root->transform());
             light->AddComponent<LightFadeOut>();

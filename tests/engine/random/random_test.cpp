@@ -56,6 +56,7 @@ TEST(Random, FloatRangeIncludesBothEndsAndValueStaysInUnitInterval) {
         ASSERT_GE(u, 0.0f);
         ASSERT_LE(u, 1.0f);
         ASSERT_LE(Random::insideUnitCircle().sqrMagnitude(), 1.0f);
+        ASSERT_LE(Random::insideUnitSphere().sqrMagnitude(), 1.0f);
     }
     EXPECT_EQ(Random::Range(1.5f, 1.5f), 1.5f);
 }
