@@ -74,12 +74,13 @@ TEST_F(LightFadeOutTest, ADelayKeepsTheLightOffAndEachEnableStartsAgain) {
 
 TEST_F(LightFadeOutTest, AZeroDurationEndsTheFadeAtOnceWithAWarning) {
     Ref<GameObject> go = GameObject::Create("flash");
-    go->AddComponent<Light>()->SetIntensity(3.0f);
+    Ref<Light> light = go->AddComponent<Light>();
+    light->SetIntensity(3.0f);
     Ref<LightFadeOut> fade = go->AddComponent<LightFadeOut>();
     fade->duration = 0.0f;
     fade->destroyWhenDone = true;
     Engine::RunFrame();
-    EXPECT_FLOAT_EQ(go->GetComponent<Light>()->intensity(), 3.0f);
+    EXPECT_FLOAT_EQ(light->intensity(), 3.0f);
     EXPECT_FALSE(go);
     EXPECT_TRUE(log_->Contains(LogType::Warning, "duration"));
 }
