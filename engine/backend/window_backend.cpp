@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/audio/mixer.h"
+#include "engine/backend/effects_draw.h"
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
 #include "engine/io/application.h"
@@ -98,6 +99,7 @@ struct WindowBackend::Impl {
     double audioErrorAverage = 0.0;  // seconds, smoothed
     double audioErrorSum = 0.0;
 
+    std::unique_ptr<EffectsDraw> effects;
     std::unordered_map<std::string, TextureEntry> textures;
     std::vector<SpriteDraw> draws;
     std::vector<SDL_Vertex> vertices;
@@ -121,6 +123,7 @@ struct WindowBackend::Impl {
     Clock::time_point nextDeadline;
 
     ~Impl() {
+        effects.reset();
         for (auto& [path, entry] : textures)
             if (entry.texture) SDL_DestroyTexture(entry.texture);
         if (audio) SDL_CloseAudioDevice(audio);
@@ -241,6 +244,7 @@ std::unique_ptr<WindowBackend> WindowBackend::Open(WindowOptions options, std::s
         s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!s.renderer) return fail(std::string("no renderer: ") + SDL_GetError());
+    s.effects = std::make_unique<EffectsDraw>(s.renderer);
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(s.renderer, &info) == 0) {
         s.rendererName = info.name ? info.name : "";
@@ -579,20 +583,7 @@ void WindowBackend::Draw() {
             SDL_RenderFillRect(r, &clip);
         }
 
-        // An orthographic view is affine: three probes give the whole world-to-pixel map. They are taken
-        // around the camera, and a long way out, so far columns keep their float precision.
-        const Vector3 origin = camera->transform().position();
-        constexpr float kProbe = 1024.0f;
-        const Vector3 s0 = camera->WorldToScreenPoint(origin);
-        const Vector3 ax = (camera->WorldToScreenPoint(origin + Vector3(kProbe, 0, 0)) - s0) / kProbe;
-        const Vector3 ay = (camera->WorldToScreenPoint(origin + Vector3(0, kProbe, 0)) - s0) / kProbe;
-        const Vector3 az = (camera->WorldToScreenPoint(origin + Vector3(0, 0, kProbe)) - s0) / kProbe;
-        auto toPixel = [&](const Vector3& world) {
-            const Vector3 d = world - origin;
-            const float sx = s0.x + d.x * ax.x + d.y * ay.x + d.z * az.x;
-            const float sy = s0.y + d.x * ax.y + d.y * ay.y + d.z * az.y;
-            return SDL_FPoint{sx, viewHeight - sy};
-        };
+        const WorldToPixel toPixel = WorldToPixel::For(*camera, viewHeight);
 
         RenderQueue::Collect(*camera, s.draws);
         s.batchTexture = nullptr;
@@ -668,21 +659,7 @@ void WindowBackend::Draw() {
         }
         s.Flush(stats_);
 
-        // Each live system as one plain quad of its start size and colour, over the sprites.
-        s.batchTexture = nullptr;
-        for (const ParticleDraw& p : RenderQueue::CollectParticles(*camera)) {
-            if (p.count <= 0 || !(p.size > 0.0f) || !(p.color.a > 0.0f)) continue;
-            const float hx = 0.5f * p.size * p.scale.x, hy = 0.5f * p.size * p.scale.y;
-            const SDL_FPoint quad[4] = {toPixel(p.position + p.rotation * Vector3(-hx, -hy, 0)),
-                                        toPixel(p.position + p.rotation * Vector3(hx, -hy, 0)),
-                                        toPixel(p.position + p.rotation * Vector3(hx, hy, 0)),
-                                        toPixel(p.position + p.rotation * Vector3(-hx, hy, 0))};
-            const SDL_FPoint uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
-            s.Quad(quad, uv,
-                   SDL_Color{ToByte(p.color.r), ToByte(p.color.g), ToByte(p.color.b), ToByte(p.color.a)});
-            ++stats_.particlesDrawn;
-        }
-        s.Flush(stats_);
+        s.effects->DrawOver(*camera, toPixel, stats_);
     }
     SDL_RenderSetClipRect(r, nullptr);
 }

@@ -7,6 +7,7 @@
 
 #include "engine/math/color.h"
 #include "engine/object/component.h"
+#include "engine/render/component_registry.h"
 
 namespace quorvel {
 
@@ -25,6 +26,10 @@ class TextLabel : public Behaviour {
     void SetFontSize(float size) { fontSize_ = size; }
     TextAlignment alignment() const { return alignment_; }
     void SetAlignment(TextAlignment alignment) { alignment_ = alignment; }
+
+  protected:
+    // Joins the list the window reads to draw labels in the world.
+    void Awake() override { ComponentRegistry<TextLabel>::Add(*this); }
 
   private:
     std::string text_;

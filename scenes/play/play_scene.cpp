@@ -255,7 +255,7 @@ void BuildScene() {
     spawner->labelPrefab = Prefabs::Register("effects/pickup_label", [] {
         Ref<GameObject> label = GameObject::Create("Pickup label");
         Ref<TextLabel> text = label->AddComponent<TextLabel>();
-        text->SetFontSize(40.0f);
+        text->SetFontSize(56.0f);
         label->AddComponent<CellGraphicLabel>()->text = text;
         return label;
     });

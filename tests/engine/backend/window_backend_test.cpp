@@ -37,6 +37,7 @@
 #include "model/modes/play_modes.h"
 #include "scenes/play/play_scene.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/window_fixture.h"
 #include "tools/artgen/art_set.h"
 #include "tools/artgen/default_sprites.h"
 #include "ui/framework/scene_loader.h"
@@ -53,77 +54,13 @@ namespace fs = std::filesystem;
 
 #if QUORVEL_HAVE_SDL2
 
-using Pixel = std::array<std::uint8_t, 4>;
+using testing::CaptureFolder;
+using testing::Near;
+using testing::Pixel;
+using testing::Show;
 
-bool WindowRequired() {
-    const char* v = std::getenv("QUORVEL_WINDOW_TESTS");
-    return v && std::string(v) == "required";
-}
-
-// Where a test keeps its capture for a person to look at.
-fs::path CaptureFolder() {
-    return fs::path(QUORVEL_TEST_BINARY_DIR) / "window-captures";
-}
-
-bool Near(Pixel p, Color expected, int tolerance) {
-    auto close = [&](std::uint8_t got, float want) {
-        return std::abs(static_cast<int>(got) - static_cast<int>(std::lround(want * 255.0f))) <= tolerance;
-    };
-    return close(p[0], expected.r) && close(p[1], expected.g) && close(p[2], expected.b);
-}
-
-std::string Show(Pixel p) {
-    return "(" + std::to_string(p[0]) + ", " + std::to_string(p[1]) + ", " + std::to_string(p[2]) + ")";
-}
-
-std::string Show(Color c) {
-    return Show(Pixel{static_cast<std::uint8_t>(std::lround(c.r * 255)),
-                      static_cast<std::uint8_t>(std::lround(c.g * 255)),
-                      static_cast<std::uint8_t>(std::lround(c.b * 255)), 255});
-}
-
-class WindowBackendTest : public testing::EngineTest {
+class WindowBackendTest : public testing::WindowTest {
   protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        if (!BackendFactory::DisplayPresent()) {
-            if (WindowRequired()) FAIL() << "QUORVEL_WINDOW_TESTS=required but there is no display";
-            GTEST_SKIP() << "no display (run under xvfb-run)";
-        }
-        // A machine without sound must not fail the drawing tests.
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-    }
-
-    // 1280 x 720, software drawing, frames of exactly 1/60 s and no waiting: runs are repeatable.
-    static WindowOptions Fixed() {
-        WindowOptions o;
-        o.software = true;
-        o.vsync = false;
-        o.fixedFrameSeconds = 1.0 / 60.0;
-        return o;
-    }
-
-    WindowBackend* OpenWindow(WindowOptions options = Fixed()) {
-        std::string error;
-        std::unique_ptr<WindowBackend> backend = WindowBackend::Open(options, &error);
-        if (!backend) {
-            ADD_FAILURE() << "no window: " << error;
-            return nullptr;
-        }
-        WindowBackend* raw = backend.get();
-        EngineOptions engine;
-        engine.persistentDataPath = data_->str();
-        engine.backend = std::move(backend);
-        Engine::Boot(std::move(engine));
-        return raw;
-    }
-
-    void BootHeadless() {
-        EngineOptions engine;
-        engine.persistentDataPath = data_->str();
-        Engine::Boot(std::move(engine));
-    }
-
     // World 0, level 0 with the generated sprites. The play scene gets them and its camera framing
     // itself once its builder calls AssignDefaultSprites and frames the camera; until then the test
     // adds both when the scene has loaded, leaving a camera the scene framed alone.
@@ -371,14 +308,6 @@ class WindowDrawTest : public WindowBackendTest {
         return r;
     }
 
-    RgbaImage Shoot(WindowBackend& window) {
-        window.RequestCapture(
-            CaptureFolder() /
-            (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".png"));
-        Engine::RunFrame();
-        return window.lastCapture();
-    }
-
     std::unique_ptr<testing::TempFolder> assets_;
 };
 
@@ -406,16 +335,12 @@ TEST_F(WindowDrawTest, SpritesLandWhereTheCameraSeesThemTintedScaledRotatedAndIn
     Ref<ParticleSystem> sparks = sparksObject->AddComponent<ParticleSystem>();
     sparks->main().SetStartColor(Color::cyan());
     sparks->main().SetStartSize(40.0f);
-    sparks->Emit(3);  // a live system: one plain quad of its start size
+    sparks->Emit(3);  // three particles at its place, each a disc of its start size
     Engine::RunFrame();
     const RgbaImage shot = Shoot(*window);
     ASSERT_FALSE(shot.empty());
 
-    auto at = [&](float wx, float wy) {
-        const Vector3 s = camera->WorldToScreenPoint({wx, wy, 0});
-        const Vector2 p = window->ScreenToWindowPixel({s.x, s.y});
-        return shot.At(static_cast<int>(std::floor(p.x)), static_cast<int>(std::floor(p.y)));
-    };
+    auto at = [&](float wx, float wy) { return At(shot, *window, *camera, {wx, wy, 0}); };
     struct Probe {
         const char* what;
         float x, y;
