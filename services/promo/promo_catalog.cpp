@@ -34,6 +34,12 @@ struct PromoCatalog::Reply {
     HttpResponse response;
 };
 
+// The wait for a reply. A named function rather than a lambda in the co_yield itself: GCC 12 destroys
+// the captures of a temporary inside a co_yield expression twice, and this one holds a shared_ptr.
+WaitUntil PromoCatalog::AnswerOf(const std::shared_ptr<Reply>& reply) {
+    return WaitUntil([reply] { return reply->done; });
+}
+
 void PromoCatalog::Awake() {
     http_ = std::make_unique<HttpClient>(World::Current());
 }
@@ -97,7 +103,7 @@ void PromoCatalog::Download() {
 
 Coroutine PromoCatalog::TextDownloadRoutine(std::string address) {
     std::shared_ptr<Reply> reply = Fetch(address, kMaxCatalogueBytes);
-    co_yield WaitUntil([reply] { return reply->done; });
+    co_yield AnswerOf(reply);
     if (reply->response.ok)
         Downloaded.Raise(true, reply->response.body);
     else
@@ -208,7 +214,7 @@ Coroutine PromoCatalog::TextureDownloadRoutine(std::string address,
         co_return;
     }
     std::shared_ptr<Reply> reply = Fetch(address, kMaxImageBytes);
-    co_yield WaitUntil([reply] { return reply->done; });
+    co_yield AnswerOf(reply);
     if (!reply->response.ok) {
         PromoLog::Warning("an image download failed: " + reply->response.error);
         callback(nullptr);

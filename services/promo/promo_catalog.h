@@ -96,6 +96,7 @@ class PromoCatalog : public Behaviour {
     struct Reply;
 
     std::shared_ptr<Reply> Fetch(const std::string& address, std::size_t maxBytes);
+    static WaitUntil AnswerOf(const std::shared_ptr<Reply>& reply);
     Coroutine TextDownloadRoutine(std::string address);
     Coroutine RetryRoutine();
     Coroutine TextureDownloadRoutine(std::string address, std::function<void(const PromoTexture&)> callback);

@@ -194,6 +194,7 @@ TEST_F(PromoCatalogTest, ARefusedCatalogueIsLoggedAndLeavesNothingBehind) {
         const char* name;
         Route route;
         const char* logged;
+        std::chrono::milliseconds timeout = 3s;
     };
     const Case cases[] = {
         {"not JSON", Route().Body("<html>Service Unavailable</html>"), "not JSON"},
@@ -202,11 +203,11 @@ TEST_F(PromoCatalogTest, ARefusedCatalogueIsLoggedAndLeavesNothingBehind) {
         {"oversized", Route().Body(std::string(PromoCatalog::kMaxCatalogueBytes + 1, ' ')), "larger than"},
         {"oversized without a length",
          Route().Body(std::string(PromoCatalog::kMaxCatalogueBytes + 1, ' ')).Chunked(), "larger than"},
-        {"slow", Route().Body(Catalog({Item("Alpha")}).dump()).Delay(10s), "timed out"},
+        {"slow", Route().Body(Catalog({Item("Alpha")}).dump()).Delay(10s), "timed out", 300ms},
     };
     StartCatalog();
-    catalog_->SetTimeouts(2s, 300ms);
     for (const Case& c : cases) {
+        catalog_->SetTimeouts(2s, c.timeout);
         server_.Serve(PromoCatalog::kCataloguePath, c.route);
         log_->Clear();
         catalog_->Download();
@@ -279,17 +280,18 @@ TEST_F(PromoCatalogTest, ImageAnswersThatCannotBeShownEndAsNoneWithALogLine) {
         const char* name;
         Route route;
         const char* logged;
+        std::chrono::milliseconds timeout = 3s;
     };
     const Case cases[] = {
         {"oversized", Route().Body(std::string(PromoCatalog::kMaxImageBytes + 1, 'x')), "larger than"},
-        {"slow", Route().Body(png).Delay(10s), "timed out"},
+        {"slow", Route().Body(png).Delay(10s), "timed out", 300ms},
         {"broken", Route().Body(png.substr(0, png.size() - 20)), "broken PNG"},
         {"too large to decode", Route().Body(EncodePng(GradientImage(2049, 2))), "2049 x 2"},
         {"missing", Route().Status(404), "HTTP status 404"},
     };
     StartCatalog();
-    catalog_->SetTimeouts(2s, 300ms);
     for (const Case& c : cases) {
+        catalog_->SetTimeouts(2s, c.timeout);
         server_.Serve("/image", c.route);
         log_->Clear();
         int calls = 0;
