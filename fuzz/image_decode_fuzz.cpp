@@ -2,21 +2,14 @@
 // must refuse what they cannot read, and what they return must be what the header declared.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <span>
 
+#include "fuzz/fuzz_check.h"
 #include "platform/image/image_decoder.h"
-
-namespace {
-
-void Check(bool condition) {
-    if (!condition) std::abort();
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace quorvel;
+    using fuzz::Check;
     const std::span<const std::uint8_t> bytes(data, size);
     // Small limits keep each run quick; the caps themselves are what is under test.
     const ImageLimits limits{256, 256 * 128};

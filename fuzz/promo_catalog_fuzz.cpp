@@ -2,22 +2,15 @@
 // its bounds and numbered in order; one that does not says why.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "fuzz/fuzz_check.h"
 #include "services/promo/promo_catalog_parser.h"
-
-namespace {
-
-void Check(bool condition) {
-    if (!condition) std::abort();
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace quorvel;
+    using fuzz::Check;
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     std::string error;
     std::optional<PromoCatalogText> catalog = PromoCatalogText::Parse(text, &error);

@@ -56,6 +56,14 @@ class RecordedIcons : public PromoIconViews {
     int count_;
 };
 
+// An answer the catalogue must turn down, and the log line that says so.
+struct RefusedAnswer {
+    const char* name;
+    Route route;
+    const char* logged;
+    std::chrono::milliseconds timeout = 3s;
+};
+
 class PromoCatalogTest : public testing::EngineTest {
   protected:
     void SetUp() override {
@@ -190,13 +198,7 @@ TEST_F(PromoCatalogTest, AServedCatalogueIsReadyWithOneEntryPerItemAndEachDownlo
 TEST_F(PromoCatalogTest, ARefusedCatalogueIsLoggedAndLeavesNothingBehind) {
     json wrongType = Catalog({Item("Alpha"), Item("Beta")});
     wrongType["items"][1]["title"] = 2;
-    struct Case {
-        const char* name;
-        Route route;
-        const char* logged;
-        std::chrono::milliseconds timeout = 3s;
-    };
-    const Case cases[] = {
+    const RefusedAnswer cases[] = {
         {"not JSON", Route().Body("<html>Service Unavailable</html>"), "not JSON"},
         {"no header", Route().Body(R"({"items": []})"), "no header"},
         {"a field of the wrong type", Route().Body(wrongType.dump()), "items[1].title is number"},
@@ -206,7 +208,7 @@ TEST_F(PromoCatalogTest, ARefusedCatalogueIsLoggedAndLeavesNothingBehind) {
         {"slow", Route().Body(Catalog({Item("Alpha")}).dump()).Delay(10s), "timed out", 300ms},
     };
     StartCatalog();
-    for (const Case& c : cases) {
+    for (const RefusedAnswer& c : cases) {
         catalog_->SetTimeouts(2s, c.timeout);
         server_.Serve(PromoCatalog::kCataloguePath, c.route);
         log_->Clear();
@@ -276,13 +278,7 @@ TEST_F(PromoCatalogTest, OnlyTheViewsThereAreGetIcons) {
 
 TEST_F(PromoCatalogTest, ImageAnswersThatCannotBeShownEndAsNoneWithALogLine) {
     const std::string png = EncodePng(GradientImage(8, 8));
-    struct Case {
-        const char* name;
-        Route route;
-        const char* logged;
-        std::chrono::milliseconds timeout = 3s;
-    };
-    const Case cases[] = {
+    const RefusedAnswer cases[] = {
         {"oversized", Route().Body(std::string(PromoCatalog::kMaxImageBytes + 1, 'x')), "larger than"},
         {"slow", Route().Body(png).Delay(10s), "timed out", 300ms},
         {"broken", Route().Body(png.substr(0, png.size() - 20)), "broken PNG"},
@@ -290,7 +286,7 @@ TEST_F(PromoCatalogTest, ImageAnswersThatCannotBeShownEndAsNoneWithALogLine) {
         {"missing", Route().Status(404), "HTTP status 404"},
     };
     StartCatalog();
-    for (const Case& c : cases) {
+    for (const RefusedAnswer& c : cases) {
         catalog_->SetTimeouts(2s, c.timeout);
         server_.Serve("/image", c.route);
         log_->Clear();
