@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "engine/core/world.h"
@@ -17,6 +18,16 @@ namespace {
 void InitCurlOnce() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// 'text', built by appending (GCC 12 warns falsely on "'" + a string).
+std::string Quoted(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + 2);
+    out += '\'';
+    out += text;
+    out += '\'';
+    return out;
 }
 
 void SetWhy(std::string* why, std::string text) {
@@ -64,35 +75,54 @@ std::string UrlPart(CURLU* url, CURLUPart part) {
 
 }  // namespace
 
-bool IsAllowedHttpAddress(std::string_view url, std::string* why) {
+namespace {
+
+bool IsLoopbackHost(const std::string& host) {
+    return host == "127.0.0.1" || host == "[::1]";
+}
+
+// The address's lower-case scheme and its host, or none with the reason.
+struct ParsedAddress {
+    std::string scheme;
+    std::string host;
+};
+
+std::optional<ParsedAddress> ParseAddress(std::string_view url, std::string* why) {
     InitCurlOnce();
     const std::string text(url);
     if (text.size() != std::char_traits<char>::length(text.c_str())) {
         SetWhy(why, "the address holds a NUL byte");
-        return false;
+        return std::nullopt;
     }
     std::unique_ptr<CURLU, UrlDeleter> parsed(curl_url());
     if (!parsed) {
         SetWhy(why, "out of memory");
-        return false;
+        return std::nullopt;
     }
     if (CURLUcode rc = curl_url_set(parsed.get(), CURLUPART_URL, text.c_str(), 0); rc != CURLUE_OK) {
-        SetWhy(why, "'" + text + "' is not an absolute address (" + curl_url_strerror(rc) + ")");
+        SetWhy(why, Quoted(text) + " is not an absolute address (" + curl_url_strerror(rc) + ")");
+        return std::nullopt;
+    }
+    ParsedAddress address{UrlPart(parsed.get(), CURLUPART_SCHEME), UrlPart(parsed.get(), CURLUPART_HOST)};
+    if (address.host.empty()) {
+        SetWhy(why, Quoted(text) + " names no host");
+        return std::nullopt;
+    }
+    return address;
+}
+
+}  // namespace
+
+bool IsAllowedHttpAddress(std::string_view url, std::string* why) {
+    std::optional<ParsedAddress> address = ParseAddress(url, why);
+    if (!address) return false;
+    if (address->scheme == "https") return true;
+    if (address->scheme == "http") {
+        if (IsLoopbackHost(address->host)) return true;
+        SetWhy(why, Quoted(url) + " is plain http; only https is fetched");
         return false;
     }
-    const std::string scheme = UrlPart(parsed.get(), CURLUPART_SCHEME);
-    const std::string host = UrlPart(parsed.get(), CURLUPART_HOST);
-    if (host.empty()) {
-        SetWhy(why, "'" + text + "' names no host");
-        return false;
-    }
-    if (scheme == "https") return true;
-    if (scheme == "http") {
-        if (host == "127.0.0.1" || host == "[::1]") return true;
-        SetWhy(why, "'" + text + "' is plain http; only https is fetched");
-        return false;
-    }
-    SetWhy(why, "'" + text + "' is not an https address");
+    SetWhy(why, Quoted(url) + " is not an https address");
     return false;
 }
 
@@ -119,7 +149,7 @@ std::string PercentEncode(std::string_view text) {
 HttpResponse HttpGet(const HttpRequest& request, const std::atomic<bool>* cancel) {
     HttpResponse response;
     if (!IsAllowedHttpAddress(request.url, &response.error)) return response;
-    InitCurlOnce();
+    const bool loopback = IsLoopbackHost(ParseAddress(request.url, nullptr)->host);
     std::unique_ptr<CURL, EasyDeleter> easy(curl_easy_init());
     std::unique_ptr<CURLM, MultiDeleter> multi(curl_multi_init());
     if (!easy || !multi) {
@@ -139,6 +169,8 @@ HttpResponse HttpGet(const HttpRequest& request, const std::atomic<bool>* cancel
     curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    // This machine's own servers are never reached through a proxy from the environment.
+    if (loopback) curl_easy_setopt(e, CURLOPT_PROXY, "");
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.connectTimeout.count()));
     curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(request.totalTimeout.count()));
     curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxBodyBytes));
@@ -170,17 +202,17 @@ HttpResponse HttpGet(const HttpRequest& request, const std::atomic<bool>* cancel
 
     const std::string& url = request.url;
     if (cancelled) {
-        response.error = "'" + url + "': cancelled";
+        response.error = Quoted(url) + ": cancelled";
     } else if (body.overflow || result == CURLE_FILESIZE_EXCEEDED) {
         response.error =
-            "'" + url + "': the answer is larger than " + std::to_string(request.maxBodyBytes) + " bytes";
+            Quoted(url) + ": the answer is larger than " + std::to_string(request.maxBodyBytes) + " bytes";
     } else if (result == CURLE_OPERATION_TIMEDOUT) {
         response.error =
-            "'" + url + "': timed out (" + (errorText[0] ? errorText : "no answer in time") + ")";
+            Quoted(url) + ": timed out (" + (errorText[0] ? errorText : "no answer in time") + ")";
     } else if (result != CURLE_OK) {
-        response.error = "'" + url + "': " + (errorText[0] ? errorText : curl_easy_strerror(result));
+        response.error = Quoted(url) + ": " + (errorText[0] ? errorText : curl_easy_strerror(result));
     } else if (response.status < 200 || response.status > 299) {
-        response.error = "'" + url + "': HTTP status " + std::to_string(response.status);
+        response.error = Quoted(url) + ": HTTP status " + std::to_string(response.status);
     } else {
         response.ok = true;
         response.body = std::move(body.bytes);

@@ -135,14 +135,14 @@ void PromoSettings::Parse(std::string_view text) {
             if (std::optional<int> mode = ReadInt(value))
                 values.mode = *mode;
             else
-                Refuse(key, "'" + value + "' is not a whole number");
+                Refuse(key, "\"" + value + "\" is not a whole number");
         } else if (std::optional<bool> flag = ReadBool(value)) {
             if (key == PromoSettingKey::AutoDownload) values.autoDownload = *flag;
             if (key == PromoSettingKey::SpareFlag) values.spareFlag = *flag;
             if (key == PromoSettingKey::DebugLog) values.debugLog = *flag;
             if (key == PromoSettingKey::AutoShow) values.autoShow = *flag;
         } else {
-            Refuse(key, "'" + value + "' is neither true nor false");
+            Refuse(key, "\"" + value + "\" is neither true nor false");
         }
     }
 }
