@@ -41,6 +41,7 @@ std::string PercentEncode(std::string_view text);
 // early when *cancel becomes true.
 HttpResponse HttpGet(const HttpRequest& request, const std::atomic<bool>* cancel = nullptr);
 
+// Made, used and destroyed on the main thread; only its worker thread does the transfers.
 class HttpClient {
   public:
     using Done = std::function<void(HttpResponse)>;
