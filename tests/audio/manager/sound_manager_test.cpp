@@ -171,7 +171,7 @@ TEST_F(SoundManagerTest, PlayReplacesTheEarlierObjectOfItsIdSoACrossfadeLeavesNo
     Engine::RunSeconds(1.0);
     EXPECT_TRUE(manager_->IsTrackPlaying(kTrackB));
     for (const auto& source : stoppedEarly)
-        EXPECT_FALSE(source->isPlaying());
+        EXPECT_FALSE(source && source->isPlaying());
 }
 
 TEST_F(SoundManagerTest, MutingSilencesPlayingAndNewObjectsUntilUnmuted) {
