@@ -240,7 +240,7 @@ TEST_F(SoundManagerTest, MusicClipsLoadFromWavFilesInTheDataFolder) {
             EXPECT_EQ(log_->Count(c.logged), 1u) << c.what;
         }
     }
-    Ref<AudioClip> cached = manager_->clipCache().at(kClip);
+    Strong<AudioClip> cached = manager_->clipCache().at(kClip);
     EXPECT_EQ(cached->name(), MusicClipId::Name(kClip));
     EXPECT_EQ(cached->samples(), 4800);
 
