@@ -174,7 +174,6 @@ void GameDirector::Awake() {
 }
 
 void GameDirector::OnDestroy() {
-    if (inputController) inputController->RemoveListener(this);
     if (g_instance.get() == this) PlaySceneLink::Clear();
 }
 
