@@ -417,9 +417,7 @@ Signal Riser(std::uint32_t seed, double seconds) {
 }
 
 Signal SquareLead(double hz, double seconds) {
-    Shape shape;
-    shape.decay = 1.4;
-    shape.vibratoSemitones = 0.22;
+    const Shape shape{.decay = 1.4, .vibratoSemitones = 0.22};
     Signal s = Oscillator(Wave::Square, hz, seconds, shape);
     AddAt(s, Oscillator(Wave::Square, hz * 1.004, seconds, shape, 0.6), 0, 0.5f);
     LowPass(s, 4200.0);
@@ -427,8 +425,7 @@ Signal SquareLead(double hz, double seconds) {
 }
 
 Signal SawLead(double hz, double seconds) {
-    Shape shape;
-    shape.decay = 1.1;
+    const Shape shape{.decay = 1.1};
     Signal s = Oscillator(Wave::Saw, hz * 0.996, seconds, shape, 0.1);
     AddAt(s, Oscillator(Wave::Saw, hz * 1.004, seconds, shape, 0.7), 0, 0.9f);
     AddAt(s, Oscillator(Wave::Sine, hz * 0.5, seconds, shape), 0, 0.35f);
@@ -443,22 +440,15 @@ Signal SawLead(double hz, double seconds) {
 }
 
 Signal FmBell(double hz, double seconds) {
-    Shape shape;
-    shape.attack = 0.002;
-    shape.decay = 0.9;
-    shape.release = 0.05;
+    const Shape shape{.attack = 0.002, .decay = 0.9, .release = 0.05};
     Signal s = Fm(hz, 1.0, 1.6, 0.35, seconds, shape);
     AddAt(s, Fm(hz * 2.0, 3.5, 1.2, 0.08, std::min(seconds, 0.6), shape), 0, 0.25f);
     return s;
 }
 
 Signal Flute(double hz, double seconds) {
-    Shape shape;
-    shape.attack = 0.04;
-    shape.release = 0.06;
-    shape.vibratoSemitones = 0.18;
-    shape.vibratoDelay = 0.2;
-    shape.vibratoHz = 5.0;
+    const Shape shape{
+        .attack = 0.04, .release = 0.06, .vibratoSemitones = 0.18, .vibratoDelay = 0.2, .vibratoHz = 5.0};
     Signal s = Oscillator(Wave::Sine, hz, seconds, shape);
     AddAt(s, Oscillator(Wave::Triangle, hz * 2.0, seconds, shape), 0, 0.12f);
     Signal breath = NoiseBurst(static_cast<std::uint32_t>(hz * 7.0), seconds, seconds, 4000.0, 1200.0);
@@ -467,9 +457,7 @@ Signal Flute(double hz, double seconds) {
 }
 
 Signal SubBass(double hz, double seconds) {
-    Shape shape;
-    shape.attack = 0.008;
-    shape.decay = seconds * 2.0;
+    const Shape shape{.attack = 0.008, .decay = seconds * 2.0};
     Signal s = Oscillator(Wave::Sine, hz, seconds, shape);
     AddAt(s, Oscillator(Wave::Sine, hz * 2.0, seconds, shape), 0, 0.25f);
     SoftClip(s, 1.5f);
@@ -477,9 +465,7 @@ Signal SubBass(double hz, double seconds) {
 }
 
 Signal FmBass(double hz, double seconds) {
-    Shape shape;
-    shape.attack = 0.003;
-    shape.decay = seconds * 1.5;
+    const Shape shape{.attack = 0.003, .decay = seconds * 1.5};
     Signal s = Fm(hz, 1.0, 3.0, 0.08, seconds, shape);
     AddAt(s, Oscillator(Wave::Sine, hz * 0.5, seconds, shape), 0, 0.5f);
     LowPass(s, 1600.0);
@@ -487,9 +473,7 @@ Signal FmBass(double hz, double seconds) {
 }
 
 Signal SquareBass(double hz, double seconds) {
-    Shape shape;
-    shape.attack = 0.003;
-    shape.decay = seconds * 1.2;
+    const Shape shape{.attack = 0.003, .decay = seconds * 1.2};
     Signal s = Oscillator(Wave::Square, hz, seconds, shape);
     AddAt(s, Oscillator(Wave::Sine, hz * 0.5, seconds, shape), 0, 0.5f);
     LowPass(s, 900.0);
@@ -502,9 +486,7 @@ Signal WarmPad(double hz, double seconds) {
 }
 
 Signal StringPad(double hz, double seconds) {
-    Shape shape;
-    shape.attack = std::min(0.25, seconds * 0.3);
-    shape.release = std::min(0.3, seconds * 0.3);
+    const Shape shape{.attack = std::min(0.25, seconds * 0.3), .release = std::min(0.3, seconds * 0.3)};
     Signal s(static_cast<std::size_t>(Samples(seconds)));
     double phase = 0.0;
     for (double detune : {0.994, 1.0, 1.006}) {
@@ -517,12 +499,8 @@ Signal StringPad(double hz, double seconds) {
 }
 
 Signal OrganPad(double hz, double seconds) {
-    Shape shape;
-    shape.attack = 0.02;
-    shape.release = 0.08;
-    shape.vibratoSemitones = 0.05;
-    shape.vibratoDelay = 0.0;
-    shape.vibratoHz = 6.5;
+    const Shape shape{
+        .attack = 0.02, .release = 0.08, .vibratoSemitones = 0.05, .vibratoDelay = 0.0, .vibratoHz = 6.5};
     Signal s = Oscillator(Wave::Sine, hz, seconds, shape);
     AddAt(s, Oscillator(Wave::Sine, hz * 2.0, seconds, shape), 0, 0.5f);
     AddAt(s, Oscillator(Wave::Sine, hz * 3.0, seconds, shape), 0, 0.25f);

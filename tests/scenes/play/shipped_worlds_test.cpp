@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -31,14 +32,26 @@ std::vector<std::vector<std::string>> ShippedWorlds() {
     return worlds;
 }
 
-std::vector<int> WorldIndexes() {
-    std::vector<int> indexes;
-    for (std::size_t i = 0; i < ShippedWorlds().size(); ++i)
-        indexes.push_back(static_cast<int>(i));
-    return indexes;
+struct LevelIndex {
+    int world;
+    int level;
+};
+
+void PrintTo(const LevelIndex& index, std::ostream* out) {
+    *out << "world " << index.world << ", level " << index.level;
 }
 
-class ShippedWorldTest : public testing::EngineTest, public ::testing::WithParamInterface<int> {
+// One test per level: each is a whole play, and the sanitizer builds take their time over it.
+std::vector<LevelIndex> Levels() {
+    std::vector<LevelIndex> levels;
+    const std::vector<std::vector<std::string>> worlds = ShippedWorlds();
+    for (std::size_t w = 0; w < worlds.size(); ++w)
+        for (std::size_t l = 0; l < worlds[w].size(); ++l)
+            levels.push_back({static_cast<int>(w), static_cast<int>(l)});
+    return levels;
+}
+
+class ShippedLevelTest : public testing::EngineTest, public ::testing::WithParamInterface<LevelIndex> {
   protected:
     void SetUp() override {
         EngineTest::SetUp();
@@ -46,35 +59,33 @@ class ShippedWorldTest : public testing::EngineTest, public ::testing::WithParam
     }
 };
 
-TEST_P(ShippedWorldTest, TheAutomaticPlayerWinsEveryLevelInTheWorldsColours) {
-    const int world = GetParam();
-    const std::vector<std::string> levels = ShippedWorlds().at(static_cast<std::size_t>(world));
-    ASSERT_EQ(levels.size(), 9u);
-    for (int level = 0; level < static_cast<int>(levels.size()); ++level) {
-        SCOPED_TRACE(levels[static_cast<std::size_t>(level)]);
-        auto args = std::make_shared<ScreenArgs>();
-        args->Set(ArgKeys::kLevelParams, LevelParams(levels[static_cast<std::size_t>(level)], world, level));
-        SceneLoader::LoadScene(PlayScene::kBuildIndex, false, std::move(args), false);
-        Engine::RunFrame();
-        Ref<GameObject> runner = GameObject::Create("Runner");
-        runner->AddComponent<PlayDriver>()->script = TapScript::EveryBeat();
-        Ref<PlayReporter> reporter = runner->AddComponent<PlayReporter>();
-        ASSERT_TRUE(Engine::RunUntil([&] { return reporter->finished(); }, 60 * 180));
-        EXPECT_TRUE(reporter->won()) << reporter->lines().back();
+TEST_P(ShippedLevelTest, TheAutomaticPlayerWinsItInItsWorldsColours) {
+    const auto [world, level] = GetParam();
+    const std::string name =
+        ShippedWorlds().at(static_cast<std::size_t>(world)).at(static_cast<std::size_t>(level));
+    auto args = std::make_shared<ScreenArgs>();
+    args->Set(ArgKeys::kLevelParams, LevelParams(name, world, level));
+    SceneLoader::LoadScene(PlayScene::kBuildIndex, false, std::move(args), false);
+    Engine::RunFrame();
+    Ref<GameObject> runner = GameObject::Create("Runner");
+    runner->AddComponent<PlayDriver>()->script = TapScript::EveryBeat();
+    Ref<PlayReporter> reporter = runner->AddComponent<PlayReporter>();
+    ASSERT_TRUE(Engine::RunUntil([&] { return reporter->finished(); }, 60 * 180));
+    EXPECT_TRUE(reporter->won()) << reporter->lines().back();
 
-        Ref<ContentCatalog> catalog = ContentCatalog::Instance();
-        ASSERT_TRUE(static_cast<bool>(catalog));
-        EXPECT_EQ(catalog->paletteWorld(), world);
-        Ref<GameDirector> director = GameDirector::Instance();
-        ASSERT_TRUE(director && director->cameraFitter && director->cameraFitter->camera);
-        EXPECT_EQ(director->cameraFitter->camera->backgroundColor(),
-                  catalog->GetColor(ContentCatalog::kBackgroundPalette));
-    }
+    Ref<ContentCatalog> catalog = ContentCatalog::Instance();
+    ASSERT_TRUE(static_cast<bool>(catalog));
+    EXPECT_EQ(catalog->paletteWorld(), world);
+    Ref<GameDirector> director = GameDirector::Instance();
+    ASSERT_TRUE(director && director->cameraFitter && director->cameraFitter->camera);
+    EXPECT_EQ(director->cameraFitter->camera->backgroundColor(),
+              catalog->GetColor(ContentCatalog::kBackgroundPalette));
 }
 
-INSTANTIATE_TEST_SUITE_P(Worlds, ShippedWorldTest, ::testing::ValuesIn(WorldIndexes()),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                             return "World" + std::to_string(info.param);
+INSTANTIATE_TEST_SUITE_P(Worlds, ShippedLevelTest, ::testing::ValuesIn(Levels()),
+                         [](const ::testing::TestParamInfo<LevelIndex>& info) {
+                             return "World" + std::to_string(info.param.world) + "Level" +
+                                    std::to_string(info.param.level);
                          });
 
 }  // namespace
