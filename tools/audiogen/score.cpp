@@ -6,27 +6,23 @@
 #include <cstdlib>
 #include <utility>
 
+#include "tools/audiogen/synth.h"
+
 namespace quorvel::audiogen {
 
 namespace {
 
-// xorshift32: the same draws on every machine.
+// The composer's choices, from the synthesis's own seeded noise: the same draws on every machine.
 class Dice {
   public:
-    explicit Dice(std::uint32_t seed) : state_(seed * 2654435761u) {
-        if (state_ == 0) state_ = 0x9E3779B9u;
-    }
-    double Next() {
-        state_ ^= state_ << 13;
-        state_ ^= state_ >> 17;
-        state_ ^= state_ << 5;
-        return static_cast<double>(state_) / 4294967296.0;
-    }
+    // Spread over all bits: small seeds would start the noise on small numbers.
+    explicit Dice(std::uint32_t seed) : noise_(seed * 2654435761u) {}
+    double Next() { return std::min(0.999999, (noise_.Next() + 1.0) * 0.5); }
     bool Chance(double p) { return Next() < p; }
     int Below(int n) { return std::min(n - 1, static_cast<int>(Next() * n)); }
 
   private:
-    std::uint32_t state_;
+    Noise noise_;
 };
 
 // A two-bar cell of melody: onsets in beats from 0 to 8, steps in scale degrees from the cell's anchor.
