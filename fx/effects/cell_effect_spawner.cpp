@@ -18,12 +18,6 @@ void CellEffectSpawner::Subscribe(const std::shared_ptr<CellEffectSource>& sourc
     source_ = source;
 }
 
-void CellEffectSpawner::OnDestroy() {
-    if (std::shared_ptr<CellEffectSource> source = source_.lock())
-        source->PickupCollectedEvent().Remove(this, &CellEffectSpawner::OnPickupCollected);
-    source_.reset();
-}
-
 void CellEffectSpawner::OnPickupCollected(const std::shared_ptr<BoardCell>& cell) {
     if (cell) StartCoroutine(LabelSequence(cell));
 }

@@ -40,15 +40,12 @@ class CellEffectSpawner : public Behaviour {
     Ref<Prefab> labelPrefab;
 
     // Adds the spawner's pickup handler to the source's event (once; a second call does nothing). The
-    // handler goes when the spawner is destroyed.
+    // handler drops itself when the spawner is destroyed.
     void Subscribe(const std::shared_ptr<CellEffectSource>& source);
     // One label for a count at a position (the tile's world position, used as the local position
     // within the spawner): placed over the cell's centre, coloured, and destroyed after its time. None
     // (with a logged error) without a label prefab.
     Ref<CellGraphicLabel> Spawn(int count, Vector3 position);
-
-  protected:
-    void OnDestroy() override;
 
   private:
     void OnPickupCollected(const std::shared_ptr<BoardCell>& cell);

@@ -41,7 +41,9 @@ class PhysicsBurstTest : public testing::EngineTest {
 };
 
 TEST_F(PhysicsBurstTest, PiecesFlyAlongTheirDirectionsFadeTogetherAndTheObjectGoes) {
-    Ref<PhysicsBurst> burst = Make(6);
+    // Strong: the burst's and a piece's last state are read after the object is gone.
+    Strong<PhysicsBurst> burst = Make(6);
+    Strong<Graphic> first = burst->pieces[0];
     Engine::RunFrame();  // start: forces, then the fixed step takes them
     ASSERT_EQ(burst->bodies().size(), 6u);
     for (std::size_t k = 0; k < 5; ++k) {
@@ -78,7 +80,7 @@ TEST_F(PhysicsBurstTest, PiecesFlyAlongTheirDirectionsFadeTogetherAndTheObjectGo
     Engine::RunFrames(2);
     EXPECT_FALSE(object);
     EXPECT_LT(burst->colour.a, 0.0f);
-    EXPECT_LT(burst->pieces[0]->color().a, 0.0f);  // the last step was still shown
+    EXPECT_LT(first->color().a, 0.0f);  // the last step was still shown
 }
 
 TEST_F(PhysicsBurstTest, TorqueSpinsEachPushedBodyWhenAskedFor) {
@@ -99,10 +101,11 @@ TEST_F(PhysicsBurstTest, TorqueSpinsEachPushedBodyWhenAskedFor) {
 
 TEST_F(PhysicsBurstTest, AStartingAlphaBelowZeroEndsOnTheFirstStep) {
     Ref<PhysicsBurst> burst = Make(5, -0.1f);
+    Strong<Graphic> first = burst->pieces[0];  // read after the object is gone
     Ref<GameObject> object = burst->gameObjectRef();
     Engine::RunFrame();
     EXPECT_FALSE(object);
-    EXPECT_FLOAT_EQ(burst->pieces[0]->color().a, 1.0f);  // no fade step ran
+    EXPECT_FLOAT_EQ(first->color().a, 1.0f);  // no fade step ran
 }
 
 TEST_F(PhysicsBurstTest, FewerPiecesOrAPieceWithoutABodyArePushedAsFarAsTheyGo) {
