@@ -4,7 +4,10 @@
 
 #include "engine/math/color.h"
 #include "engine/object/component.h"
+#include "engine/render/material.h"
+#include "engine/render/rect.h"
 #include "engine/render/sprite.h"
+#include "engine/render/texture.h"
 
 namespace quorvel {
 
@@ -48,6 +51,25 @@ class Image : public Graphic {
     ImageType type_ = ImageType::Simple;
     float fillAmount_ = 1.0f;
     bool preserveAspect_ = false;
+};
+
+// A whole texture (or a part of it) drawn with a material, for pictures that are not sprites (an effect
+// drawn by its own shader, a picture made in memory). The image keeps its texture and material.
+class RawImage : public Graphic {
+  public:
+    const Strong<Texture>& texture() const { return texture_; }
+    void SetTexture(Strong<Texture> texture) { texture_ = std::move(texture); }
+    // None: the plain look (the texture times the colour).
+    const Strong<Material>& material() const { return material_; }
+    void SetMaterial(Strong<Material> material) { material_ = std::move(material); }
+    // The part shown, normalised: (0, 0, 1, 1) is the whole texture.
+    Rect uvRect() const { return uvRect_; }
+    void SetUvRect(Rect rect) { uvRect_ = rect; }
+
+  private:
+    Strong<Texture> texture_;
+    Strong<Material> material_;
+    Rect uvRect_{0.0f, 0.0f, 1.0f, 1.0f};
 };
 
 }  // namespace quorvel

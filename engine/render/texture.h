@@ -1,0 +1,25 @@
+// Texture: what materials and images show: a picture made in memory (Texture2D) or one a camera or an
+// effect draws into (RenderTexture). Sizes are in pixels.
+#pragma once
+
+#include "engine/object/object.h"
+
+namespace quorvel {
+
+enum class FilterMode { Point, Bilinear };
+
+class Texture : public Object {
+  public:
+    int width() const { return width_; }
+    int height() const { return height_; }
+    FilterMode filterMode() const { return filterMode_; }
+    void SetFilterMode(FilterMode mode) { filterMode_ = mode; }
+
+  protected:
+    Texture() = default;
+    int width_ = 0;
+    int height_ = 0;
+    FilterMode filterMode_ = FilterMode::Bilinear;
+};
+
+}  // namespace quorvel
