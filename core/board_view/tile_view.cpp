@@ -176,17 +176,18 @@ void TileView::ClearSecondaryColor() {
 
 void TileView::SetSpriteSize(float width, float height) {
     if (!sizableSprite) return;
-    sizableSprite->size = Vector2(width, height);
+    sizableSprite->width = width;
+    sizableSprite->height = height;
     spriteSize = Vector2(width, height);
 }
 
 float TileView::SpriteHeight() const {
-    return sizableSprite ? sizableSprite->size.y : 0.0f;
+    return sizableSprite ? sizableSprite->height : 0.0f;
 }
 
 void TileView::SetSpriteHeight(float height) {
     // The routines write the height straight through; spriteSize keeps the stacking size.
-    if (sizableSprite) sizableSprite->size.y = height;
+    if (sizableSprite) sizableSprite->height = height;
 }
 
 // --- actions -------------------------------------------------------------------------------------

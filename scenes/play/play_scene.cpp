@@ -24,6 +24,8 @@
 #include "engine/animation/animator.h"
 #include "engine/io/resources.h"
 #include "engine/render/camera.h"
+#include "engine/render/mesh.h"
+#include "engine/render/mesh_renderer.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/canvas_group.h"
@@ -59,7 +61,13 @@ Ref<GameObject> BuildTile() {
     Ref<GameObject> root = GameObject::Create("Tile");
     Ref<TileView> tile = root->AddComponent<TileView>();
     tile->colourSprites.push_back(root->AddComponent<SpriteRenderer>());
-    tile->sizableSprite = root->AddComponent<MeshRebuilder>();
+    // The side hangs from the face's top edge, its mesh running from the tile's left edge (half the
+    // default 100-unit tile to the left of the middle).
+    Ref<GameObject> side = Child(root, "Side");
+    side->transform().SetLocalPosition({-0.5f * BoardGeometry{}.tileWidth, 0.0f, 0.0f});
+    side->AddComponent<MeshFilter>();
+    side->AddComponent<MeshRenderer>();
+    tile->sizableSprite = side->AddComponent<MeshRebuilder>();
     tile->secondarySprites.push_back(Child(root, "Tint")->AddComponent<SpriteRenderer>());
     tile->overlayGraphic = Child(root, "Overlay")->AddComponent<Image>();
     tile->actionObject = Child(root, "Action");

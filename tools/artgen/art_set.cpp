@@ -28,11 +28,15 @@ constexpr float kMarkX0 = 32, kMarkX1 = 68, kMarkY0 = 6, kMarkY1 = 31;
 constexpr float kMarkCx = 50, kMarkCy = 18.5f;
 
 void TileBody(Canvas& c) {
-    // The side (what a stack stretches) under the face, with a darker lip along the bottom edge.
-    c.RoundedRect(0, 28, 100, 45, 7, kLip);
-    c.RoundedRect(1, 28, 99, 43.5f, 6, kSide);
     c.RoundedRect(0, 0, 100, 37, 7, kOutline);
     c.RoundedRect(1.25f, 1.25f, 98.75f, 35.75f, 6, kTileFace);
+}
+
+// The side in three bands of 6 pixels: the top (under the face), the middle a stack stretches, and the
+// rounded lip along the bottom.
+void TileSide(Canvas& c) {
+    c.RoundedRect(0, -10, 100, 18, 6, kLip);
+    c.RoundedRect(1, -10, 99, 16.5f, 4.5f, kSide);
 }
 
 void Triangle(Canvas& c, Vector2 a, Vector2 b, Vector2 d, Color colour) {
@@ -213,7 +217,8 @@ std::vector<SpriteArt> BuildList() {
     std::vector<SpriteArt> list;
     for (const std::string& kind : TileKinds())
         list.push_back(
-            {"tiles/" + kind, kTileWidth, kTileHeight, {0.5f, 1.0f}, 1.0f, kTileBorder, TileWithMark(kind)});
+            {"tiles/" + kind, kTileWidth, kTileFaceHeight, {0.5f, 1.0f}, 1.0f, {}, TileWithMark(kind)});
+    list.push_back({kTileSideTexture, kTileWidth, kTileSideHeight, {0.0f, 1.0f}, 1.0f, {}, TileSide});
     for (const Skin& skin : kSkins)
         for (int f = 0; f < kCharacterFrames; ++f)
             list.push_back({"characters/" + std::string(skin.name) + "/frame_" + std::to_string(f),

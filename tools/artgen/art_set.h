@@ -24,11 +24,14 @@ struct SpriteArt {
     std::function<void(Canvas&)> draw;
 };
 
-// Tile pictures are one board tile: 100 units wide, the 45-unit base height. The face (the top) takes
-// the upper rows, the side below it is what a stack stretches.
+// A tile is its face (the top, a sprite tinted by the play) over its side: one texture in three equal
+// bands (top, middle, bottom lip) that the tile's mesh stretches to the stack's height, keeping the top
+// and bottom bands kTileSideCap units high. Both are 100 units wide, one pixel a unit.
 inline constexpr int kTileWidth = 100;
-inline constexpr int kTileHeight = 45;
-inline constexpr Vector4 kTileBorder{10.0f, 6.0f, 10.0f, 38.0f};
+inline constexpr int kTileFaceHeight = 37;
+inline constexpr int kTileSideHeight = 18;
+inline constexpr float kTileSideCap = 6.0f;
+inline constexpr const char* kTileSideTexture = "tiles/side";
 // A pixel (from the top-left) on the plain white face of every tile picture: the palette tint shows
 // there unchanged.
 inline constexpr int kTileFaceSampleX = 18;

@@ -8,6 +8,7 @@
 #include "core/board_view/tile_view.h"
 #include "engine/render/sprite.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/render/texture2d.h"
 #include "engine/scene/prefab.h"
 #include "fx/effects/animated_reveal.h"
 #include "fx/effects/mesh_rebuilder.h"
@@ -35,12 +36,21 @@ void Dress(const Ref<SpriteRenderer>& renderer, const Ref<Sprite>& sprite, int o
     renderer->SetSortingOrder(order);
 }
 
+// The tiles' side texture, read once (a build without the generated pictures has none, and says so once).
+const Strong<Texture>& SideTexture() {
+    static const Strong<Texture> side = Texture2D::Load(artgen::kTileSideTexture);
+    return side;
+}
+
 void DressTile(GameObject& root, const Ref<Sprite>& sprite) {
     Ref<TileView> tile = root.GetComponent<TileView>();
     if (!tile) return;
-    // The sized sprite takes the picture when it rebuilds; the renderers get it now, so a copy draws from
-    // its first frame.
-    if (tile->sizableSprite) tile->sizableSprite->source = sprite;
+    // The side is a mesh that takes its texture when it rebuilds; the face renderers get their picture
+    // now, so a copy draws from its first frame.
+    if (tile->sizableSprite) {
+        tile->sizableSprite->texture = SideTexture();
+        tile->sizableSprite->capSize = artgen::kTileSideCap;
+    }
     for (const Ref<SpriteRenderer>& r : tile->colourSprites)
         Dress(r, sprite, BoardSortingOrder::kTile);
     for (const Ref<SpriteRenderer>& r : tile->secondarySprites)

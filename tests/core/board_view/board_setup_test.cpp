@@ -165,7 +165,7 @@ TEST_F(BoardSetupTest, MoversAndActionTilesNearTheBallStartOncePerPlay) {
         const GridPoint p = started[i].at;
         EXPECT_FLOAT_EQ(Local(Tile(p.x, p.y)).y, p.y * 90.0f + offsets[i]) << p.ToString();
         if (offsets[i] > 0) {
-            EXPECT_FLOAT_EQ(Tile(p.x, p.y)->sizableSprite->size.y, 45.0f + offsets[i]) << p.ToString();
+            EXPECT_FLOAT_EQ(Tile(p.x, p.y)->sizableSprite->height, 45.0f + offsets[i]) << p.ToString();
         }
     }
     for (const Placed& w : waiting)
@@ -265,7 +265,7 @@ TEST_F(BoardSetupTest, HandedOverBoardIsResetNotRebuiltAndDoesNotShake) {
     EXPECT_EQ(handed->transform().parent(), &next->transform());
     EXPECT_EQ(Tile(1, 0), handed->TryGetTile(1, 0));
     EXPECT_EQ(Local(Tile(1, 0)), riserBase);
-    EXPECT_FLOAT_EQ(Tile(1, 0)->sizableSprite->size.y, 45.0f);
+    EXPECT_FLOAT_EQ(Tile(1, 0)->sizableSprite->height, 45.0f);
     EXPECT_EQ(MainColor(*Tile(0, 0)), Palette(5)) << "the lit tile is neutral again";
     EXPECT_EQ(MainColor(*Tile(2, 1)), Palette(2)) << "finish tiles keep their band colour";
     EXPECT_FALSE(grid->GetCell(3, 0)->pickup->collected);

@@ -17,7 +17,7 @@ TEST_F(TileViewTest, EachRiseMovesOnFromWhereItFoundTheTile) {
     Ref<TileView> apart = view->TryGetTile(0, 0);
     Ref<TileView> overlapping = view->TryGetTile(1, 0);
     const float y0 = Local(apart).y;
-    const float h0 = apart->sizableSprite->size.y;
+    const float h0 = apart->sizableSprite->height;
 
     apart->MoveBy(90.0f);
     overlapping->MoveBy(90.0f);
@@ -31,7 +31,7 @@ TEST_F(TileViewTest, EachRiseMovesOnFromWhereItFoundTheTile) {
     RunFor(0.2f);
 
     EXPECT_FLOAT_EQ(Local(apart).y, y0 + 180.0f);
-    EXPECT_FLOAT_EQ(apart->sizableSprite->size.y, h0 + 180.0f) << "the sprite grows with the rise";
+    EXPECT_FLOAT_EQ(apart->sizableSprite->height, h0 + 180.0f) << "the sprite grows with the rise";
     EXPECT_FLOAT_EQ(Local(overlapping).y, y0 + m + 90.0f);
 }
 
@@ -45,20 +45,20 @@ TEST_F(TileViewTest, PulseDipsAndComesBackButNotOnToggles) {
     const Vector3 riserAt = Local(riser);
     const Vector3 blockAt = Local(block);
     const Vector3 toggleAt = Local(toggle);
-    const float riserHeight = riser->sizableSprite->size.y;
-    const float blockHeight = block->sizableSprite->size.y;
+    const float riserHeight = riser->sizableSprite->height;
+    const float blockHeight = block->sizableSprite->height;
 
     for (const Ref<TileView>& tile : {riser, block, toggle})
         tile->Pulse();
     EXPECT_EQ(Local(riser), riserAt - Vector3(0, 4, 0));
     EXPECT_EQ(Local(block), blockAt - Vector3(0, 4, 0));
     EXPECT_EQ(Local(toggle), toggleAt);
-    EXPECT_FLOAT_EQ(riser->sizableSprite->size.y, riserHeight - 4.0f);
-    EXPECT_FLOAT_EQ(block->sizableSprite->size.y, blockHeight);
+    EXPECT_FLOAT_EQ(riser->sizableSprite->height, riserHeight - 4.0f);
+    EXPECT_FLOAT_EQ(block->sizableSprite->height, blockHeight);
     RunFor(0.1f);
     EXPECT_EQ(Local(riser), riserAt);
     EXPECT_EQ(Local(block), blockAt);
-    EXPECT_FLOAT_EQ(riser->sizableSprite->size.y, riserHeight);
+    EXPECT_FLOAT_EQ(riser->sizableSprite->height, riserHeight);
 }
 
 TEST_F(TileViewTest, DropStopsJustShortOfItsFullDistance) {

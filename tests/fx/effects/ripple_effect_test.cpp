@@ -151,7 +151,8 @@ TEST_F(RippleEffectTest, ASpawnedRippleRisesToItsPeakThenDecaysBelowTheDecayHeig
 TEST_F(RippleEffectTest, ATouchStartsAtItsPeakAndGoesWhenFadedOrOutAtTheBottomOrLeft) {
     Ref<RippleEffect> ripple = Make();
     ripple->gameObject().SetActive(true);
-    DebugSwitches::SetLogLevel(4);  // touches are logged as information
+    DebugSwitches::Load();  // the level resource first, then past it: touches log as information
+    DebugSwitches::SetLogLevel(4);
     // The rectangle's centre is half its size in; positions are in widths, for y too.
     ripple->TouchAt({-50.0f, 0.0f}, {200.0f, 100.0f});
     ASSERT_EQ(ripple->ripples.size(), 1u);

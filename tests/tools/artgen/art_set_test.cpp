@@ -52,15 +52,21 @@ TEST(ArtSetTest, TileFacesShowThePaletteAndTheSideStretchesEvenly) {
         EXPECT_EQ(picture.At(artgen::kTileFaceSampleX, artgen::kTileFaceSampleY),
                   (std::array<std::uint8_t, 4>{255, 255, 255, 255}))
             << kind;
-        // A stack repeats the one row between the slice borders: it must be opaque across and the same
-        // inside the side borders, or tall stacks would show stripes.
-        const int row = art->height - static_cast<int>(art->border.y) - 1;
-        const auto middle = picture.At(art->width / 2, row);
-        for (int x = static_cast<int>(art->border.x); x < art->width - static_cast<int>(art->border.z); ++x)
-            EXPECT_EQ(picture.At(x, row), middle) << kind << " x " << x;
-        EXPECT_EQ(middle[3], 255) << kind;
         EXPECT_EQ(art->pivot, Vector2(0.5f, 1.0f)) << "tiles hang from their top: " << kind;
     }
+    // A stack stretches the side's middle band: every column must be the same down the band, or tall
+    // stacks would show stripes; and opaque, or the sky would show through.
+    const SpriteArt* side = artgen::FindArt(artgen::kTileSideTexture);
+    ASSERT_NE(side, nullptr);
+    ASSERT_EQ(side->height % 3, 0);
+    const RgbaImage picture = artgen::DrawArt(*side);
+    const int band = side->height / 3;
+    for (int x = 0; x < side->width; ++x) {
+        for (int y = band; y < 2 * band; ++y)
+            EXPECT_EQ(picture.At(x, y), picture.At(x, band)) << "x " << x << " y " << y;
+        EXPECT_EQ(picture.At(x, band)[3], 255) << "x " << x;
+    }
+    EXPECT_FLOAT_EQ(artgen::kTileSideCap, static_cast<float>(band)) << "the caps keep one pixel a unit";
 }
 
 TEST(ArtSetTest, EveryCharacterFrameShowsItsBodyColourInTheMiddle) {
@@ -137,7 +143,11 @@ TEST_F(DefaultSpritesTest, ContentPrefabsComeOutWithTheirPicturesAndDrawingOrder
     ASSERT_TRUE(hazard);
     EXPECT_EQ(hazard->pivot(), Vector2(0.5f, 1.0f));
     EXPECT_EQ(hazard->pixelsPerUnit(), 1.0f);
-    EXPECT_EQ(tile->sizableSprite->source, hazard);
+    EXPECT_FLOAT_EQ(tile->sizableSprite->capSize, artgen::kTileSideCap);
+    if (Png::available()) {
+        ASSERT_TRUE(tile->sizableSprite->texture);
+        EXPECT_EQ(tile->sizableSprite->texture->height(), artgen::kTileSideHeight);
+    }
     EXPECT_EQ(tile->colourSprites[0]->sprite(), hazard);
     EXPECT_EQ(tile->secondarySprites[0]->sprite(), hazard);
     EXPECT_LT(tile->colourSprites[0]->sortingOrder(), tile->secondarySprites[0]->sortingOrder());
