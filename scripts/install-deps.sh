@@ -7,7 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libssl-dev nlohmann-json3-dev libsdl2-dev libpng-dev
   clang libclang-rt-14-dev
-  xvfb xauth sox
+  xvfb xauth sox python3
 )
 
 if [ "$(id -u)" -eq 0 ]; then
