@@ -2,6 +2,7 @@
 // random pauses until asked to stop. Each burst raises BurstPlayed (the sound events make it heard).
 #pragma once
 
+#include "audio/events/sound_cues.h"
 #include "engine/coroutine/coroutine.h"
 #include "engine/object/component.h"
 #include "engine/object/event.h"
@@ -13,7 +14,7 @@ class CelebrationEffect : public Behaviour {
   public:
     // Raised each time a burst starts its particles. One handler at a time: whoever sets it (Assign)
     // replaces the one before.
-    static inline Event<> BurstPlayed;
+    static inline Event<>& BurstPlayed = SoundCues::CelebrationBurst;
 
     Ref<ParticleSystem> particles;
     // The particle system's cycle length, read when the component starts.
