@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/autoplay/play_driver.h"
+#include "core/director/game_director.h"
 #include "engine/input/input.h"
 #include "engine/object/game_object.h"
 #include "engine/particles/particle_system.h"
@@ -44,7 +45,7 @@ TEST_F(WindowEffectsTest, APickupsCountShowsOverItsCellInThePlayScene) {
     args->Set(ArgKeys::kLevelParams, LevelParams("w0_l0", 0, 0));
     SceneLoader::LoadScene(PlayScene::kBuildIndex, false, args, false);
     Engine::RunFrame();
-    GameObject::Create("Runner")->AddComponent<PlayDriver>();
+    GameObject::Create("Runner")->AddComponent<PlayDriver>()->director = GameDirector::Instance();
     Ref<CellGraphicLabel> label;
     ASSERT_TRUE(Engine::RunUntil(
         [&] {
