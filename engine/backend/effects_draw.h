@@ -1,5 +1,6 @@
-// EffectsDraw: what the window draws besides sprites, per camera: particles one by one and number
-// labels in the world over the sprites. The window backend calls it; it keeps its own textures and
+// EffectsDraw: what the window draws besides sprites, per camera: under the sprites the effect images
+// (the ripple water, worked out on the CPU at a reduced size) and the meshes; over them the particles
+// one by one and number labels in the world. The window backend calls it; it keeps its own textures and
 // vertex lists, reused from frame to frame.
 #pragma once
 
@@ -7,14 +8,21 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
+
+#include "engine/math/color.h"
 
 #include "engine/math/vector.h"
 
 namespace quorvel {
 
 class Camera;
+class Object;
+class RawImage;
+class Texture2D;
 struct WindowFrameStats;
 
 // World point to renderer pixel (from the viewport's top-left) for an orthographic camera: the view is
@@ -41,19 +49,50 @@ class EffectsDraw {
     EffectsDraw(const EffectsDraw&) = delete;
     EffectsDraw& operator=(const EffectsDraw&) = delete;
 
+    // Under the camera's sprites: effect images over the whole view (on the first camera only, as a
+    // background), then the meshes.
+    void DrawUnder(const Camera& camera, const WorldToPixel& map, bool firstCamera, WindowFrameStats& stats);
     // Over the camera's sprites: the live particles, then the number labels.
     void DrawOver(const Camera& camera, const WorldToPixel& map, WindowFrameStats& stats);
+    // The ripple pictures' size for a view this big: an eighth of it each way, so the CPU keeps up (the
+    // water is smooth; the window stretches it with linear filtering).
+    static constexpr int kRippleDivisor = 8;
 
   private:
+    struct Uploaded {
+        std::weak_ptr<Object> life;  // the texture's: the upload goes with it
+        SDL_Texture* texture = nullptr;
+        unsigned version = 0;
+    };
+    struct RipplePicture {
+        std::weak_ptr<Object> life;  // the image's
+        SDL_Texture* texture = nullptr;
+        int width = 0, height = 0;
+        std::vector<Color32> pixels;
+    };
+
     void Flush(SDL_Texture* texture, WindowFrameStats& stats);
     void Quad(const SDL_FPoint (&corners)[4], const SDL_FPoint (&uv)[4], SDL_Color color);
     void DrawParticles(const Camera& camera, const WorldToPixel& map, WindowFrameStats& stats);
     void DrawLabels(const Camera& camera, const WorldToPixel& map, WindowFrameStats& stats);
+    void DrawRipples(const Camera& camera, const WorldToPixel& map, WindowFrameStats& stats);
+    void DrawMeshes(const Camera& camera, const WorldToPixel& map, WindowFrameStats& stats);
+    // The texture uploaded as it was at its last Apply; none when it cannot be.
+    SDL_Texture* TextureFor(const Texture2D& texture);
+    // Lets go of what belonged to textures and images that are gone.
+    void Sweep();
+    // A pixel in the pictures' layout.
+    std::uint32_t Pack(Color32 c) const;
 
     SDL_Renderer* renderer_;
+    std::uint32_t pictureFormat_ = SDL_PIXELFORMAT_RGBA32;
     SDL_Texture* disc_ = nullptr;  // a round particle, drawn pixel by pixel at start
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
+    std::unordered_map<const Texture2D*, Uploaded> uploads_;
+    std::unordered_map<const RawImage*, RipplePicture> ripples_;
+    std::vector<std::uint8_t> staging_;  // flipped rows on their way to an upload
+    int frames_ = 0;
 };
 
 }  // namespace quorvel

@@ -244,13 +244,13 @@ std::unique_ptr<WindowBackend> WindowBackend::Open(WindowOptions options, std::s
         s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!s.renderer) return fail(std::string("no renderer: ") + SDL_GetError());
-    s.effects = std::make_unique<EffectsDraw>(s.renderer);
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(s.renderer, &info) == 0) {
         s.rendererName = info.name ? info.name : "";
         s.software = (info.flags & SDL_RENDERER_SOFTWARE) != 0 || s.rendererName == "software";
         s.vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     }
+    s.effects = std::make_unique<EffectsDraw>(s.renderer);
     SDL_DisplayMode mode;
     if (SDL_GetWindowDisplayMode(s.window, &mode) == 0 && mode.refresh_rate > 0)
         s.refreshRate = mode.refresh_rate;
@@ -568,6 +568,7 @@ void WindowBackend::Draw() {
     SDL_RenderSetViewport(r, &view);
     const float viewHeight = viewport_.height;
 
+    bool firstCamera = true;
     for (const Ref<Camera>& camera : Camera::allCameras()) {
         const Rect pixels = camera->pixelRect();
         const SDL_Rect clip{static_cast<int>(std::lround(pixels.x)),
@@ -584,6 +585,8 @@ void WindowBackend::Draw() {
         }
 
         const WorldToPixel toPixel = WorldToPixel::For(*camera, viewHeight);
+        s.effects->DrawUnder(*camera, toPixel, firstCamera, stats_);
+        firstCamera = false;
 
         RenderQueue::Collect(*camera, s.draws);
         s.batchTexture = nullptr;

@@ -43,6 +43,7 @@ struct WindowFrameStats {
     double captureSeconds = 0.0;  // reading frames back
     long long spritesDrawn = 0;
     long long particlesDrawn = 0;
+    long long meshesDrawn = 0;
     long long drawCalls = 0;
 };
 

@@ -7,6 +7,7 @@
 
 #include "engine/log/debug.h"
 #include "engine/object/game_object.h"
+#include "engine/render/component_registry.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/graphic_handle.h"
 
@@ -97,6 +98,10 @@ Component* GraphicHandle::component() const {
     if (graphic_) return graphic_.get();
     if (label_) return label_.get();
     return nullptr;
+}
+
+void RawImage::Awake() {
+    ComponentRegistry<RawImage>::Add(*this);
 }
 
 }  // namespace quorvel

@@ -66,6 +66,10 @@ class RawImage : public Graphic {
     Rect uvRect() const { return uvRect_; }
     void SetUvRect(Rect rect) { uvRect_ = rect; }
 
+  protected:
+    // Joins the list the window draws effect images from.
+    void Awake() override;
+
   private:
     Strong<Texture> texture_;
     Strong<Material> material_;

@@ -15,6 +15,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "engine/render/render_texture.h"
+#include "engine/render/ripple_shader.h"
 #include "engine/render/texture2d.h"
 #include "engine/ui/graphic.h"
 
@@ -36,19 +37,19 @@ struct RipplePoint {
 
 class RippleEffect : public Behaviour {
   public:
-    static constexpr int kMaxPacked = 10;
+    static constexpr int kMaxPacked = RippleShader::kMaxRipples;
     static constexpr float kRise = 0.003f;
     static constexpr float kGone = 0.001f;
     static constexpr float kTouchStrength = 0.05f;
     static constexpr int kShuffleSwaps = 20;
     // The material's shader and what it reads, by name.
-    static constexpr std::string_view kShader = "effects/ripple";
-    static constexpr std::string_view kSpawnTextureProperty = "spawnPoints";
-    static constexpr std::string_view kSpawnCountProperty = "spawnPointCount";
-    static constexpr std::string_view kRippleTextureProperty = "ripples";
-    static constexpr std::string_view kRippleCountProperty = "rippleCount";
-    static constexpr std::string_view kFrequencyProperty = "waveFrequency";
-    static constexpr std::string_view kSpeedProperty = "waveSpeed";
+    static constexpr std::string_view kShader = RippleShader::kName;
+    static constexpr std::string_view kSpawnTextureProperty = RippleShader::kSpawnTexture;
+    static constexpr std::string_view kSpawnCountProperty = RippleShader::kSpawnCount;
+    static constexpr std::string_view kRippleTextureProperty = RippleShader::kRippleTexture;
+    static constexpr std::string_view kRippleCountProperty = RippleShader::kRippleCount;
+    static constexpr std::string_view kFrequencyProperty = RippleShader::kFrequency;
+    static constexpr std::string_view kSpeedProperty = RippleShader::kSpeed;
 
     // --- designer settings ----------------------------------------------------------------------
     Ref<Camera> camera;  // maps touches into the image
@@ -58,7 +59,7 @@ class RippleEffect : public Behaviour {
     float decayHeight = 200.0f;     // a peaked ripple decays only below this height
     float spawnDelay = 0.065f;      // seconds (DelayedSpawnRoutine)
     Strong<Material> material;      // the image's material as designed; the effect draws with a copy
-    float waveFrequency = 40.0f;    // the two shader floats, sent every frame
+    float waveFrequency = 70.0f;    // the two shader floats, sent every frame
     float waveSpeed = 3.0f;
     float peakMultiplier = 1.0f;  // a spawn point's strength times this is its ripples' peak
 

@@ -10,6 +10,7 @@
 #include "engine/random/random.h"
 #include "fx/effects/celebration_effect.h"
 #include "fx/effects/cell_graphic_label.h"
+#include "fx/effects/ripple_effect.h"
 #include "model/modes/play_modes.h"
 #include "scenes/play/play_scene.h"
 #include "tests/support/window_fixture.h"
@@ -118,6 +119,50 @@ TEST_F(WindowEffectsTest, ACelebrationBurstsInColourWhereItWasPlaced) {
     EXPECT_TRUE(Near(At(shot, *window, *camera, centre), Color::black(), 10)) << "the middle has emptied";
     EXPECT_EQ(
         CountNear(shot, *window, *camera, centre + Vector3(0, 400, 0), 40.0f, Color(1, 0.84f, 0.2f), 70), 0);
+}
+
+TEST_F(WindowEffectsTest, RipplesSpreadOverTheWaterWhereTheyWereMade) {
+    WindowBackend* window = OpenWindow();
+    ASSERT_NE(window, nullptr);
+    Ref<GameObject> cameraObject = GameObject::Create("Camera");
+    cameraObject->transform().SetPosition({0, 0, -10});
+    Ref<Camera> camera = cameraObject->AddComponent<Camera>();
+    camera->SetBackgroundColor(Color::black());
+
+    const Color water(0.1f, 0.35f, 0.55f, 1.0f);
+    Ref<GameObject> go = GameObject::Create("Water");
+    go->SetActive(false);
+    go->AddComponent<RawImage>();
+    Ref<RippleEffect> ripple = go->AddComponent<RippleEffect>();
+    ripple->material = Material::Create("water", std::string(RippleEffect::kShader));
+    ripple->material->SetColor(water);
+    ripple->gravity = Vector2(0.0f, 0.0f);
+    ripple->decay = 0.995f;
+    go->SetActive(true);
+    // Two touches: a quarter and three quarters across, a quarter of the width up.
+    const Vector2 size(1280.0f, 720.0f);
+    ripple->TouchAt({-320.0f, -180.0f}, size);
+    ripple->TouchAt({320.0f, -180.0f}, size);
+    Engine::RunFrames(30);
+    const RgbaImage& shot = Shoot(*window);
+    ASSERT_FALSE(shot.empty());
+    const Rect view = window->viewport();
+    auto pixel = [&](float x, float yUp) {
+        return shot.At(static_cast<int>(view.x + x), static_cast<int>(view.y + view.height - 1 - yUp));
+    };
+    // Far from both rings: the plain water.
+    EXPECT_TRUE(Near(pixel(640.0f, 700.0f), water, 12)) << Show(pixel(640.0f, 700.0f));
+    // Around each touch the rings leave the water colour, lighter on the crests and darker between.
+    for (const float cx : {320.0f, 960.0f}) {
+        int lighter = 0, darker = 0;
+        for (float r = 4.0f; r < 120.0f; r += 2.0f) {
+            const Pixel p = pixel(cx + r, 180.0f);
+            lighter += p[2] > water.b * 255.0f + 12.0f;
+            darker += p[2] < water.b * 255.0f - 12.0f;
+        }
+        EXPECT_GT(lighter, 3) << cx;
+        EXPECT_GT(darker, 3) << cx;
+    }
 }
 
 #endif  // QUORVEL_HAVE_SDL2
