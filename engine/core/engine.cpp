@@ -10,6 +10,7 @@
 #include "engine/io/resources.h"
 #include "engine/log/debug.h"
 #include "engine/scene/prefab.h"
+#include "engine/ui/ui_input.h"
 
 namespace quorvel {
 
@@ -34,6 +35,7 @@ void Engine::Boot(EngineOptions options) {
     if (!options.assetRoot.empty()) Resources::SetRoot(options.assetRoot);
     PlayerPrefs::Reload();
     InputDriver::Reset();
+    UiInput::Clear();
     s.backend = options.backend ? std::move(options.backend)
                                 : std::make_unique<HeadlessBackend>(options.frameSeconds);
     s.world = std::make_unique<World>();

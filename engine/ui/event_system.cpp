@@ -256,6 +256,7 @@ void StandardInputModule::Handle(const UiInputEvent& e) {
                 Press(p);
             } else {
                 if (p.IsPointerMoving()) Drag(p);
+                if (e.pointerId == PointerEventData::kMouseId) Hover(p, p.pointerCurrentRaycast.gameObject);
                 Release(p);
                 // A finger that lifts leaves whatever it was over; the mouse stays.
                 if (e.pointerId != PointerEventData::kMouseId) Hover(p, {});
