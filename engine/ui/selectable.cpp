@@ -52,8 +52,8 @@ RectTransform* Selectable::rect() const {
     return RectTransform::Of(gameObject());
 }
 
-void Selectable::Awake() {
-    if (!targetGraphic_) targetGraphic_ = GetComponent<Graphic>();
+Ref<Graphic> Selectable::targetGraphic() const {
+    return targetGraphic_ ? targetGraphic_ : GetComponent<Graphic>();
 }
 
 void Selectable::OnEnable() {
@@ -114,9 +114,11 @@ void Selectable::RefreshState(bool instant) {
 }
 
 void Selectable::DoStateTransition(SelectionState state, bool instant) {
-    if (transition_ != SelectableTransition::ColorTint || !targetGraphic_) return;
+    if (transition_ != SelectableTransition::ColorTint) return;
+    const Ref<Graphic> target = targetGraphic();
+    if (!target) return;
     const Color tint = colors_.For(state) * colors_.colorMultiplier;
-    targetGraphic_->CrossFadeColor(tint, instant ? 0.0f : colors_.fadeDuration, true, true);
+    target->CrossFadeColor(tint, instant ? 0.0f : colors_.fadeDuration, true, true);
 }
 
 void Selectable::Select() {

@@ -67,7 +67,7 @@ class Selectable : public Behaviour,
     const ColorBlock& colors() const { return colors_; }
     void SetColors(const ColorBlock& colors);
     // The graphic the tint goes to; the first graphic on the object when none was set.
-    const Ref<Graphic>& targetGraphic() const { return targetGraphic_; }
+    Ref<Graphic> targetGraphic() const;
     void SetTargetGraphic(Ref<Graphic> graphic);
     const Navigation& navigation() const { return navigation_; }
     void SetNavigation(Navigation navigation) { navigation_ = std::move(navigation); }
@@ -98,7 +98,6 @@ class Selectable : public Behaviour,
 
   protected:
     Selectable() = default;
-    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
     virtual void DoStateTransition(SelectionState state, bool instant);
