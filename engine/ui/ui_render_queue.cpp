@@ -62,8 +62,10 @@ void Visit(const Transform& t, Walk& w, float alpha, bool clipped, Rect clip) {
                 d.kind = UiDraw::Kind::Text;
             } else if (dynamic_cast<RawImage*>(g)) {
                 d.kind = UiDraw::Kind::RawImage;
-            } else {
+            } else if (dynamic_cast<Image*>(g)) {
                 d.kind = UiDraw::Kind::Image;
+            } else {
+                continue;  // a graphic of another kind has nothing the window knows how to draw
             }
             d.graphic = g;
             d.corners = rect->GetWorldCornersAsPlaced();
