@@ -26,10 +26,9 @@ void LayoutBelow(const Transform& t) {
     for (Transform* child : t.children()) {
         GameObject& object = child->gameObject();
         if (!object.activeSelf()) continue;
-        if (RectTransform* r = RectTransform::Of(object)) r->Place();
-        for (const auto& c : object.components()) {
-            auto* group = dynamic_cast<LayoutGroup*>(c.get());
-            if (group && group->enabled()) group->SetLayout();
+        if (RectTransform* r = RectTransform::Of(object)) {
+            r->Place();
+            if (LayoutGroup* group = r->parts().layout; group && group->enabled()) group->SetLayout();
         }
         LayoutBelow(*child);
     }
@@ -134,10 +133,7 @@ void Canvas::UpdateLayout() {
         if (s.x != scale || s.y != scale || s.z != 1.0f) transform().SetLocalScale({scale, scale, 1.0f});
     }
     root.Place();
-    for (const auto& c : gameObject().components()) {
-        auto* group = dynamic_cast<LayoutGroup*>(c.get());
-        if (group && group->enabled()) group->SetLayout();
-    }
+    if (LayoutGroup* group = root.parts().layout; group && group->enabled()) group->SetLayout();
     LayoutBelow(transform());
 }
 

@@ -44,29 +44,31 @@ template <class Hit>
 bool VisitFromTop(const Transform& t, Vector2 point, bool blocks, Hit& hit) {
     const GameObject& object = t.gameObject();
     if (!object.activeSelf()) return false;
+    // Elements without a rect transform carry nothing the pointer can hit; their children may.
+    const RectTransform* rect = RectTransform::Of(object);
+    const UiParts* parts = rect ? &rect->parts() : nullptr;
     bool insideMasks = true;
-    for (const auto& c : object.components()) {
-        if (auto* g = dynamic_cast<CanvasGroup*>(c.get()); g && g->enabled())
+    if (parts) {
+        if (const CanvasGroup* g = parts->group; g && g->enabled())
             blocks = g->ignoreParentGroups() ? g->blocksRaycasts() : blocks && g->blocksRaycasts();
-        if (auto* m = dynamic_cast<RectMask2D*>(c.get()); m && m->enabled()) {
-            const RectTransform* r = RectTransform::Of(object);
-            if (r && !RectTransformUtility::QuadContains(r->GetWorldCornersAsPlaced(), point))
-                insideMasks = false;
-        }
+        if (const RectMask2D* m = parts->mask; m && m->enabled())
+            insideMasks = RectTransformUtility::QuadContains(rect->GetWorldCornersAsPlaced(), point);
     }
     if (insideMasks) {
         const auto& children = t.children();
         for (std::size_t i = children.size(); i-- > 0;)
             if (VisitFromTop(*children[i], point, blocks, hit)) return true;
     }
-    if (!blocks) return false;
-    const RectTransform* rect = nullptr;
-    for (const auto& c : object.components()) {
-        auto* g = dynamic_cast<Graphic*>(c.get());
-        if (!g || !g->enabled() || !g->raycastTarget()) continue;
-        if (!rect) rect = RectTransform::Of(object);
-        if (!rect || !RectTransformUtility::QuadContains(rect->GetWorldCornersAsPlaced(), point)) continue;
-        if (hit(*g)) return true;
+    if (!blocks || !parts || parts->graphicCount == 0) return false;
+    bool placed = false, inside = false;
+    for (int i = 0; i < parts->graphicCount; ++i) {
+        Graphic& g = *parts->graphics[static_cast<std::size_t>(i)];
+        if (!g.enabled() || !g.raycastTarget()) continue;
+        if (!placed) {
+            inside = RectTransformUtility::QuadContains(rect->GetWorldCornersAsPlaced(), point);
+            placed = true;
+        }
+        if (inside && hit(g)) return true;
     }
     return false;
 }

@@ -3,8 +3,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "engine/object/game_object.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/layout_group.h"
+#include "engine/ui/rect_mask.h"
 
 namespace quorvel {
 
@@ -25,9 +30,31 @@ float Axis(const Vector2& v, RectAxis axis) {
 }  // namespace
 
 RectTransform* RectTransform::Of(const GameObject& object) {
-    for (const auto& c : object.components())
-        if (auto* r = dynamic_cast<RectTransform*>(c.get())) return r;
+    // By exact type (nothing derives from it): far cheaper than a cast on every component, and this
+    // runs for every element of every frame.
+    for (const auto& c : object.components()) {
+        Component* p = c.get();
+        if (typeid(*p) == typeid(RectTransform)) return static_cast<RectTransform*>(p);
+    }
     return nullptr;
+}
+
+const UiParts& RectTransform::parts() const {
+    const auto& list = gameObject().components();
+    const Component* last = list.empty() ? nullptr : list.back().get();
+    if (list.size() == partsCount_ && last == partsLast_) return parts_;
+    partsCount_ = list.size();
+    partsLast_ = last;
+    parts_ = UiParts{};
+    for (const auto& c : list) {
+        Component* p = c.get();
+        if (auto* g = dynamic_cast<Graphic*>(p); g && parts_.graphicCount < UiParts::kMaxGraphics)
+            parts_.graphics[static_cast<std::size_t>(parts_.graphicCount++)] = g;
+        if (auto* g = dynamic_cast<CanvasGroup*>(p); g && !parts_.group) parts_.group = g;
+        if (auto* m = dynamic_cast<RectMask2D*>(p); m && !parts_.mask) parts_.mask = m;
+        if (auto* l = dynamic_cast<LayoutGroup*>(p); l && !parts_.layout) parts_.layout = l;
+    }
+    return parts_;
 }
 
 RectTransform* RectTransform::parentRect() const {
@@ -223,9 +250,18 @@ std::array<Vector3, 4> RectTransform::GetWorldCorners() const {
 
 std::array<Vector3, 4> RectTransform::GetWorldCornersAsPlaced() const {
     std::array<Vector3, 4> corners = GetLocalCorners();
-    const Transform& t = transform();
-    for (Vector3& c : corners)
-        c = t.TransformPoint(c);
+    // All four up the hierarchy in one walk, as Transform::TransformPoint composes each level; UI
+    // elements are seldom turned, so an unturned level skips its rotation.
+    for (const Transform* t = &transform(); t; t = t->parent()) {
+        const Vector3 s = t->localScale(), p = t->localPosition();
+        const Quaternion q = t->localRotation();
+        const bool turned = q.x != 0.0f || q.y != 0.0f || q.z != 0.0f || q.w != 1.0f;
+        for (Vector3& c : corners) {
+            c = Vector3(c.x * s.x, c.y * s.y, c.z * s.z);
+            if (turned) c = q * c;
+            c = c + p;
+        }
+    }
     return corners;
 }
 

@@ -12,10 +12,25 @@
 
 namespace quorvel {
 
+class CanvasGroup;
+class Graphic;
+class LayoutGroup;
+class RectMask2D;
+
+// The UI components on an element's object, for the walks that draw, hit-test and lay out every frame.
+struct UiParts {
+    static constexpr int kMaxGraphics = 4;
+    std::array<Graphic*, kMaxGraphics> graphics{};
+    int graphicCount = 0;
+    CanvasGroup* group = nullptr;
+    RectMask2D* mask = nullptr;
+    LayoutGroup* layout = nullptr;
+};
+
 enum class RectAxis { Horizontal, Vertical };
 enum class RectEdge { Left, Right, Bottom, Top };
 
-class RectTransform : public Component {
+class RectTransform final : public Component {
   public:
     // Normalised points of the parent's rectangle: equal anchors pin the element to a point, apart
     // they stretch it with the parent.
@@ -68,6 +83,10 @@ class RectTransform : public Component {
     // Places this element and everything below it.
     void PlaceTree();
 
+    // The UI components on this object (the first of each kind, up to four graphics), found again when
+    // the object's component list changes.
+    const UiParts& parts() const;
+
     // Driven by a canvas (its root rectangle) or a layout group: set by the driver for information.
     bool driven() const { return driven_; }
     void SetDriven(bool value) { driven_ = value; }
@@ -90,6 +109,9 @@ class RectTransform : public Component {
     mutable const Transform* cachedParentTransform_ = nullptr;
     mutable RectTransform* cachedParentRect_ = nullptr;
     bool driven_ = false;
+    mutable UiParts parts_;
+    mutable std::size_t partsCount_ = 0;
+    mutable const Component* partsLast_ = nullptr;
 
     void AdoptTransformMove() const;
 };

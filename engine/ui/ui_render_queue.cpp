@@ -43,26 +43,27 @@ void Visit(const Transform& t, Walk& w, float alpha, bool clipped, Rect clip) {
     const GameObject& object = t.gameObject();
     if (!object.activeSelf()) return;
     const RectTransform* rect = RectTransform::Of(object);
+    const UiParts* parts = rect ? &rect->parts() : nullptr;
     bool masks = false;
-    for (const auto& c : object.components()) {
-        if (auto* g = dynamic_cast<CanvasGroup*>(c.get()); g && g->enabled())
+    if (parts) {
+        if (const CanvasGroup* g = parts->group; g && g->enabled())
             alpha = g->ignoreParentGroups() ? g->alpha() : alpha * g->alpha();
-        if (auto* m = dynamic_cast<RectMask2D*>(c.get()); m && m->enabled() && rect) masks = true;
+        masks = parts->mask && parts->mask->enabled();
     }
-    if (rect && alpha > 0.0f) {
-        for (const auto& c : object.components()) {
-            auto* g = dynamic_cast<Graphic*>(c.get());
-            if (!g || !g->enabled()) continue;
+    if (parts && alpha > 0.0f) {
+        for (int i = 0; i < parts->graphicCount; ++i) {
+            const Graphic* g = parts->graphics[static_cast<std::size_t>(i)];
+            if (!g->enabled()) continue;
             Color color = g->color() * g->rendererColor();
             color.a *= alpha;
             if (!(color.a > 0.0f)) continue;
             UiDraw d;
-            if (auto* text = dynamic_cast<TextLabel*>(g)) {
+            if (auto* text = dynamic_cast<const TextLabel*>(g)) {
                 if (text->text().empty()) continue;
                 d.kind = UiDraw::Kind::Text;
-            } else if (dynamic_cast<RawImage*>(g)) {
+            } else if (dynamic_cast<const RawImage*>(g)) {
                 d.kind = UiDraw::Kind::RawImage;
-            } else if (dynamic_cast<Image*>(g)) {
+            } else if (dynamic_cast<const Image*>(g)) {
                 d.kind = UiDraw::Kind::Image;
             } else {
                 continue;  // a graphic of another kind has nothing the window knows how to draw
