@@ -130,7 +130,7 @@ void Animator::OnDisable() {
     if (enabled()) resetOnEnable_ = true;
 }
 
-void Animator::SetController(Ref<RuntimeAnimatorController> controller) {
+void Animator::SetController(Strong<RuntimeAnimatorController> controller) {
     controller_ = std::move(controller);
     bindings_.clear();
     Rebind();

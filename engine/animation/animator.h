@@ -45,14 +45,14 @@ struct AnimatorCall {
 class Animator : public Behaviour {
   public:
     Animator() = default;
-    explicit Animator(Ref<RuntimeAnimatorController> controller) : controller_(std::move(controller)) {}
+    explicit Animator(Strong<RuntimeAnimatorController> controller) : controller_(std::move(controller)) {}
 
     // The engine's hash of a parameter or state name (the same for the same text in every run).
     static int StringToHash(std::string_view name);
 
-    const Ref<RuntimeAnimatorController>& runtimeAnimatorController() const { return controller_; }
+    const Strong<RuntimeAnimatorController>& runtimeAnimatorController() const { return controller_; }
     // Every layer enters its default state; parameters go back to their defaults.
-    void SetController(Ref<RuntimeAnimatorController> controller);
+    void SetController(Strong<RuntimeAnimatorController> controller);
     // Back to the default states and parameter values, no trigger set.
     void Rebind();
 
@@ -179,7 +179,7 @@ class Animator : public Behaviour {
     void ResetParameters();
     void WarnUnknownTrigger(std::string_view name);
 
-    Ref<RuntimeAnimatorController> controller_;
+    Strong<RuntimeAnimatorController> controller_;  // shared by the copies of a prefab
     std::vector<LayerState> layers_ = std::vector<LayerState>(1);
     std::vector<Parameter> parameters_;
     std::vector<std::string> warnedTriggers_;

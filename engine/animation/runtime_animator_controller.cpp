@@ -19,10 +19,10 @@ namespace {
 struct ControllerMaker : RuntimeAnimatorController {};
 }  // namespace
 
-Ref<RuntimeAnimatorController> RuntimeAnimatorController::Create(std::string name) {
+Strong<RuntimeAnimatorController> RuntimeAnimatorController::Create(std::string name) {
     auto controller = std::make_shared<ControllerMaker>();
     controller->SetName(std::move(name));
-    return Ref<RuntimeAnimatorController>(std::shared_ptr<RuntimeAnimatorController>(controller));
+    return Strong<RuntimeAnimatorController>(std::shared_ptr<RuntimeAnimatorController>(controller));
 }
 
 bool RuntimeAnimatorController::CheckLayer(int layer, const char* what) const {
@@ -525,16 +525,17 @@ Library& Controllers() {
 
 }  // namespace
 
-Ref<RuntimeAnimatorController> AnimatorControllers::Parse(std::string_view text, const std::string& source) {
+Strong<RuntimeAnimatorController> AnimatorControllers::Parse(std::string_view text,
+                                                             const std::string& source) {
     JsonReport report("Animator controller " + source);
     std::optional<json> doc = report.Parse(text);
-    Ref<RuntimeAnimatorController> controller = RuntimeAnimatorController::Create(source);
+    Strong<RuntimeAnimatorController> controller = RuntimeAnimatorController::Create(source);
     if (doc) ControllerReader(report, *controller).Read(*doc);
     if (!report.LogErrors()) return {};
     return controller;
 }
 
-void AnimatorControllers::Register(const std::string& name, Ref<RuntimeAnimatorController> controller) {
+void AnimatorControllers::Register(const std::string& name, Strong<RuntimeAnimatorController> controller) {
     std::lock_guard lock(Controllers().mutex);
     Controllers().controllers[name] = controller.shared();
 }
@@ -552,12 +553,12 @@ Ref<RuntimeAnimatorController> AnimatorControllers::Load(std::string_view name) 
                         ".json in the assets");
         return {};
     }
-    Ref<RuntimeAnimatorController> controller = Parse(*text, path + ".json");
+    Strong<RuntimeAnimatorController> controller = Parse(*text, path + ".json");
     if (!controller) return {};
     controller->SetName(std::string(name));
     std::lock_guard lock(Controllers().mutex);
     Controllers().controllers[std::string(name)] = controller.shared();
-    return controller;
+    return Ref<RuntimeAnimatorController>(controller.shared());
 }
 
 void AnimatorControllers::Clear() {

@@ -104,7 +104,7 @@ class RuntimeAnimatorController : public Object {
   public:
     static constexpr int kMaxLayers = 16;
 
-    static Ref<RuntimeAnimatorController> Create(std::string name);
+    static Strong<RuntimeAnimatorController> Create(std::string name);
 
     // False, with a warning, for an empty or repeated name.
     bool AddParameter(AnimatorParameter parameter);
@@ -158,12 +158,12 @@ class RuntimeAnimatorController : public Object {
 // names the file and the place in it (a JSON pointer); the animator then has no controller.
 class AnimatorControllers {
   public:
-    static void Register(const std::string& name, Ref<RuntimeAnimatorController> controller);
+    static void Register(const std::string& name, Strong<RuntimeAnimatorController> controller);
     // None, with an error, for a name with no controller or a broken file.
     static Ref<RuntimeAnimatorController> Load(std::string_view name);
     // Reads a controller from JSON text; `source` names it in errors. None, with every fault found
     // logged, when anything in it is wrong.
-    static Ref<RuntimeAnimatorController> Parse(std::string_view text, const std::string& source);
+    static Strong<RuntimeAnimatorController> Parse(std::string_view text, const std::string& source);
     static void Clear();
 };
 

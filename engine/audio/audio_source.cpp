@@ -24,7 +24,7 @@ double Now() {
 
 // --- settings ------------------------------------------------------------------------------------
 
-void AudioSource::SetClip(Ref<AudioClip> clip) {
+void AudioSource::SetClip(Strong<AudioClip> clip) {
     if (clip == clip_) return;
     clip_ = std::move(clip);
     state_ = PlayState::Stopped;

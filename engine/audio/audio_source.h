@@ -28,9 +28,9 @@ class AudioSource : public Behaviour {
   public:
     enum class PlayState { Stopped, Playing, Paused };
 
-    const Ref<AudioClip>& clip() const { return clip_; }
+    const Strong<AudioClip>& clip() const { return clip_; }
     // Another clip stops the source, as the engine does.
-    void SetClip(Ref<AudioClip> clip);
+    void SetClip(Strong<AudioClip> clip);
     bool playOnAwake() const { return playOnAwake_; }
     void SetPlayOnAwake(bool value) { playOnAwake_ = value; }
     bool loop() const { return loop_; }
@@ -122,7 +122,7 @@ class AudioSource : public Behaviour {
     double RawPosition(double dspTime) const;
     bool SetFinite(float& field, float value, float min, float max, const char* what);
 
-    Ref<AudioClip> clip_;
+    Strong<AudioClip> clip_;  // a source keeps the clip it plays
     bool playOnAwake_ = true;
     bool loop_ = false;
     float volume_ = 1.0f;

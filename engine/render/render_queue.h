@@ -21,8 +21,8 @@ class SpriteRenderer;
 
 struct SpriteDraw {
     Ref<SpriteRenderer> renderer;
-    Ref<Sprite> sprite;
-    Vector3 position;  // the transform's world position (where the pivot lands)
+    Strong<Sprite> sprite;  // held for the frame the backend draws
+    Vector3 position;       // the transform's world position (where the pivot lands)
     Quaternion rotation;
     Vector3 scale;                   // the transform's world scale
     Vector2 size;                    // local size before scale (SpriteRenderer::size)

@@ -373,7 +373,8 @@ std::string BaseName(std::string_view name) {
 
 struct FileCache {
     std::recursive_mutex mutex;
-    std::map<std::string, Ref<Prefab>, std::less<>> prefabs;  // none: the file was missing or refused
+    // The cache owns the prefabs read from files; none: the file was refused.
+    std::map<std::string, Strong<Prefab>, std::less<>> prefabs;
 };
 
 FileCache& Cache() {
@@ -430,14 +431,14 @@ json DumpNode(const GameObject& object, PrefabDump& d) {
 
 }  // namespace
 
-Ref<Prefab> PrefabFiles::Parse(std::string_view text, const std::string& name, const std::string& source) {
+Strong<Prefab> PrefabFiles::Parse(std::string_view text, const std::string& name, const std::string& source) {
     JsonReport report("Prefab " + source);
     std::optional<json> doc = report.Parse(text);
     std::optional<CompiledNode> root;
     if (doc) root = Compiler(report, *doc).Node(*doc, "");
     if (!report.LogErrors()) return {};
     auto document = std::make_shared<const Document>(std::move(*root), BaseName(name), "Prefab " + source);
-    return Ref<Prefab>(std::make_shared<Prefab>(name, [document] { return document->Build(); }));
+    return Strong<Prefab>(std::make_shared<Prefab>(name, [document] { return document->Build(); }));
 }
 
 Ref<Prefab> PrefabFiles::Load(std::string_view name) {
@@ -454,10 +455,9 @@ Ref<Prefab> PrefabFiles::Load(std::string_view name) {
         text.reset();
     }
     if (!text) return {};
-    Ref<Prefab> prefab = Parse(*text, std::string(name), path + ".json");
     // A refusal is kept too: the file is not read and reported again on every lookup.
-    cache.prefabs.emplace(std::string(name), prefab);
-    return prefab;
+    return cache.prefabs.emplace(std::string(name), Parse(*text, std::string(name), path + ".json"))
+        .first->second;
 }
 
 json PrefabFiles::Dump(const GameObject& root) {

@@ -31,8 +31,9 @@ class PrefabFiles {
     // The prefab of assets/prefabs/<name>.json, read and checked on the first call and kept; none for a
     // missing file, and none with an error per fault for a broken one.
     static Ref<Prefab> Load(std::string_view name);
-    // A prefab from JSON text; `source` names it in errors.
-    static Ref<Prefab> Parse(std::string_view text, const std::string& name, const std::string& source);
+    // A prefab from JSON text; `source` names it in errors. The caller owns it (Load's cache owns those
+    // it reads).
+    static Strong<Prefab> Parse(std::string_view text, const std::string& name, const std::string& source);
     // The tree as prefab JSON: every object with its rect transform (or its transform's placement), its
     // registered components with their fields (events are not read back), and its children. Two trees
     // built alike dump alike.

@@ -297,6 +297,32 @@ json PrefabValue<Ref<RuntimeAnimatorController>>::Write(const Ref<RuntimeAnimato
     return v ? json(v->name()) : json();
 }
 
+// An owning field (an image keeps its picture) reads like the plain handle.
+std::optional<PrefabResolver<Strong<Sprite>>> PrefabValue<Strong<Sprite>>::Parse(const json& j,
+                                                                                 PrefabCompile& c,
+                                                                                 const std::string& at) {
+    auto r = PrefabValue<Ref<Sprite>>::Parse(j, c, at);
+    if (!r) return std::nullopt;
+    return PrefabResolver<Strong<Sprite>>(
+        [r = std::move(*r)](PrefabBuild& b) { return Strong<Sprite>(r(b)); });
+}
+json PrefabValue<Strong<Sprite>>::Write(const Strong<Sprite>& v, PrefabDump& d) {
+    return PrefabValue<Ref<Sprite>>::Write(Ref<Sprite>(v), d);
+}
+
+std::optional<PrefabResolver<Strong<RuntimeAnimatorController>>>
+PrefabValue<Strong<RuntimeAnimatorController>>::Parse(const json& j, PrefabCompile& c,
+                                                      const std::string& at) {
+    auto r = PrefabValue<Ref<RuntimeAnimatorController>>::Parse(j, c, at);
+    if (!r) return std::nullopt;
+    return PrefabResolver<Strong<RuntimeAnimatorController>>(
+        [r = std::move(*r)](PrefabBuild& b) { return Strong<RuntimeAnimatorController>(r(b)); });
+}
+json PrefabValue<Strong<RuntimeAnimatorController>>::Write(const Strong<RuntimeAnimatorController>& v,
+                                                           PrefabDump& d) {
+    return PrefabValue<Ref<RuntimeAnimatorController>>::Write(Ref<RuntimeAnimatorController>(v), d);
+}
+
 // --- objects by path ------------------------------------------------------------------------------
 
 namespace prefab_detail {

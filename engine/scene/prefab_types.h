@@ -238,6 +238,8 @@ QUORVEL_PREFAB_VALUE(Ref<Sprite>);
 QUORVEL_PREFAB_VALUE(Ref<Font>);
 QUORVEL_PREFAB_VALUE(Ref<Prefab>);
 QUORVEL_PREFAB_VALUE(Ref<RuntimeAnimatorController>);
+QUORVEL_PREFAB_VALUE(Strong<Sprite>);
+QUORVEL_PREFAB_VALUE(Strong<RuntimeAnimatorController>);
 QUORVEL_PREFAB_VALUE(Ref<GameObject>);
 QUORVEL_PREFAB_VALUE(Ref<Transform>);
 #undef QUORVEL_PREFAB_VALUE

@@ -57,10 +57,10 @@ enum class FillMethod { Horizontal, Vertical, Radial360 };
 class Image : public Graphic {
   public:
     Image() = default;
-    explicit Image(Ref<Sprite> sprite) : sprite_(std::move(sprite)) {}
+    explicit Image(Strong<Sprite> sprite) : sprite_(std::move(sprite)) {}
 
-    const Ref<Sprite>& sprite() const { return sprite_; }
-    void SetSprite(Ref<Sprite> sprite) { sprite_ = std::move(sprite); }
+    const Strong<Sprite>& sprite() const { return sprite_; }
+    void SetSprite(Strong<Sprite> sprite) { sprite_ = std::move(sprite); }
     ImageType type() const { return type_; }
     void SetType(ImageType type) { type_ = type; }
     // The shown part of a Filled image, 0..1 (clamped; a non-finite value is refused with a warning).
@@ -84,7 +84,7 @@ class Image : public Graphic {
     void SetNativeSize();
 
   private:
-    Ref<Sprite> sprite_;
+    Strong<Sprite> sprite_;  // an image keeps the picture it draws
     ImageType type_ = ImageType::Simple;
     float fillAmount_ = 1.0f;
     FillMethod fillMethod_ = FillMethod::Horizontal;

@@ -48,7 +48,7 @@ class AnimatorStateMachineTest : public testing::EngineTest {
         group_ = screen_->AddComponent<CanvasGroup>();
         panel_ = GameObject::Create("Panel");
         panel_->transform().SetParent(&screen_->transform());
-        Ref<RuntimeAnimatorController> controller = AnimatorControllers::Parse(kScreen, "screen.json");
+        Strong<RuntimeAnimatorController> controller = AnimatorControllers::Parse(kScreen, "screen.json");
         ASSERT_TRUE(controller);
         animator_ = screen_->AddComponent<Animator>(controller);
     }

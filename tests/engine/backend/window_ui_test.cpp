@@ -160,7 +160,7 @@ TEST_F(WindowUiTest, ADialogIsDrawnInTwoLanguagesAndItsButtonTakesTheClickAndEnt
     events->AddComponent<StandardInputModule>();
     events->AddComponent<EventSystem>();
 
-    Ref<Prefab> prefab = PrefabFiles::Parse(kDialog, "test/dialog", "test/dialog.json");
+    Strong<Prefab> prefab = PrefabFiles::Parse(kDialog, "test/dialog", "test/dialog.json");
     ASSERT_TRUE(prefab);
     Ref<GameObject> dialog = Instantiate(prefab);
     Ref<GameObject> panel = Ref<GameObject>::FromThis(&dialog->transform().Find("Panel")->gameObject());

@@ -50,7 +50,7 @@ class RenderQueueTest : public testing::EngineTest {
         return names;
     }
 
-    Ref<Sprite> cell_;
+    Strong<Sprite> cell_;
     Ref<Camera> camera_;
 };
 
