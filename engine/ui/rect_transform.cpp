@@ -266,7 +266,12 @@ std::array<Vector3, 4> RectTransform::GetWorldCornersAsPlaced() const {
 }
 
 Rect RectTransform::WorldRect() const {
-    const std::array<Vector3, 4> c = GetWorldCorners();
+    return RectTransformUtility::Bounds(GetWorldCorners());
+}
+
+// --- point tests ----------------------------------------------------------------------------------
+
+Rect RectTransformUtility::Bounds(const std::array<Vector3, 4>& c) {
     float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
     for (const Vector3& p : c) {
         x0 = std::min(x0, p.x);
@@ -276,8 +281,6 @@ Rect RectTransform::WorldRect() const {
     }
     return {x0, y0, x1 - x0, y1 - y0};
 }
-
-// --- point tests ----------------------------------------------------------------------------------
 
 bool RectTransformUtility::QuadContains(const std::array<Vector3, 4>& c, Vector2 p) {
     // Inside a convex quad: on the same side of every edge (either winding, since a mirrored scale turns

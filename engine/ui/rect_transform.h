@@ -125,6 +125,8 @@ class RectTransformUtility {
     // plane is seen edge-on. The camera is accepted for callers' symmetry: canvases live in screen space.
     static bool ScreenPointToLocalPointInRectangle(const RectTransform& rect, Vector2 screenPoint,
                                                    Vector2& localPoint);
+    // The screen-aligned box around four corners.
+    static Rect Bounds(const std::array<Vector3, 4>& corners);
     // Point in the convex quad given by four corners in order (lower-left, upper-left, upper-right,
     // lower-right).
     static bool QuadContains(const std::array<Vector3, 4>& corners, Vector2 point);

@@ -28,17 +28,6 @@ Rect Intersect(const Rect& a, const Rect& b) {
     return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
 }
 
-Rect Bounds(const std::array<Vector3, 4>& c) {
-    float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
-    for (const Vector3& p : c) {
-        x0 = std::min(x0, p.x);
-        x1 = std::max(x1, p.x);
-        y0 = std::min(y0, p.y);
-        y1 = std::max(y1, p.y);
-    }
-    return {x0, y0, x1 - x0, y1 - y0};
-}
-
 void Visit(const Transform& t, Walk& w, float alpha, bool clipped, Rect clip) {
     const GameObject& object = t.gameObject();
     if (!object.activeSelf()) return;
@@ -82,7 +71,7 @@ void Visit(const Transform& t, Walk& w, float alpha, bool clipped, Rect clip) {
     }
     // A mask clips what lies below it, not its own graphic.
     if (masks) {
-        const Rect own = Bounds(rect->GetWorldCornersAsPlaced());
+        const Rect own = RectTransformUtility::Bounds(rect->GetWorldCornersAsPlaced());
         clip = clipped ? Intersect(clip, own) : own;
         clipped = true;
     }
