@@ -12,6 +12,7 @@
 #include "engine/math/mathf.h"
 #include "engine/object/game_object.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/text_label.h"
 #include "engine/ui/ui_input.h"
@@ -93,6 +94,8 @@ bool UiLayer::Consume(const SDL_Event& e) {
 }
 
 void UiLayer::Forward(const SDL_Event& e, Vector2 pointer) {
+    // A scene without an event system has no UI input to take.
+    if (!EventSystem::current()) return;
     switch (e.type) {
         case SDL_MOUSEMOTION:
             if (e.motion.which != SDL_TOUCH_MOUSEID) UiInput::PointerMove(UiInput::kMouse, pointer);

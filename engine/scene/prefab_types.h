@@ -532,7 +532,9 @@ class PrefabTypeBuilder {
 
 class PrefabTypes {
   public:
-    // Replaces a type registered before under the name. Fields of registered base types count too.
+    // Replaces a type registered before under the name. Fields of registered base types count too. T is
+    // constructed once outside any world (a prototype that tells what the type is), so its constructor
+    // must not need one.
     template <class T>
     static PrefabTypeBuilder<T> Register(std::string name) {
         PrefabComponentType& type = Add(name);

@@ -20,9 +20,13 @@ Queue& State() {
     return q;
 }
 
+// More than a frame's worth of input is not kept: with no event system to take it, the queue would
+// otherwise grow for as long as the mouse moves.
+constexpr std::size_t kMaxQueued = 1024;
+
 void Push(const UiInputEvent& e) {
     std::lock_guard lock(State().mutex);
-    State().events.push_back(e);
+    if (State().events.size() < kMaxQueued) State().events.push_back(e);
 }
 
 UiInputEvent Pointer(UiInputEvent::Kind kind, int id, Vector2 position) {

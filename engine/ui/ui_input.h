@@ -1,6 +1,7 @@
 // UiInput: the pointer and key input the event system reads, in the order it happened. The window
 // backend feeds it from mouse, touch and keys; tests script it. Positions are screen pixels from the
-// lower-left. The event system takes everything queued at its next update.
+// lower-left. The event system takes everything queued at its next update; beyond 1024 waiting events the
+// newest are dropped (no event system is taking them).
 #pragma once
 
 #include <array>
