@@ -22,8 +22,10 @@
 #include "engine/render/render_queue.h"
 #include "engine/render/ripple_shader.h"
 #include "engine/render/texture2d.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/text_label.h"
+#include "engine/ui/ui_types.h"
 
 namespace quorvel {
 
@@ -39,19 +41,6 @@ std::uint8_t ToByte(float v) {
 
 SDL_Color ToSdl(Color c) {
     return SDL_Color{ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
-}
-
-// Seven segments per digit (a top, b upper right, c lower right, d bottom, e lower left, f upper left,
-// g middle), as bits from a.
-constexpr std::array<std::uint8_t, 10> kDigitSegments = {0x3F, 0x06, 0x5B, 0x4F, 0x66,
-                                                         0x6D, 0x7D, 0x07, 0x7F, 0x6F};
-
-// The segments of a character, or -1 for one the segment font cannot show.
-int SegmentsOf(char c) {
-    if (c >= '0' && c <= '9') return kDigitSegments[static_cast<std::size_t>(c - '0')];
-    if (c == '-') return 0x40;
-    if (c == ' ') return 0;
-    return -1;
 }
 
 }  // namespace
@@ -78,7 +67,7 @@ std::uint32_t EffectsDraw::Pack(Color32 c) const {
            (static_cast<std::uint32_t>(c.g) << 8) | c.b;
 }
 
-EffectsDraw::EffectsDraw(SDL_Renderer* renderer) : renderer_(renderer) {
+EffectsDraw::EffectsDraw(SDL_Renderer* renderer) : renderer_(renderer), texts_(renderer) {
     // Pictures written every frame go in the renderer's own layout when it is 32-bit xRGB, so that the
     // copy needs no conversion.
     SDL_RendererInfo info;
@@ -167,59 +156,54 @@ SDL_Texture* EffectsDraw::TextureFor(const Texture2D& texture) {
     return u.texture;
 }
 
-void EffectsDraw::DrawUnder(const Camera& camera, const WorldToPixel& map, bool firstCamera,
-                            WindowFrameStats& stats) {
-    if (++frames_ % 120 == 0) Sweep();
-    if (firstCamera) DrawRipples(camera, map, stats);
+void EffectsDraw::DrawUnder(const Camera& camera, const WorldToPixel& map, WindowFrameStats& stats) {
+    if (++frames_ % 120 == 0) {
+        Sweep();
+        texts_.Sweep(frames_, 120);
+    }
     DrawMeshes(camera, map, stats);
 }
 
-void EffectsDraw::DrawRipples(const Camera& camera, const WorldToPixel& map, WindowFrameStats& stats) {
-    const Rect view = camera.pixelRect();
-    ComponentRegistry<RawImage>::ForEach([&](RawImage& image) {
-        if (!image.isActiveAndEnabled() || !image.material()) return;
-        const Material& material = *image.material();
-        if (material.shader() != RippleShader::kName) return;
-        RipplePicture& p = ripples_[&image];
-        if (p.texture && p.life.expired()) {
-            SDL_DestroyTexture(p.texture);
-            p = RipplePicture{};
-        }
-        const int w = std::max(1, static_cast<int>(view.width) / kRippleDivisor);
-        const int h = std::max(1, static_cast<int>(view.height) / kRippleDivisor);
-        if (!p.texture || p.width != w || p.height != h) {
-            if (p.texture) SDL_DestroyTexture(p.texture);
-            p.life = image.weak_from_this();
-            p.texture = SDL_CreateTexture(renderer_, pictureFormat_, SDL_TEXTUREACCESS_STREAMING, w, h);
-            if (!p.texture) return;
-            SDL_SetTextureScaleMode(p.texture, SDL_ScaleModeLinear);
-            p.width = w;
-            p.height = h;
-            p.pixels.assign(static_cast<std::size_t>(w) * h, Color32());
-        }
-        RippleShader::Render(material, Time::time(), view.width / view.height, w, h, p.pixels);
-        void* locked = nullptr;
-        int pitch = 0;
-        if (SDL_LockTexture(p.texture, nullptr, &locked, &pitch) != 0) return;
-        for (int y = 0; y < h; ++y) {
-            auto* out = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(locked) +
-                                                         static_cast<std::ptrdiff_t>(y) * pitch);
-            for (int x = 0; x < w; ++x)
-                out[x] = Pack(p.pixels[static_cast<std::size_t>(y) * w + x]);
-        }
-        SDL_UnlockTexture(p.texture);
-        // The whole view: the image is the background the scene is drawn over.
-        const Color tint = image.EffectiveColor();
-        // A white tint leaves the copy unmodulated, the fast path.
-        SDL_SetTextureColorMod(p.texture, ToByte(tint.r), ToByte(tint.g), ToByte(tint.b));
-        SDL_SetTextureAlphaMod(p.texture, ToByte(tint.a));
-        // Opaque water covers the view: a plain copy, which costs far less than a blend.
-        const bool opaque = tint.a >= 1.0f && material.color().a >= 1.0f;
-        SDL_SetTextureBlendMode(p.texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        const SDL_FRect to{view.x, map.viewHeight - view.y - view.height, view.width, view.height};
-        SDL_RenderCopyF(renderer_, p.texture, nullptr, &to);
-        ++stats.drawCalls;
-    });
+SDL_Texture* EffectsDraw::RawImageTexture(const RawImage& image, float pixelWidth, float pixelHeight) {
+    if (image.material() && image.material()->shader() == RippleShader::kName)
+        return RipplePictureFor(image, pixelWidth, pixelHeight);
+    const auto* pixels = dynamic_cast<const Texture2D*>(image.texture().get());
+    return pixels ? TextureFor(*pixels) : nullptr;
+}
+
+SDL_Texture* EffectsDraw::RipplePictureFor(const RawImage& image, float pixelWidth, float pixelHeight) {
+    const Material& material = *image.material();
+    RipplePicture& p = ripples_[&image];
+    if (p.texture && p.life.expired()) {
+        SDL_DestroyTexture(p.texture);
+        p = RipplePicture{};
+    }
+    const int w = std::max(1, static_cast<int>(pixelWidth) / kRippleDivisor);
+    const int h = std::max(1, static_cast<int>(pixelHeight) / kRippleDivisor);
+    if (!p.texture || p.width != w || p.height != h) {
+        if (p.texture) SDL_DestroyTexture(p.texture);
+        p.life = const_cast<RawImage&>(image).weak_from_this();
+        p.texture = SDL_CreateTexture(renderer_, pictureFormat_, SDL_TEXTUREACCESS_STREAMING, w, h);
+        if (!p.texture) return nullptr;
+        SDL_SetTextureBlendMode(p.texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(p.texture, SDL_ScaleModeLinear);
+        p.width = w;
+        p.height = h;
+        p.pixels.assign(static_cast<std::size_t>(w) * h, Color32());
+    }
+    const float aspect = pixelHeight > 0.0f ? pixelWidth / pixelHeight : 1.0f;
+    RippleShader::Render(material, Time::time(), aspect, w, h, p.pixels);
+    void* locked = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(p.texture, nullptr, &locked, &pitch) != 0) return nullptr;
+    for (int y = 0; y < h; ++y) {
+        auto* out = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(locked) +
+                                                     static_cast<std::ptrdiff_t>(y) * pitch);
+        for (int x = 0; x < w; ++x)
+            out[x] = Pack(p.pixels[static_cast<std::size_t>(y) * w + x]);
+    }
+    SDL_UnlockTexture(p.texture);
+    return p.texture;
 }
 
 void EffectsDraw::DrawMeshes(const Camera& camera, const WorldToPixel& map, WindowFrameStats& stats) {
@@ -305,46 +289,37 @@ void EffectsDraw::DrawParticles(const Camera& camera, const WorldToPixel& map, W
 }
 
 void EffectsDraw::DrawLabels(const Camera& camera, const WorldToPixel& map, WindowFrameStats& stats) {
-    static const SDL_FPoint kUv[4] = {{0, 0}, {0, 0}, {0, 0}, {0, 0}};
+    // Screen pixels per world unit up the view: the labels stand upright in the camera's plane.
+    const float ppu = std::abs(map.ay.y);
+    if (!(ppu > 0.0f)) return;
+    SDL_Texture* batch = nullptr;
     ComponentRegistry<TextLabel>::ForEach([&](TextLabel& label) {
         if (!label.isActiveAndEnabled() || label.text().empty()) return;
         if (!camera.SeesLayer(label.gameObject().layer())) return;
-        for (char c : label.text())
-            if (SegmentsOf(c) < 0) return;  // words wait for a font; numbers need none
+        if (label.gameObject().GetComponentInParent<Canvas>()) return;  // the UI layer draws it
         const Color color = label.color();
         if (!(color.a > 0.0f)) return;
         const Transform& t = label.transform();
-        const Vector3 scale = t.lossyScale();
-        const float height = label.fontSize() * std::abs(scale.y);
-        const float width = 0.55f * height, gap = 0.2f * height, stroke = 0.16f * height;
-        const float total = static_cast<float>(label.text().size()) * (width + gap) - gap;
-        float left = -0.5f * total;
-        if (label.alignment() == TextAlignment::Left) left = 0.0f;
-        if (label.alignment() == TextAlignment::Right) left = -total;
-        const Vector3 at = t.position();
-        const SDL_Color sdl = ToSdl(color);
-        // A box in label space (x right, y up, from the text's lower-left at the middle line).
-        auto box = [&](float x0, float y0, float x1, float y1) {
-            const Vector3 base = at + Vector3(left, -0.5f * height, 0.0f);
-            const SDL_FPoint quad[4] = {map(base + Vector3(x0, y0, 0)), map(base + Vector3(x1, y0, 0)),
-                                        map(base + Vector3(x1, y1, 0)), map(base + Vector3(x0, y1, 0))};
-            Quad(quad, kUv, sdl);
-        };
-        float x = 0.0f;
-        for (char c : label.text()) {
-            const int s = SegmentsOf(c);
-            const float r = x + width, mid = 0.5f * height;
-            if (s & 0x01) box(x, height - stroke, r, height);
-            if (s & 0x02) box(r - stroke, mid, r, height);
-            if (s & 0x04) box(r - stroke, 0.0f, r, mid);
-            if (s & 0x08) box(x, 0.0f, r, stroke);
-            if (s & 0x10) box(x, 0.0f, x + stroke, mid);
-            if (s & 0x20) box(x, mid, x + stroke, height);
-            if (s & 0x40) box(x, mid - 0.5f * stroke, r, mid + 0.5f * stroke);
-            x += width + gap;
+        const float size = label.fontSize() * std::abs(t.lossyScale().y);
+        const int pixels = std::max(1, static_cast<int>(std::lround(size * ppu)));
+        const TextCache::Picture* p = texts_.Get(label, pixels, 0, frames_);
+        if (!p) return;
+        if (p->texture != batch) {
+            Flush(batch, stats);
+            batch = p->texture;
         }
+        // The picture placed about the label's position by its alignment.
+        const float w = static_cast<float>(p->width) / ppu, h = static_cast<float>(p->height) / ppu;
+        const Vector3 at = t.position();
+        const float x0 = at.x - w * AnchorColumn(label.alignment());
+        const float yTop = at.y + h * (1.0f - AnchorRowFromTop(label.alignment()));
+        const SDL_FPoint quad[4] = {map(Vector3(x0, yTop - h, at.z)), map(Vector3(x0 + w, yTop - h, at.z)),
+                                    map(Vector3(x0 + w, yTop, at.z)), map(Vector3(x0, yTop, at.z))};
+        static const SDL_FPoint kUv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+        Quad(quad, kUv, ToSdl(color));
+        ++stats.labelsDrawn;
     });
-    Flush(nullptr, stats);
+    Flush(batch, stats);
 }
 
 }  // namespace quorvel

@@ -1,7 +1,8 @@
-// EffectsDraw: what the window draws besides sprites, per camera: under the sprites the effect images
-// (the ripple water, worked out on the CPU at a reduced size) and the meshes; over them the particles
-// one by one and number labels in the world. The window backend calls it; it keeps its own textures and
-// vertex lists, reused from frame to frame.
+// EffectsDraw: what the window draws besides sprites and canvases, per camera: the meshes under the
+// sprites, and over them the particles one by one and the text labels that stand in the world (outside
+// any canvas). It also makes the pictures raw images show: textures made in memory, uploaded when they
+// change, and the ripple water, worked out on the CPU at a reduced size. The window backend and its UI
+// layer call it; it keeps its own textures and vertex lists, reused from frame to frame.
 #pragma once
 
 #if QUORVEL_HAVE_SDL2
@@ -13,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/backend/text_cache.h"
 #include "engine/math/color.h"
 
 #include "engine/math/vector.h"
@@ -49,11 +51,13 @@ class EffectsDraw {
     EffectsDraw(const EffectsDraw&) = delete;
     EffectsDraw& operator=(const EffectsDraw&) = delete;
 
-    // Under the camera's sprites: effect images over the whole view (on the first camera only, as a
-    // background), then the meshes.
-    void DrawUnder(const Camera& camera, const WorldToPixel& map, bool firstCamera, WindowFrameStats& stats);
-    // Over the camera's sprites: the live particles, then the number labels.
+    // Under the camera's sprites: the meshes.
+    void DrawUnder(const Camera& camera, const WorldToPixel& map, WindowFrameStats& stats);
+    // Over the camera's sprites: the live particles, then the labels in the world.
     void DrawOver(const Camera& camera, const WorldToPixel& map, WindowFrameStats& stats);
+    // What a raw image shows at this size on screen (pixels): its texture as uploaded, or the picture
+    // its material's shader makes; none to draw it as plain colour.
+    SDL_Texture* RawImageTexture(const RawImage& image, float pixelWidth, float pixelHeight);
     // The ripple pictures' size for a view this big: an eighth of it each way, so the CPU keeps up (the
     // water is smooth; the window stretches it with linear filtering).
     static constexpr int kRippleDivisor = 8;
@@ -75,7 +79,7 @@ class EffectsDraw {
     void Quad(const SDL_FPoint (&corners)[4], const SDL_FPoint (&uv)[4], SDL_Color color);
     void DrawParticles(const Camera& camera, const WorldToPixel& map, WindowFrameStats& stats);
     void DrawLabels(const Camera& camera, const WorldToPixel& map, WindowFrameStats& stats);
-    void DrawRipples(const Camera& camera, const WorldToPixel& map, WindowFrameStats& stats);
+    SDL_Texture* RipplePictureFor(const RawImage& image, float pixelWidth, float pixelHeight);
     void DrawMeshes(const Camera& camera, const WorldToPixel& map, WindowFrameStats& stats);
     // The texture uploaded as it was at its last Apply; none when it cannot be.
     SDL_Texture* TextureFor(const Texture2D& texture);
@@ -93,6 +97,7 @@ class EffectsDraw {
     std::unordered_map<const RawImage*, RipplePicture> ripples_;
     std::vector<std::uint8_t> staging_;  // flipped rows on their way to an upload
     int frames_ = 0;
+    TextCache texts_;  // the world labels' pictures
 };
 
 }  // namespace quorvel

@@ -13,6 +13,7 @@
 
 #include "engine/audio/mixer.h"
 #include "engine/backend/effects_draw.h"
+#include "engine/backend/ui_layer.h"
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
 #include "engine/io/application.h"
@@ -122,8 +123,12 @@ struct WindowBackend::Impl {
     Clock::time_point logicStart;
     Clock::time_point nextDeadline;
 
+    // The canvases over the cameras, and the UI's input; made with the renderer, gone before it.
+    std::unique_ptr<UiLayer> ui;
+
     ~Impl() {
         effects.reset();
+        ui.reset();
         for (auto& [path, entry] : textures)
             if (entry.texture) SDL_DestroyTexture(entry.texture);
         if (audio) SDL_CloseAudioDevice(audio);
@@ -255,6 +260,8 @@ std::unique_ptr<WindowBackend> WindowBackend::Open(WindowOptions options, std::s
     if (SDL_GetWindowDisplayMode(s.window, &mode) == 0 && mode.refresh_rate > 0)
         s.refreshRate = mode.refresh_rate;
     backend->UpdateViewport();
+    s.ui = std::make_unique<UiLayer>(s.renderer, s.software);
+    s.ui->SetEffects(s.effects.get());
 
     if (o.audio) {
         if (!o.audioDriver.empty())
@@ -394,6 +401,7 @@ void WindowBackend::PollEvents() {
 
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        if (s.ui && s.ui->Consume(e)) continue;
         switch (e.type) {
             case SDL_QUIT:
                 quit_ = true;
@@ -473,6 +481,7 @@ void WindowBackend::PollEvents() {
             default:
                 break;
         }
+        if (s.ui) s.ui->Forward(e, Vector2(Input::mousePosition()));
         // Per event, so a press and release in one poll still reach the game as a press.
         syncButtons();
     }
@@ -568,7 +577,6 @@ void WindowBackend::Draw() {
     SDL_RenderSetViewport(r, &view);
     const float viewHeight = viewport_.height;
 
-    bool firstCamera = true;
     for (const Ref<Camera>& camera : Camera::allCameras()) {
         const Rect pixels = camera->pixelRect();
         const SDL_Rect clip{static_cast<int>(std::lround(pixels.x)),
@@ -585,8 +593,7 @@ void WindowBackend::Draw() {
         }
 
         const WorldToPixel toPixel = WorldToPixel::For(*camera, viewHeight);
-        s.effects->DrawUnder(*camera, toPixel, firstCamera, stats_);
-        firstCamera = false;
+        s.effects->DrawUnder(*camera, toPixel, stats_);
 
         RenderQueue::Collect(*camera, s.draws);
         s.batchTexture = nullptr;
@@ -665,6 +672,7 @@ void WindowBackend::Draw() {
         s.effects->DrawOver(*camera, toPixel, stats_);
     }
     SDL_RenderSetClipRect(r, nullptr);
+    if (s.ui) s.ui->Draw(viewport_.width, viewport_.height);
 }
 
 void WindowBackend::Capture() {

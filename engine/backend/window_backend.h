@@ -44,6 +44,7 @@ struct WindowFrameStats {
     long long spritesDrawn = 0;
     long long particlesDrawn = 0;
     long long meshesDrawn = 0;
+    long long labelsDrawn = 0;  // texts in the world, outside the canvases
     long long drawCalls = 0;
 };
 

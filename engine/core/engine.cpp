@@ -13,6 +13,7 @@
 #include "engine/physics/physics2d.h"
 #include "engine/random/random.h"
 #include "engine/scene/prefab.h"
+#include "engine/ui/ui_input.h"
 
 namespace quorvel {
 
@@ -40,6 +41,7 @@ void Engine::Boot(EngineOptions options) {
     PlayerPrefs::Reload();
     InputDriver::Reset();
     Physics2D::Reset();
+    UiInput::Clear();
     Random::InitState(options.randomSeed ? *options.randomSeed : Random::TimeSeed());
     s.backend = options.backend ? std::move(options.backend)
                                 : std::make_unique<HeadlessBackend>(options.frameSeconds);

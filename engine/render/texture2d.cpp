@@ -1,6 +1,7 @@
 // Texture pixels, their average, and textures read from PNG files.
 #include "engine/render/texture2d.h"
 
+#include <map>
 #include <memory>
 
 #include "engine/backend/png_image.h"
@@ -89,6 +90,26 @@ void Texture2D::Apply() {
     average_ = Color(static_cast<float>(r / n), static_cast<float>(g / n), static_cast<float>(b / n),
                      static_cast<float>(a / n));
     ++version_;
+}
+
+namespace {
+std::map<std::string, Strong<Texture2D>, std::less<>>& Loaded() {
+    static std::map<std::string, Strong<Texture2D>, std::less<>> loaded;
+    return loaded;
+}
+}  // namespace
+
+Strong<Texture2D> Textures::Load(const std::string& path) {
+    auto& loaded = Loaded();
+    auto found = loaded.find(path);
+    if (found != loaded.end()) return found->second;
+    Strong<Texture2D> texture = Texture2D::Load(path);
+    loaded.emplace(path, texture);
+    return texture;
+}
+
+void Textures::Clear() {
+    Loaded().clear();
 }
 
 }  // namespace quorvel

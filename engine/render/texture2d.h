@@ -53,4 +53,13 @@ class Texture2D : public Texture {
     unsigned version_ = 0;
 };
 
+// The picture files of the resources as textures, each read once and kept for the process (the UI's raw
+// images and the tiles' sides show them); an unreadable one is reported once and stays none.
+class Textures {
+  public:
+    static Strong<Texture2D> Load(const std::string& path);
+    // Forgets every texture read (tests, a changed asset root).
+    static void Clear();
+};
+
 }  // namespace quorvel

@@ -6,6 +6,7 @@
 
 #include "engine/core/time.h"
 #include "engine/random/random.h"
+#include "engine/ui/rect_transform.h"
 #include "fx/effects/settings_screen_events.h"
 #include "model/log/game_log.h"
 #include "save/facade/progress_facade.h"
@@ -119,6 +120,17 @@ void RippleEffect::SpawnAtPoint(int index) {
     const RipplePoint& point = spawnPoints[static_cast<std::size_t>(index)];
     ripples.emplace_back(point.position.x, point.position.y, 0.0f, 0.0f, point.strength * peakMultiplier);
     UploadRipples();
+}
+
+void RippleEffect::OnPointer(const PointerEventData& event) {
+    const RectTransform* rect = RectTransform::Of(gameObject());
+    if (!rect) {
+        GameLog::Warning("ripples '" + name() + "': the image has no rectangle; the touch makes no ripple");
+        return;
+    }
+    Vector2 local;
+    if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(*rect, event.position, local)) return;
+    TouchAt(local, rect->rect().size());
 }
 
 void RippleEffect::TouchAt(Vector2 local, Vector2 rectSize) {

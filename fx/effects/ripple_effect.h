@@ -17,6 +17,7 @@
 #include "engine/render/render_texture.h"
 #include "engine/render/ripple_shader.h"
 #include "engine/render/texture2d.h"
+#include "engine/ui/event_handlers.h"
 #include "engine/ui/graphic.h"
 
 namespace quorvel {
@@ -35,7 +36,7 @@ struct RipplePoint {
         : position(x, y), velocity(velocityX, velocityY), peak(peakStrength) {}
 };
 
-class RippleEffect : public Behaviour {
+class RippleEffect : public Behaviour, public IPointerDownHandler {
   public:
     static constexpr int kMaxPacked = RippleShader::kMaxRipples;
     static constexpr float kRise = 0.003f;
@@ -52,7 +53,7 @@ class RippleEffect : public Behaviour {
     static constexpr std::string_view kSpeedProperty = RippleShader::kSpeed;
 
     // --- designer settings ----------------------------------------------------------------------
-    Ref<Camera> camera;  // maps touches into the image
+    Ref<Camera> camera;  // maps touches into the image (canvases are in screen space: kept for the scene)
     std::vector<RipplePoint> spawnPoints;
     Vector2 gravity{0.0f, -9.81f};  // added to every ripple's velocity per second
     float decay = 0.97f;            // per frame, once a ripple has peaked
@@ -76,6 +77,10 @@ class RippleEffect : public Behaviour {
     void OnSettingsChanged();
     // A ripple at a spawn point that rises to the point's strength times the peak multiplier.
     void SpawnAtPoint(int index);
+    // A press on the image: the screen point taken into the image's rectangle makes a touch ripple.
+    // Nothing when the image has no rectangle or the point does not map into it.
+    void OnPointer(const PointerEventData& event);
+    void OnPointerDown(PointerEventData& event) override { OnPointer(event); }
     // A touch at a point of the image's rectangle (relative to its centre, in the rectangle's units) of
     // this size: a ripple at its peak already, which only decays.
     void TouchAt(Vector2 local, Vector2 rectSize);

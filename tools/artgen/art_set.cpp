@@ -5,6 +5,8 @@
 #include <array>
 #include <cmath>
 
+#include "tools/artgen/ui_art.h"
+
 namespace quorvel::artgen {
 
 namespace {
@@ -256,6 +258,7 @@ std::vector<SpriteArt> BuildList() {
                         }
                         c.Polygon(p, kGold);
                     }});
+    AddUiArt(list);
     return list;
 }
 

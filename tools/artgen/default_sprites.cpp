@@ -36,19 +36,14 @@ void Dress(const Ref<SpriteRenderer>& renderer, const Ref<Sprite>& sprite, int o
     renderer->SetSortingOrder(order);
 }
 
-// The tiles' side texture, read once (a build without the generated pictures has none, and says so once).
-const Strong<Texture>& SideTexture() {
-    static const Strong<Texture> side = Texture2D::Load(artgen::kTileSideTexture);
-    return side;
-}
-
 void DressTile(GameObject& root, const Ref<Sprite>& sprite) {
     Ref<TileView> tile = root.GetComponent<TileView>();
     if (!tile) return;
     // The side is a mesh that takes its texture when it rebuilds; the face renderers get their picture
     // now, so a copy draws from its first frame.
     if (tile->sizableSprite) {
-        tile->sizableSprite->texture = SideTexture();
+        // Read once for every tile (a build without the generated pictures has none, and says so once).
+        tile->sizableSprite->texture = Textures::Load(artgen::kTileSideTexture);
         tile->sizableSprite->capSize = artgen::kTileSideCap;
     }
     for (const Ref<SpriteRenderer>& r : tile->colourSprites)

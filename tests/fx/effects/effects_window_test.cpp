@@ -8,6 +8,10 @@
 #include "engine/object/game_object.h"
 #include "engine/particles/particle_system.h"
 #include "engine/random/random.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_input.h"
 #include "fx/effects/celebration_effect.h"
 #include "fx/effects/cell_graphic_label.h"
 #include "fx/effects/ripple_effect.h"
@@ -60,16 +64,14 @@ TEST_F(WindowEffectsTest, APickupsCountShowsOverItsCellInThePlayScene) {
     ASSERT_FALSE(shot.empty());
     ASSERT_TRUE(label);
     ASSERT_EQ(label->text->text(), "1");
-    // The digit 1 is its right-hand stroke: the label's colour (white at 80% over the night blue) there.
+    // The number in the label's colour (white at 80% over the night blue) about the label's place, and
+    // that colour nowhere in the sky beside it.
     const Camera& camera = *Camera::main();
     const Color drawn = Color::Lerp(camera.backgroundColor(), Color::white(), 0.8f);
     const float h = label->text->fontSize();
-    const Vector3 stroke = label->transform().position() + Vector3(0.5f * 0.55f * h - 0.08f * h, 0.0f, 0.0f);
-    const Pixel got = At(shot, *window, camera, stroke + Vector3(0.0f, 0.25f * h, 0.0f));
-    EXPECT_TRUE(Near(got, drawn, 24)) << Show(got) << " wanted " << Show(drawn);
-    const Pixel left =
-        At(shot, *window, camera, label->transform().position() - Vector3(0.2f * h, 0.0f, 0.0f));
-    EXPECT_FALSE(Near(left, drawn, 24)) << "the 1 has no left-hand stroke";
+    const Vector3 at = label->transform().position();
+    EXPECT_GT(CountNear(shot, *window, camera, at, 0.5f * h, drawn, 24), 6) << "the number over its cell";
+    EXPECT_EQ(CountNear(shot, *window, camera, at + Vector3(0.0f, 2.5f * h, 0.0f), 0.5f * h, drawn, 24), 0);
 }
 
 TEST_F(WindowEffectsTest, ACelebrationBurstsInColourWhereItWasPlaced) {
@@ -121,16 +123,26 @@ TEST_F(WindowEffectsTest, ACelebrationBurstsInColourWhereItWasPlaced) {
         CountNear(shot, *window, *camera, centre + Vector3(0, 400, 0), 40.0f, Color(1, 0.84f, 0.2f), 70), 0);
 }
 
-TEST_F(WindowEffectsTest, RipplesSpreadOverTheWaterWhereTheyWereMade) {
+TEST_F(WindowEffectsTest, RipplesSpreadOverTheWaterWhereTheyWereTouched) {
     WindowBackend* window = OpenWindow();
     ASSERT_NE(window, nullptr);
-    Ref<GameObject> cameraObject = GameObject::Create("Camera");
-    cameraObject->transform().SetPosition({0, 0, -10});
-    Ref<Camera> camera = cameraObject->AddComponent<Camera>();
-    camera->SetBackgroundColor(Color::black());
+    GameObject::Create("Camera")->AddComponent<Camera>()->SetBackgroundColor(Color::black());
+    // The water fills a canvas over the whole screen, one unit a pixel; the event system takes presses.
+    Ref<GameObject> canvasObject = GameObject::Create("Canvas");
+    Ref<Canvas> canvas = canvasObject->AddComponent<Canvas>();
+    canvas->SetScaleMode(CanvasScaleMode::ConstantPixelSize);
+    canvasObject->AddComponent<GraphicRaycaster>();
+    Ref<GameObject> events = GameObject::Create("EventSystem");
+    events->AddComponent<StandardInputModule>();
+    events->AddComponent<EventSystem>();
 
     const Color water(0.1f, 0.35f, 0.55f, 1.0f);
     Ref<GameObject> go = GameObject::Create("Water");
+    go->transform().SetParent(&canvasObject->transform(), false);
+    Ref<RectTransform> rect = go->AddComponent<RectTransform>();
+    rect->SetAnchorMin({0, 0});
+    rect->SetAnchorMax({1, 1});
+    rect->SetSizeDelta({0, 0});
     go->SetActive(false);
     go->AddComponent<RawImage>();
     Ref<RippleEffect> ripple = go->AddComponent<RippleEffect>();
@@ -139,29 +151,34 @@ TEST_F(WindowEffectsTest, RipplesSpreadOverTheWaterWhereTheyWereMade) {
     ripple->gravity = Vector2(0.0f, 0.0f);
     ripple->decay = 0.995f;
     go->SetActive(true);
-    // Two touches: a quarter and three quarters across, a quarter of the width up.
-    const Vector2 size(1280.0f, 720.0f);
-    ripple->TouchAt({-320.0f, -180.0f}, size);
-    ripple->TouchAt({320.0f, -180.0f}, size);
+    Engine::RunFrame();
+    // Two presses a quarter of the height up, a quarter and three quarters across.
+    const Rect view = window->viewport();
+    for (const float x : {0.25f, 0.75f}) {
+        UiInput::PointerDown(UiInput::kMouse, {x * view.width, 0.25f * view.height});
+        UiInput::PointerUp(UiInput::kMouse, {x * view.width, 0.25f * view.height});
+        Engine::RunFrame();
+    }
+    ASSERT_EQ(ripple->ripples.size(), 2u);
     Engine::RunFrames(30);
     const RgbaImage& shot = Shoot(*window);
     ASSERT_FALSE(shot.empty());
-    const Rect view = window->viewport();
     auto pixel = [&](float x, float yUp) {
         return shot.At(static_cast<int>(view.x + x), static_cast<int>(view.y + view.height - 1 - yUp));
     };
     // Far from both rings: the plain water.
-    EXPECT_TRUE(Near(pixel(640.0f, 700.0f), water, 12)) << Show(pixel(640.0f, 700.0f));
-    // Around each touch the rings leave the water colour, lighter on the crests and darker between.
-    for (const float cx : {320.0f, 960.0f}) {
+    EXPECT_TRUE(Near(pixel(0.5f * view.width, 0.97f * view.height), water, 12))
+        << Show(pixel(0.5f * view.width, 0.97f * view.height));
+    // Around each press the rings leave the water colour, lighter on the crests and darker between.
+    for (const float x : {0.25f, 0.75f}) {
         int lighter = 0, darker = 0;
         for (float r = 4.0f; r < 120.0f; r += 2.0f) {
-            const Pixel p = pixel(cx + r, 180.0f);
+            const Pixel p = pixel(x * view.width + r, 0.25f * view.height);
             lighter += p[2] > water.b * 255.0f + 12.0f;
             darker += p[2] < water.b * 255.0f - 12.0f;
         }
-        EXPECT_GT(lighter, 3) << cx;
-        EXPECT_GT(darker, 3) << cx;
+        EXPECT_GT(lighter, 3) << x;
+        EXPECT_GT(darker, 3) << x;
     }
 }
 

@@ -10,8 +10,13 @@
 #include <memory>
 #include <vector>
 
+#include "engine/input/input.h"
 #include "engine/object/game_object.h"
 #include "engine/random/random.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_input.h"
 #include "fx/effects/settings_screen_events.h"
 #include "model/log/game_log.h"
 #include "save/facade/progress_facade.h"
@@ -178,6 +183,35 @@ TEST_F(RippleEffectTest, ATouchStartsAtItsPeakAndGoesWhenFadedOrOutAtTheBottomOr
         Engine::RunFrame();
         EXPECT_TRUE(ripple->ripples.empty()) << c.what;
     }
+}
+
+TEST_F(RippleEffectTest, APressOnTheImageRipplesWhereItLanded) {
+    Screen::SetResolution(1920, 1080, false);
+    Ref<GameObject> canvasObject = GameObject::Create("Canvas");
+    canvasObject->AddComponent<Canvas>()->SetScaleMode(CanvasScaleMode::ConstantPixelSize);
+    canvasObject->AddComponent<GraphicRaycaster>();
+    Ref<GameObject> events = GameObject::Create("EventSystem");
+    events->AddComponent<StandardInputModule>();
+    events->AddComponent<EventSystem>();
+    // The image covers the right half of the screen.
+    Ref<RippleEffect> ripple = Make();
+    ripple->transform().SetParent(&canvasObject->transform(), false);
+    Ref<RectTransform> rect = ripple->gameObject().AddComponent<RectTransform>();
+    rect->SetAnchorMin({0.5f, 0.0f});
+    rect->SetAnchorMax({1.0f, 1.0f});
+    rect->SetSizeDelta({0, 0});
+    ripple->gameObject().SetActive(true);
+    Engine::RunFrame();
+
+    UiInput::Click({960.0f + 240.0f, 270.0f});  // a quarter into the image, a quarter up the screen
+    Engine::RunFrame();
+    ASSERT_EQ(ripple->ripples.size(), 1u);
+    // In image widths from its lower-left: 240 of 960 across, 270 of 960 up.
+    EXPECT_NEAR(ripple->ripples[0].position.x, 0.25f, 1e-3f);
+    EXPECT_NEAR(ripple->ripples[0].position.y, 270.0f / 960.0f, 1e-3f);
+    UiInput::Click({400.0f, 270.0f});  // outside the image: not its press
+    Engine::RunFrame();
+    EXPECT_EQ(ripple->ripples.size(), 1u);
 }
 
 TEST_F(RippleEffectTest, SpawnsComeInShuffledRoundsThatEndOnTheLastPoint) {
