@@ -16,9 +16,9 @@ void Renderer::SetMaterials(std::vector<Strong<Material>> materials) {
     materials_ = std::move(materials);
 }
 
-Strong<Material> Renderer::material() const {
+Ref<Material> Renderer::material() const {
     const auto& list = materials();
-    return list.empty() ? Strong<Material>() : list.front();
+    return list.empty() ? Ref<Material>() : Ref<Material>(list.front());
 }
 
 Color Renderer::materialColor() const {

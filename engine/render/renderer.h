@@ -14,11 +14,12 @@ namespace quorvel {
 
 class Renderer : public Behaviour {
   public:
-    // This renderer's own material instances (never shared with another renderer); it keeps them.
+    // This renderer's own material instances (never shared with another renderer); the renderer keeps
+    // them, as it draws with them.
     const std::vector<Strong<Material>>& materials() const;
     void SetMaterials(std::vector<Strong<Material>> materials);
     // The first material; none when the renderer was given an empty list.
-    Strong<Material> material() const;
+    Ref<Material> material() const;
     // The main colour of the first material, white when there is none: what drawing multiplies by.
     Color materialColor() const;
 

@@ -1,5 +1,5 @@
-// AnimatedReveal: shows a hidden object with an animator trigger (the checkpoint flag of a tile). Only
-// the reveal is here; its animation content comes with the effects code.
+// AnimatedReveal: shows a hidden object with an animator trigger (the checkpoint flag of a tile), and
+// hides it again.
 #pragma once
 
 #include <string>
@@ -16,16 +16,15 @@ class AnimatedReveal : public Behaviour {
     std::string trigger = "Reveal";
     Ref<GameObject> target;
 
-    // Fires the trigger and activates the target; a missing animator or target is skipped.
+    // Fires the trigger, then activates the target; a missing animator or target is skipped.
     void Show() {
         if (animator) animator->SetTrigger(trigger);
         if (target) target->SetActive(true);
-        ++shows_;
     }
-    int shows() const { return shows_; }
-
-  private:
-    int shows_ = 0;
+    // Deactivates the target.
+    void Hide() {
+        if (target) target->SetActive(false);
+    }
 };
 
 }  // namespace quorvel
