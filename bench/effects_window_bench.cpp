@@ -4,11 +4,10 @@
 // `xvfb-run -a -s "-screen 0 1920x1080x24" ./effects_window_bench`.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <vector>
 
-#include "engine/backend/backend_factory.h"
+#include "bench/bench_window.h"
 #include "engine/backend/effects_draw.h"
 #include "engine/backend/window_backend.h"
 #include "engine/core/engine.h"
@@ -72,23 +71,8 @@ Ref<RippleEffect> AddRipples() {
 void BM_EffectsFrame(benchmark::State& state) {
     const bool withRipples = (state.range(0) & 1) != 0;
     const bool withCelebration = (state.range(0) & 2) != 0;
-    if (!BackendFactory::DisplayPresent()) {
-        state.SkipWithError("no display: run under xvfb-run -a");
-        return;
-    }
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    WindowOptions window;
-    window.width = 1920;
-    window.height = 1080;
-    window.software = true;
-    window.vsync = false;
-    window.fixedFrameSeconds = 1.0 / 60.0;
-    std::string error;
-    std::unique_ptr<WindowBackend> backend = WindowBackend::Open(window, &error);
-    if (!backend) {
-        state.SkipWithError(("no window: " + error).c_str());
-        return;
-    }
+    std::unique_ptr<WindowBackend> backend = bench::OpenWindow(state, 1920);
+    if (!backend) return;
     WindowBackend* view = backend.get();
     EngineOptions options;
     options.persistentDataPath = (fs::temp_directory_path() / "quorvel-effects-bench-data").string();

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "bench/bench_window.h"
 #include "core/autoplay/play_driver.h"
 #include "core/camera/camera_fitter.h"
 #include "core/director/game_director.h"
@@ -58,25 +59,9 @@ void DressPlayScene() {
 
 // Argument: the window's width (16:9).
 void BM_WindowFrame2000Columns(benchmark::State& state) {
-    if (!BackendFactory::DisplayPresent()) {
-        state.SkipWithError("no display: run under xvfb-run -a");
-        return;
-    }
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    std::unique_ptr<WindowBackend> backend = bench::OpenWindow(state, static_cast<int>(state.range(0)));
+    if (!backend) return;
     const fs::path levels = MakeLevelFolder();
-
-    WindowOptions window;
-    window.width = static_cast<int>(state.range(0));
-    window.height = window.width * 9 / 16;
-    window.software = true;
-    window.vsync = false;
-    window.fixedFrameSeconds = 1.0 / 60.0;  // as fast as it draws; the game still steps 1/60 s a frame
-    std::string error;
-    std::unique_ptr<WindowBackend> backend = WindowBackend::Open(window, &error);
-    if (!backend) {
-        state.SkipWithError(("no window: " + error).c_str());
-        return;
-    }
     WindowBackend* view = backend.get();
     EngineOptions options;
     options.persistentDataPath = (fs::temp_directory_path() / "quorvel-window-bench-data").string();

@@ -103,22 +103,18 @@ EffectsDraw::~EffectsDraw() {
 }
 
 void EffectsDraw::Sweep() {
-    for (auto it = uploads_.begin(); it != uploads_.end();) {
-        if (!it->second.life.expired()) {
-            ++it;
-            continue;
+    auto sweep = [](auto& map) {
+        for (auto it = map.begin(); it != map.end();) {
+            if (!it->second.life.expired()) {
+                ++it;
+                continue;
+            }
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            it = map.erase(it);
         }
-        if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-        it = uploads_.erase(it);
-    }
-    for (auto it = ripples_.begin(); it != ripples_.end();) {
-        if (!it->second.life.expired()) {
-            ++it;
-            continue;
-        }
-        if (it->second.texture) SDL_DestroyTexture(it->second.texture);
-        it = ripples_.erase(it);
-    }
+    };
+    sweep(uploads_);
+    sweep(ripples_);
 }
 
 SDL_Texture* EffectsDraw::TextureFor(const Texture2D& texture) {

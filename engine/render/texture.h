@@ -2,6 +2,8 @@
 // effect draws into (RenderTexture). Sizes are in pixels.
 #pragma once
 
+#include <string>
+
 #include "engine/object/object.h"
 
 namespace quorvel {
@@ -17,6 +19,9 @@ class Texture : public Object {
 
   protected:
     Texture() = default;
+    static constexpr int kMaxSide = 16384;
+    // 1 to kMaxSide pixels a side; otherwise false, with an error naming the texture and why.
+    static bool CheckSize(const char* kind, const std::string& name, int width, int height);
     int width_ = 0;
     int height_ = 0;
     FilterMode filterMode_ = FilterMode::Bilinear;

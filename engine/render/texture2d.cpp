@@ -16,12 +16,7 @@ struct TextureMaker : Texture2D {};
 
 Strong<Texture2D> Texture2D::Create(std::string name, int width, int height, TextureFormat format,
                                     bool mipChain) {
-    if (width < 1 || height < 1 || width > kMaxSize || height > kMaxSize) {
-        Debug::LogError("Texture2D '" + name + "': " + std::to_string(width) + " x " +
-                        std::to_string(height) + " is not a texture size (1 to " + std::to_string(kMaxSize) +
-                        " pixels a side)");
-        return {};
-    }
+    if (!CheckSize("Texture2D", name, width, height)) return {};
     auto texture = std::make_shared<TextureMaker>();
     texture->SetName(std::move(name));
     texture->width_ = width;

@@ -18,7 +18,7 @@ enum class TextureFormat { RGBA32, ARGB32 };
 
 class Texture2D : public Texture {
   public:
-    static constexpr int kMaxSize = 16384;
+    static constexpr int kMaxSize = kMaxSide;
 
     // A transparent texture. None, with an error, for a side that is not 1 to kMaxSize pixels.
     static Strong<Texture2D> Create(std::string name, int width, int height,

@@ -73,8 +73,10 @@ class WindowTest : public EngineTest {
         return o;
     }
 
-    // Boots the engine again with a window as its backend; none (and a failure) without one.
+    // Boots the engine again with a window as its backend (and a mixer when the window has sound); none
+    // (and a failure) without one.
     WindowBackend* OpenWindow(WindowOptions options = Fixed()) {
+        const bool audio = options.audio;
         std::string error;
         std::unique_ptr<WindowBackend> backend = WindowBackend::Open(options, &error);
         if (!backend) {
@@ -85,6 +87,7 @@ class WindowTest : public EngineTest {
         EngineOptions engine;
         engine.persistentDataPath = data_->str();
         engine.backend = std::move(backend);
+        engine.audio = audio;
         Engine::Boot(std::move(engine));
         return raw;
     }

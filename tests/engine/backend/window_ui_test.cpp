@@ -21,6 +21,7 @@
 #include "platform/localisation/language_manager.h"
 #include "platform/localisation/localized_text.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/window_fixture.h"
 #include "tools/artgen/default_sprites.h"
 
 #if QUORVEL_HAVE_SDL2
@@ -66,20 +67,12 @@ constexpr const char* kDialog = R"({
   ]
 })";
 
-using Pixel = std::array<std::uint8_t, 4>;
-
-bool WindowRequired() {
-    const char* v = std::getenv("QUORVEL_WINDOW_TESTS");
-    return v && std::string(v) == "required";
-}
+using testing::Pixel;
+using testing::Show;
 
 bool Near(Pixel p, int r, int g, int b, int tolerance) {
     return std::abs(p[0] - r) <= tolerance && std::abs(p[1] - g) <= tolerance &&
            std::abs(p[2] - b) <= tolerance;
-}
-
-std::string Show(Pixel p) {
-    return "(" + std::to_string(p[0]) + ", " + std::to_string(p[1]) + ", " + std::to_string(p[2]) + ")";
 }
 
 // Pixels in [x0, x1) x [y0, y1) that pass the test.
@@ -96,29 +89,15 @@ bool Dark(Pixel p) {
     return p[0] + p[1] + p[2] < 3 * 110;
 }
 
-class WindowUiTest : public testing::EngineTest {
+class WindowUiTest : public testing::WindowTest {
   protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        if (!BackendFactory::DisplayPresent()) {
-            if (WindowRequired()) FAIL() << "QUORVEL_WINDOW_TESTS=required but there is no display";
-            GTEST_SKIP() << "no display (run under xvfb-run)";
-        }
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
-        WindowOptions o;
-        o.software = true;
-        o.vsync = false;
-        o.fixedFrameSeconds = 1.0 / 60.0;
+        WindowTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        WindowOptions o = Fixed();
         o.audio = false;
-        std::string error;
-        std::unique_ptr<WindowBackend> backend = WindowBackend::Open(o, &error);
-        ASSERT_TRUE(backend) << error;
-        window_ = backend.get();
-        EngineOptions engine;
-        engine.persistentDataPath = data_->str();
-        engine.backend = std::move(backend);
-        engine.audio = false;
-        Engine::Boot(std::move(engine));
+        window_ = OpenWindow(o);
+        ASSERT_NE(window_, nullptr);
         RegisterDefaultSprites();
         RegisterLocalisationPrefabTypes();
         LanguageManager::DestroyInstance();
