@@ -81,7 +81,8 @@ TEST_F(TweenArgsTest, AnEmptyTableLaunchesTheEntryPointsKindWithTheDefaults) {
     EXPECT_EQ(*tween->args().Get<Ref<GameObject>>(K::kHost), go);
     TweenArgs given = Args({"instanceid", "mine"});
     TweenEngine::ResizeOffset(*go, given);
-    EXPECT_EQ(TweenEngine::runningTweens.front()->Get<std::string>(K::kInstanceId)->c_str(), std::string("mine"));
+    EXPECT_EQ(TweenEngine::runningTweens.front()->Get<std::string>(K::kInstanceId)->c_str(),
+              std::string("mine"));
 }
 
 TEST_F(TweenArgsTest, ARefusedTableIsReportedByItsKeyAndLaunchesNothing) {
@@ -104,23 +105,31 @@ TEST_F(TweenArgsTest, ARefusedTableIsReportedByItsKeyAndLaunchesNothing) {
         {"'host'", travel, {"host", other}},
         {"'Easing'", travel, {"easing", 1, "Easing", 2}},
         {"'extent'", [](GameObject& g, TweenArgs& a) { TweenEngine::KickScale(g, a); }, {"extent", 2.0f}},
-        {"'extent'", [](GameObject& g, TweenArgs& a) { TweenEngine::TintTo(g, a); }, {"extent", Vector3(1, 1, 1)}},
+        {"'extent'",
+         [](GameObject& g, TweenArgs& a) { TweenEngine::TintTo(g, a); },
+         {"extent", Vector3(1, 1, 1)}},
         {"'route'", travel, {"route", std::vector<Vector3>{{1, 0, 0}}}},
         {"'route'", travel, {"route", std::vector<Vector3>{}}},
         {"'route'", travel, {"route", Vector3(1, 0, 0)}},
         {"'facepoint'", [](GameObject& g, TweenArgs& a) { TweenEngine::FaceTo(g, a); }, {"duration", 1.0f}},
         {"'facepoint'", [](GameObject& g, TweenArgs& a) { TweenEngine::FaceFrom(g, a); }, {"duration", 1.0f}},
-        {"'lockaxis'", [](GameObject& g, TweenArgs& a) { TweenEngine::FaceFrom(g, a); },
+        {"'lockaxis'",
+         [](GameObject& g, TweenArgs& a) { TweenEngine::FaceFrom(g, a); },
          {"facepoint", Vector3(0, 0, 5), "lockaxis", 1.0f}},
-        {"'stepmsg'", [](GameObject& g, TweenArgs& a) { TweenEngine::FreeValue(g, a); },
+        {"'stepmsg'",
+         [](GameObject& g, TweenArgs& a) { TweenEngine::FreeValue(g, a); },
          {"startvalue", 0.0f, "endvalue", 1.0f}},
-        {"'startvalue'", [](GameObject& g, TweenArgs& a) { TweenEngine::FreeValue(g, a); },
+        {"'startvalue'",
+         [](GameObject& g, TweenArgs& a) { TweenEngine::FreeValue(g, a); },
          {"stepmsg", "OnValue", "startvalue", Vector4(), "endvalue", Vector4()}},
-        {"'endvalue'", [](GameObject& g, TweenArgs& a) { TweenEngine::FreeValue(g, a); },
+        {"'endvalue'",
+         [](GameObject& g, TweenArgs& a) { TweenEngine::FreeValue(g, a); },
          {"stepmsg", "OnValue", "startvalue", 0.0f, "endvalue", Vector2()}},
-        {"'soundsource'", [](GameObject& g, TweenArgs& a) { TweenEngine::SoundLevelTo(g, a); },
+        {"'soundsource'",
+         [](GameObject& g, TweenArgs& a) { TweenEngine::SoundLevelTo(g, a); },
          {"soundsource", "speaker"}},
-        {"'upvector'", [](GameObject& g, TweenArgs& a) { TweenEngine::FaceTo(g, a); },
+        {"'upvector'",
+         [](GameObject& g, TweenArgs& a) { TweenEngine::FaceTo(g, a); },
          {"facepoint", Vector3(0, 0, 5), "upvector", 1.0f}},
     };
     for (const Case& c : cases) {

@@ -71,7 +71,7 @@ TEST(TweenCurves, OnlyLinearAndSpringClampAndTheElasticEndsAreExact) {
     EXPECT_EQ(TweenCurves::Linear(0, 10, -1.0f), 0.0f);
     EXPECT_EQ(TweenCurves::Linear(0, 10, 2.0f), 10.0f);
     EXPECT_EQ(TweenCurves::Spring(0, 10, 1.5f), 10.0f);
-    EXPECT_NEAR(TweenCurves::Spring(0, 1, 0.9f), 1.004f, 1e-3f);  // overshoots, then settles
+    EXPECT_NEAR(TweenCurves::Spring(0, 1, 0.9f), 1.004f, 1e-3f);     // overshoots, then settles
     EXPECT_NEAR(TweenCurves::QuadraticIn(0, 1, 2.0f), 4.0f, 1e-6f);  // the others extrapolate
     for (auto curve : {&TweenCurves::ElasticIn, &TweenCurves::ElasticOut, &TweenCurves::ElasticInOut}) {
         EXPECT_EQ(curve(-3.0f, 7.0f, 0.0f), -3.0f);

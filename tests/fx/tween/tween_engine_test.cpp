@@ -35,9 +35,9 @@ TEST_F(TweenLifeTest, ADelayedTweenStartsStepsAndCompletesOnTheEndValueWithItsMe
     Ref<GameObject> other = Make("Other");
     Ref<MessageLog> otherLog = other->AddComponent<MessageLog>();
     otherLog->Listen("OnDone");
-    TweenArgs args = Args({"place", Vector3(4, 0, 0), "duration", 1.0f, "startdelay", 0.5f, "easing",
-                           TweenEase::Linear, "startmsg", "OnStart", "donemsg", "OnDone", "donemsghost", other,
-                           "donemsgarg", "shown"});
+    TweenArgs args =
+        Args({"place", Vector3(4, 0, 0), "duration", 1.0f, "startdelay", 0.5f, "easing", TweenEase::Linear,
+              "startmsg", "OnStart", "donemsg", "OnDone", "donemsghost", other, "donemsgarg", "shown"});
     TweenEngine::TravelTo(*host_, args);
     EXPECT_EQ(TweenEngine::CountTweens(), 1);
     Engine::RunFrames(2);  // waiting: 0.25 s of 0.5 done
@@ -55,7 +55,7 @@ TEST_F(TweenLifeTest, ADelayedTweenStartsStepsAndCompletesOnTheEndValueWithItsMe
     Engine::RunFrame();
     EXPECT_EQ(X(), 4.0f);
     EXPECT_EQ(otherLog->calls, S{"OnDone:shown"});  // to the receiver named, with the argument
-    EXPECT_EQ(TweenEngine::CountTweens(), 0);        // off the list before its done message
+    EXPECT_EQ(TweenEngine::CountTweens(), 0);       // off the list before its done message
     EXPECT_FALSE(TweenOn(*host_));
 }
 
@@ -84,8 +84,8 @@ TEST_F(TweenLifeTest, RepeatsRestartFromTheStartOrRunBackAndForth) {
         SCOPED_TRACE(TweenRepeatModeName(c.mode));
         host_->transform().SetPosition({0, 0, 0});
         heard_->calls.clear();
-        TweenArgs args = Args({"place", Vector3(2, 0, 0), "duration", 0.5f, "easing", TweenEase::Linear, "repeat",
-                               c.mode, "startmsg", "OnStart", "donemsg", "OnDone"});
+        TweenArgs args = Args({"place", Vector3(2, 0, 0), "duration", 0.5f, "easing", TweenEase::Linear,
+                               "repeat", c.mode, "startmsg", "OnStart", "donemsg", "OnDone"});
         TweenEngine::TravelTo(*host_, args);
         std::vector<float> xs;
         for (std::size_t i = 0; i < c.xs.size(); ++i) {
@@ -315,8 +315,9 @@ TEST_F(TweenLifeTest, EaseAndRepeatValuesOutsideTheirNamesFallBackWithAWarning) 
         Ref<TweenEngine> tween = TweenOn(*host_);
         ASSERT_TRUE(tween);
         EXPECT_EQ(tween->easeKind(), c.expected) << TweenValueText(c.easing);
-        EXPECT_EQ(log.Contains(LogType::Warning, "'easing'") || log.Contains(LogType::Warning, "selects no curve"),
-                  c.warned)
+        EXPECT_EQ(
+            log.Contains(LogType::Warning, "'easing'") || log.Contains(LogType::Warning, "selects no curve"),
+            c.warned)
             << TweenValueText(c.easing);
         EXPECT_EQ(tween->repeatMode(), TweenRepeatMode::Once);
         TweenEngine::Stop(*host_);

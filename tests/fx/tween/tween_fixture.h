@@ -67,7 +67,8 @@ class MessageLog : public Behaviour {
   private:
     static std::string Text(float f) {
         std::string s = std::to_string(f);
-        while (s.size() > 1 && s.back() == '0') s.pop_back();
+        while (s.size() > 1 && s.back() == '0')
+            s.pop_back();
         if (!s.empty() && s.back() == '.') s.pop_back();
         return s;
     }

@@ -87,10 +87,21 @@ TEST_F(TweenKindsTest, PathTravelBuildsMirroredOrWrappedControlsAndMeasuresItsCh
         std::vector<Vector3> controls;
     };
     const Case cases[] = {
-        {"host at the start", {0, 0, 0}, {{0, 0, 0}, {10, 0, 0}}, true, {{-10, 0, 0}, {0, 0, 0}, {10, 0, 0}, {20, 0, 0}}},
-        {"host elsewhere", {5, 0, 0}, {{0, 0, 0}, {10, 0, 0}}, true,
+        {"host at the start",
+         {0, 0, 0},
+         {{0, 0, 0}, {10, 0, 0}},
+         true,
+         {{-10, 0, 0}, {0, 0, 0}, {10, 0, 0}, {20, 0, 0}}},
+        {"host elsewhere",
+         {5, 0, 0},
+         {{0, 0, 0}, {10, 0, 0}},
+         true,
          {{10, 0, 0}, {5, 0, 0}, {0, 0, 0}, {10, 0, 0}, {20, 0, 0}}},
-        {"not from here", {5, 0, 0}, {{0, 0, 0}, {10, 0, 0}}, false, {{-10, 0, 0}, {0, 0, 0}, {10, 0, 0}, {20, 0, 0}}},
+        {"not from here",
+         {5, 0, 0},
+         {{0, 0, 0}, {10, 0, 0}},
+         false,
+         {{-10, 0, 0}, {0, 0, 0}, {10, 0, 0}, {20, 0, 0}}},
         {"closed",
          {0, 0, 0},
          {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 0, 0}},
@@ -116,9 +127,8 @@ TEST_F(TweenKindsTest, PathTravelBuildsMirroredOrWrappedControlsAndMeasuresItsCh
     Engine::RunFrame();
     EXPECT_NEAR(TweenOn(*go)->duration(), 3.0f, 1e-3f);
     // Facing along the way: the point ahead is written for the facepoint follower, which turns to it.
-    TweenArgs facing =
-        Args({"route", Points({{0, 0, 0}, {10, 0, 0}}), "faceroute", true, "routelead", 0.5f, "duration", 1.0f,
-              "easing", TweenEase::Linear});
+    TweenArgs facing = Args({"route", Points({{0, 0, 0}, {10, 0, 0}}), "faceroute", true, "routelead", 0.5f,
+                             "duration", 1.0f, "easing", TweenEase::Linear});
     Ref<GameObject> walker = Make("Walker");
     TweenEngine::TravelTo(*walker, facing);
     Engine::RunFrame();  // applied at 0: the point half way along
@@ -140,14 +150,26 @@ TEST_F(TweenKindsTest, ResizeTakesAnEndScaleAMultipleOrAnOffset) {
         Vector3 start, end;
     };
     const Case cases[] = {
-        {"to a scale", [](GameObject& g, TweenArgs& a) { TweenEngine::ResizeTo(g, a); }, {"scaling", Vector3(2, 2, 2)},
-         {1, 1, 1}, {2, 2, 2}},
-        {"to a transform's local scale", [](GameObject& g, TweenArgs& a) { TweenEngine::ResizeTo(g, a); },
-         {"scaling", Ref<Transform>::FromThis(&sized->transform())}, {1, 1, 1}, {5, 6, 7}},
-        {"by a multiple on one axis", [](GameObject& g, TweenArgs& a) { TweenEngine::ResizeMultiple(g, a); },
-         {"valx", 2.0f}, {1, 3, 1}, {2, 3, 1}},
-        {"by an offset", [](GameObject& g, TweenArgs& a) { TweenEngine::ResizeOffset(g, a); },
-         {"extent", Vector3(1, 1, 1)}, {1, 1, 1}, {2, 2, 2}},
+        {"to a scale",
+         [](GameObject& g, TweenArgs& a) { TweenEngine::ResizeTo(g, a); },
+         {"scaling", Vector3(2, 2, 2)},
+         {1, 1, 1},
+         {2, 2, 2}},
+        {"to a transform's local scale",
+         [](GameObject& g, TweenArgs& a) { TweenEngine::ResizeTo(g, a); },
+         {"scaling", Ref<Transform>::FromThis(&sized->transform())},
+         {1, 1, 1},
+         {5, 6, 7}},
+        {"by a multiple on one axis",
+         [](GameObject& g, TweenArgs& a) { TweenEngine::ResizeMultiple(g, a); },
+         {"valx", 2.0f},
+         {1, 3, 1},
+         {2, 3, 1}},
+        {"by an offset",
+         [](GameObject& g, TweenArgs& a) { TweenEngine::ResizeOffset(g, a); },
+         {"extent", Vector3(1, 1, 1)},
+         {1, 1, 1},
+         {2, 2, 2}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -173,7 +195,8 @@ TEST_F(TweenKindsTest, TurnsGoTheShortWayToAnAngleAndAllTheWayRoundByTurns) {
         Ref<TweenEngine> tween = TweenOn(*go);
         EXPECT_NEAR(tween->vectors()[1].y, c.end, 1e-3f) << c.from << " to " << c.to;
         const float half = Mathf::Repeat((c.from + c.end) / 2.0f, 360.0f);
-        EXPECT_NEAR(Mathf::DeltaAngle(go->transform().eulerAngles().y, half), 0.0f, 1e-2f) << c.from << " to " << c.to;
+        EXPECT_NEAR(Mathf::DeltaAngle(go->transform().eulerAngles().y, half), 0.0f, 1e-2f)
+            << c.from << " to " << c.to;
     }
     // By whole turns: half a turn half way, and round to where it began.
     Ref<GameObject> spinner = Make("Spinner");
@@ -320,7 +343,9 @@ TEST_F(TweenKindsTest, TintFromJumpsToTheStartAndFadesBack) {
     const Color was(0.2f, 0.4f, 0.6f, 1.0f);
     const Case cases[] = {
         {"opacity only", {"opacity", 0.5f}, {0.2f, 0.4f, 0.6f, 0.5f}, was},
-        {"extent wins and opacity stays the end alpha", {"extent", 0.1f, "opacity", 0.3f}, {0.2f, 0.4f, 0.6f, 0.1f},
+        {"extent wins and opacity stays the end alpha",
+         {"extent", 0.1f, "opacity", 0.3f},
+         {0.2f, 0.4f, 0.6f, 0.1f},
          {0.2f, 0.4f, 0.6f, 0.3f}},
         {"a colour", {"tint", Color::white()}, Color::white(), was},
     };
@@ -338,6 +363,14 @@ TEST_F(TweenKindsTest, TintFromJumpsToTheStartAndFadesBack) {
         EXPECT_EQ(text->material().color(), c.end);
         EXPECT_EQ(go->GetComponent<Light>()->color(), Color::white());
     }
+    // The tint's end alpha: extent over opacity, over the colour's own.
+    Ref<GameObject> lamp = Make("Lamp");
+    Ref<Light> light = lamp->AddComponent<Light>();
+    TweenArgs both = Args({"tint", Color(1, 0, 0, 1), "extent", 0.5f, "opacity", 0.2f, "duration", 0.25f});
+    TweenEngine::TintTo(*lamp, both);
+    Engine::RunSeconds(0.75);
+    EXPECT_EQ(light->color(), Color(1, 0, 0, 0.5f));
+
     // Nothing coloured: nothing written, and the tween still runs its time.
     Ref<GameObject> bare = Make("Bare");
     TweenEngine::OpacityFrom(*bare, 0.0f, 0.5f);
