@@ -16,15 +16,19 @@ namespace K = TweenKey;
 
 namespace {
 
-// Tables whose object is gone (destroyed before its tween ever woke) leave the list when it is walked.
+// Tables whose object is gone (destroyed before its tween ever woke: no tween was there to take them
+// off) leave the list when it has doubled since the last look, so launching stays cheap on a long list.
 void PruneDeadTables() {
+    static std::size_t pruneAt = 64;
     auto& list = TweenEngine::runningTweens;
+    if (list.size() < pruneAt) return;
     list.erase(std::remove_if(list.begin(), list.end(),
                               [](const std::shared_ptr<TweenArgs>& t) {
                                   const Ref<GameObject>* host = t->Get<Ref<GameObject>>(K::kHost);
                                   return !host || !*host;
                               }),
                list.end());
+    pruneAt = std::max<std::size_t>(64, list.size() * 2);
 }
 
 bool RemoveTable(const std::shared_ptr<TweenArgs>& table) {
@@ -135,6 +139,7 @@ void TweenEngine::ClaimArguments() {
     if (const std::string* kind = t.Get<std::string>(K::kKind)) kind_ = *kind;
     if (const std::string* variant = t.Get<std::string>(K::kVariant)) variant_ = *variant;
     if (const std::string* label = t.Get<std::string>(K::kLabel)) label_ = *label;
+    followsFacepoint_ = kind_ == TweenKind::kTravel || kind_ == TweenKind::kJitter || kind_ == TweenKind::kKick;
     duration_ = ReadNumber(t, K::kDuration, TweenDefaults::kDuration);
     body_ = GetComponent<Rigidbody>();
     usesPhysics_ = static_cast<bool>(body_);
@@ -387,8 +392,7 @@ void TweenEngine::LateUpdate() {
 }
 
 void TweenEngine::FollowFacepoint() {
-    if (state_ != State::Running || !args_->Contains(K::kFacePoint)) return;
-    if (kind_ != TweenKind::kTravel && kind_ != TweenKind::kJitter && kind_ != TweenKind::kKick) return;
+    if (state_ != State::Running || !followsFacepoint_ || !args_->Contains(K::kFacePoint)) return;
     StepLookAt(gameObject(), *args_);
 }
 

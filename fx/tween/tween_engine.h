@@ -433,6 +433,7 @@ class TweenEngine : public Behaviour {
     bool useLocal_ = TweenDefaults::kUseLocal;
     bool useRealTime_ = TweenDefaults::kRealtime;
     bool usesPhysics_ = false;
+    bool followsFacepoint_ = false;  // travel, jitter and kick turn to a facepoint after the frame's updates
     Transform* hostTransform_ = nullptr;
     Ref<Rigidbody> body_;
 
