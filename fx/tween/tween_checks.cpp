@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "fx/tween/tween_engine.h"
 #include "model/log/game_log.h"
 
 namespace quorvel {
@@ -180,6 +181,59 @@ std::optional<std::vector<Vector3>> ReadRoute(const TweenArgs& table) {
     }
     throw TweenArgError(K::kRoute, "'route' must be a list of points or of transforms, not " +
                                        std::string(TweenValueTypeName(*v)));
+}
+
+Ref<AudioSource> ReadSoundSource(const TweenArgs& table, const GameObject& object) {
+    if (const Ref<AudioSource>* given = table.Get<Ref<AudioSource>>(K::kSoundSource)) return *given;
+    return object.GetComponent<AudioSource>();
+}
+
+Color ReadColour(const TweenArgs& table, Color base) {
+    if (const Color* tint = table.Get<Color>(K::kTint)) return *tint;
+    return {ReadNumber(table, K::kRed, base.r), ReadNumber(table, K::kGreen, base.g),
+            ReadNumber(table, K::kBlue, base.b), ReadNumber(table, K::kAlphaChannel, base.a)};
+}
+
+Vector3 ReadTarget(const TweenArgs& table, std::string_view key, Vector3 fallback,
+                   Vector3 (*fromTransform)(const Transform&)) {
+    if (const TweenValue* v = table.Find(key)) {
+        if (const Ref<Transform>* t = std::get_if<Ref<Transform>>(v))
+            return *t ? fromTransform(**t) : fallback;
+        if (const Vector3* p = std::get_if<Vector3>(v)) return *p;
+        return fallback;
+    }
+    return {ReadNumber(table, K::kValX, fallback.x), ReadNumber(table, K::kValY, fallback.y),
+            ReadNumber(table, K::kValZ, fallback.z)};
+}
+
+Vector3 WorldPositionOf(const Transform& t) {
+    return t.position();
+}
+Vector3 LocalScaleOf(const Transform& t) {
+    return t.localScale();
+}
+Vector3 WorldAnglesOf(const Transform& t) {
+    return t.eulerAngles();
+}
+
+void LookAtFacePoint(Transform& host, const TweenArgs& table) {
+    const Vector3* upValue = table.Get<Vector3>(K::kUpVector);
+    const Vector3 up = upValue ? *upValue : TweenDefaults::kUpVector;
+    const TweenValue* point = table.Find(K::kFacePoint);
+    if (const Ref<Transform>* t = point ? std::get_if<Ref<Transform>>(point) : nullptr) {
+        if (*t) host.LookAt((*t)->position(), up);
+    } else if (const Vector3* p = point ? std::get_if<Vector3>(point) : nullptr) {
+        host.LookAt(*p, up);
+    }
+}
+
+Vector3 LockToAxis(const TweenArgs& table, Vector3 turned, Vector3 start) {
+    const std::string* axis = ReadText(table, K::kLockAxis);
+    if (!axis) return turned;
+    if (*axis == K::kValX) return {turned.x, start.y, start.z};
+    if (*axis == K::kValY) return {start.x, turned.y, start.z};
+    if (*axis == K::kValZ) return {start.x, start.y, turned.z};
+    return turned;
 }
 
 std::any TweenValueToAny(const TweenValue& value) {

@@ -139,7 +139,8 @@ void TweenEngine::ClaimArguments() {
     if (const std::string* kind = t.Get<std::string>(K::kKind)) kind_ = *kind;
     if (const std::string* variant = t.Get<std::string>(K::kVariant)) variant_ = *variant;
     if (const std::string* label = t.Get<std::string>(K::kLabel)) label_ = *label;
-    followsFacepoint_ = kind_ == TweenKind::kTravel || kind_ == TweenKind::kJitter || kind_ == TweenKind::kKick;
+    followsFacepoint_ =
+        kind_ == TweenKind::kTravel || kind_ == TweenKind::kJitter || kind_ == TweenKind::kKick;
     duration_ = ReadNumber(t, K::kDuration, TweenDefaults::kDuration);
     body_ = GetComponent<Rigidbody>();
     usesPhysics_ = static_cast<bool>(body_);

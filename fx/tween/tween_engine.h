@@ -411,6 +411,7 @@ class TweenEngine : public Behaviour {
     void ApplyKickPosition();
     void ApplyKickRotation();
     void ApplyKickScale();
+    void GenerateDisturbance(Vector3 rest, std::size_t slots);
     void KickOffsets();
     void JitterOffsets();
 

@@ -18,16 +18,6 @@ TweenValue Key(std::string_view key) {
     return std::string(key);
 }
 
-Vector3 WorldPosition(const Transform& t) {
-    return t.position();
-}
-Vector3 LocalScale(const Transform& t) {
-    return t.localScale();
-}
-Vector3 WorldAngles(const Transform& t) {
-    return t.eulerAngles();
-}
-
 // Step 1 of every table form: the normalised, checked table, or none (already reported).
 std::optional<TweenArgs> Prepare(TweenArgs& args, std::string_view kind, std::string_view caller) {
     std::optional<TweenArgs> table = TweenEngine::NormaliseArguments(args);
@@ -59,32 +49,6 @@ void ExpandTransform(TweenArgs& t, std::string_view key) {
     t.Set(K::kPlace, position);
     t.Set(K::kAngles, angles);
     t.Set(K::kScaling, scale);
-}
-
-// The start a from-form puts the host at: a transform's value, a vector, the current value for any other
-// type; without the key, the per-axis keys over the current value.
-template <class FromTransform>
-Vector3 FromStart(const TweenArgs& t, std::string_view key, Vector3 current, FromTransform&& fromTransform) {
-    if (const TweenValue* v = t.Find(key)) {
-        if (const Ref<Transform>* tr = std::get_if<Ref<Transform>>(v))
-            return *tr ? fromTransform(**tr) : current;
-        if (const Vector3* p = std::get_if<Vector3>(v)) return *p;
-        return current;
-    }
-    return {ReadNumber(t, K::kValX, current.x), ReadNumber(t, K::kValY, current.y),
-            ReadNumber(t, K::kValZ, current.z)};
-}
-
-// Turns the host to look at the table's facepoint; no turn for a value of another type.
-void LookAtFacePoint(Transform& host, const TweenArgs& t) {
-    const Vector3* upValue = t.Get<Vector3>(K::kUpVector);
-    const Vector3 up = upValue ? *upValue : TweenDefaults::kUpVector;
-    const TweenValue* point = t.Find(K::kFacePoint);
-    if (const Ref<Transform>* tr = std::get_if<Ref<Transform>>(point)) {
-        if (*tr) host.LookAt((*tr)->position(), up);
-    } else if (const Vector3* p = std::get_if<Vector3>(point)) {
-        host.LookAt(*p, up);
-    }
 }
 
 void DefaultEase(TweenArgs& t) {
@@ -125,15 +89,7 @@ void TweenEngine::FaceFrom(GameObject& target, TweenArgs& args) {
     Transform& host = target.transform();
     const Vector3 before = host.eulerAngles();
     LookAtFacePoint(host, *t);
-    if (const std::string* axis = t->Get<std::string>(K::kLockAxis)) {
-        const Vector3 looked = host.eulerAngles();
-        if (*axis == K::kValX)
-            host.SetEulerAngles({looked.x, before.y, before.z});
-        else if (*axis == K::kValY)
-            host.SetEulerAngles({before.x, looked.y, before.z});
-        else if (*axis == K::kValZ)
-            host.SetEulerAngles({before.x, before.y, looked.z});
-    }
+    if (t->Contains(K::kLockAxis)) host.SetEulerAngles(LockToAxis(*t, host.eulerAngles(), before));
     t->Set(K::kAngles, before);
     Launch(target, std::move(*t), N::kTurn, N::kAbsolute);
 }
@@ -191,7 +147,7 @@ void TweenEngine::TravelFrom(GameObject& target, TweenArgs& args) {
             put(route->front());
             t->Set(K::kRoute, std::move(*route));
         } else {
-            put(FromStart(*t, K::kPlace, current, WorldPosition));
+            put(ReadTarget(*t, K::kPlace, current, WorldPositionOf));
             t->Set(K::kPlace, current);
         }
         Launch(target, std::move(*t), N::kTravel, N::kAbsolute);
@@ -240,7 +196,7 @@ void TweenEngine::ResizeFrom(GameObject& target, TweenArgs& args) {
     if (!t) return;
     Transform& host = target.transform();
     const Vector3 current = host.localScale();
-    host.SetLocalScale(FromStart(*t, K::kScaling, current, LocalScale));
+    host.SetLocalScale(ReadTarget(*t, K::kScaling, current, LocalScaleOf));
     t->Set(K::kScaling, current);
     Launch(target, std::move(*t), N::kResize, N::kAbsolute);
 }
@@ -288,7 +244,7 @@ void TweenEngine::TurnFrom(GameObject& target, TweenArgs& args) {
     Transform& host = target.transform();
     const bool local = t->Get<bool>(K::kUseLocal) ? *t->Get<bool>(K::kUseLocal) : TweenDefaults::kUseLocal;
     const Vector3 current = local ? host.localEulerAngles() : host.eulerAngles();
-    const Vector3 start = FromStart(*t, K::kAngles, current, WorldAngles);
+    const Vector3 start = ReadTarget(*t, K::kAngles, current, WorldAnglesOf);
     if (local)
         host.SetLocalEulerAngles(start);
     else
@@ -496,15 +452,7 @@ void TweenEngine::TintFrom(GameObject& target, TweenArgs& args) {
     DefaultEase(*t);
     const TweenColourTarget part = TweenColourTarget::On(target);
     const Color current = part.MainColor();
-    Color start = current;
-    if (const Color* tint = t->Get<Color>(K::kTint)) {
-        start = *tint;
-    } else {
-        start.r = ReadNumber(*t, K::kRed, start.r);
-        start.g = ReadNumber(*t, K::kGreen, start.g);
-        start.b = ReadNumber(*t, K::kBlue, start.b);
-        start.a = ReadNumber(*t, K::kAlphaChannel, start.a);
-    }
+    Color start = ReadColour(*t, current);
     if (std::optional<float> alpha = ReadNumber(*t, K::kExtent)) {
         start.a = *alpha;
         t->Remove(K::kExtent);
@@ -539,8 +487,7 @@ void TweenEngine::SoundLevelFrom(GameObject& target, TweenArgs& args) {
     constexpr std::string_view kCaller = "TweenEngine::SoundLevelFrom";
     std::optional<TweenArgs> t = Prepare(args, N::kSoundLevel, kCaller);
     if (!t) return;
-    const Ref<AudioSource>* given = t->Get<Ref<AudioSource>>(K::kSoundSource);
-    const Ref<AudioSource> source = given ? *given : target.GetComponent<AudioSource>();
+    const Ref<AudioSource> source = ReadSoundSource(*t, target);
     if (!source) {
         GameLog::Error(std::string(kCaller) + ": '" + target.name() +
                        "' has no audio source and 'soundsource' gives none; nothing launched");

@@ -13,25 +13,6 @@ namespace K = TweenKey;
 
 namespace {
 
-// The end of an absolute generation: a main key (a transform's value or a vector) wins; without it the
-// per-axis keys replace the end's components.
-template <class FromTransform>
-Vector3 AbsoluteEnd(const TweenArgs& t, std::string_view mainKey, Vector3 end,
-                    FromTransform&& fromTransform) {
-    if (const TweenValue* main = t.Find(mainKey)) {
-        if (const Ref<Transform>* tr = std::get_if<Ref<Transform>>(main)) {
-            if (*tr) return fromTransform(**tr);
-        } else if (const Vector3* v = std::get_if<Vector3>(main)) {
-            return *v;
-        }
-        return end;  // another type: no target from it
-    }
-    end.x = ReadNumber(t, K::kValX, end.x);
-    end.y = ReadNumber(t, K::kValY, end.y);
-    end.z = ReadNumber(t, K::kValZ, end.z);
-    return end;
-}
-
 // The per-axis keys, or zero where absent.
 Vector3 AxisKeys(const TweenArgs& t) {
     return {ReadNumber(t, K::kValX, 0.0f), ReadNumber(t, K::kValY, 0.0f), ReadNumber(t, K::kValZ, 0.0f)};
@@ -42,20 +23,31 @@ std::optional<Vector3> Extent(const TweenArgs& t) {
     return std::nullopt;
 }
 
-Vector3 WorldPosition(const Transform& t) {
-    return t.position();
-}
-Vector3 LocalScale(const Transform& t) {
-    return t.localScale();
-}
-Vector3 WorldAngles(const Transform& t) {
-    return t.eulerAngles();
-}
-
 Vector3 AngleLerpEnd(const Vector3& start, const Vector3& end) {
     return {TweenEngine::AngleLerp(start.x, end.x, 1.0f), TweenEngine::AngleLerp(start.y, end.y, 1.0f),
             TweenEngine::AngleLerp(start.z, end.z, 1.0f)};
 }
+
+// Holds the host at the orientation it started with while it moves along its own axes, so that the
+// facepoint follower's turning does not bend its way; gives the turned orientation back afterwards.
+class StartOrientation {
+  public:
+    StartOrientation(Transform& host, bool facing, const Vector3& start) : host_(host), facing_(facing) {
+        if (!facing_) return;
+        turned_ = host_.eulerAngles();
+        host_.SetEulerAngles(start);
+    }
+    ~StartOrientation() {
+        if (facing_) host_.SetEulerAngles(turned_);
+    }
+    StartOrientation(const StartOrientation&) = delete;
+    StartOrientation& operator=(const StartOrientation&) = delete;
+
+  private:
+    Transform& host_;
+    bool facing_;
+    Vector3 turned_;
+};
 
 }  // namespace
 
@@ -107,7 +99,7 @@ void TweenEngine::ApplyTravelPath() {
 void TweenEngine::GenerateTravelAbsolute() {
     const Vector3 start = useLocal_ ? hostTransform_->localPosition() : hostTransform_->position();
     vectors_.assign(3, start);
-    vectors_[1] = AbsoluteEnd(*args_, K::kPlace, start, WorldPosition);
+    vectors_[1] = ReadTarget(*args_, K::kPlace, start, WorldPositionOf);
     if (ReadFlag(*args_, K::kFaceRoute, false)) args_->Set(K::kFacePoint, vectors_[1]);
     ApplyPace(Vector3::Distance(vectors_[0], vectors_[1]));
 }
@@ -137,17 +129,12 @@ void TweenEngine::GenerateTravelOffset() {
 
 void TweenEngine::ApplyTravelOffset() {
     preUpdate_ = hostTransform_->position();
-    const bool facing = args_->Contains(K::kFacePoint);
-    Vector3 angles;
-    if (facing) {
-        // Along the axes it started with, while the facepoint follower turns it.
-        angles = hostTransform_->eulerAngles();
-        hostTransform_->SetEulerAngles(vectors_[4]);
+    {
+        const StartOrientation held(*hostTransform_, args_->Contains(K::kFacePoint), vectors_[4]);
+        vectors_[2] = Ease(vectors_[0], vectors_[1]);
+        hostTransform_->Translate(vectors_[2] - vectors_[3], coordSpace_);
+        vectors_[3] = vectors_[2];
     }
-    vectors_[2] = Ease(vectors_[0], vectors_[1]);
-    hostTransform_->Translate(vectors_[2] - vectors_[3], coordSpace_);
-    vectors_[3] = vectors_[2];
-    if (facing) hostTransform_->SetEulerAngles(angles);
     HandOverPosition();
 }
 
@@ -156,7 +143,7 @@ void TweenEngine::ApplyTravelOffset() {
 void TweenEngine::GenerateResizeAbsolute() {
     const Vector3 start = hostTransform_->localScale();
     vectors_.assign(3, start);
-    vectors_[1] = AbsoluteEnd(*args_, K::kScaling, start, LocalScale);
+    vectors_[1] = ReadTarget(*args_, K::kScaling, start, LocalScaleOf);
     ApplyPace(Vector3::Distance(vectors_[0], vectors_[1]));
 }
 
@@ -191,7 +178,7 @@ void TweenEngine::ApplyResize() {
 void TweenEngine::GenerateTurnAbsolute() {
     const Vector3 start = useLocal_ ? hostTransform_->localEulerAngles() : hostTransform_->eulerAngles();
     vectors_.assign(3, start);
-    vectors_[1] = AngleLerpEnd(start, AbsoluteEnd(*args_, K::kAngles, start, WorldAngles));
+    vectors_[1] = AngleLerpEnd(start, ReadTarget(*args_, K::kAngles, start, WorldAnglesOf));
     ApplyPace(Vector3::Distance(vectors_[0], vectors_[1]));
 }
 
@@ -231,30 +218,15 @@ void TweenEngine::ApplyTurnRelative() {
 void TweenEngine::GenerateFace() {
     const Vector3 start = hostTransform_->eulerAngles();
     vectors_.assign(3, start);
-    const TweenValue* point = args_->Find(K::kFacePoint);
-    if (!point) {
+    if (!args_->Contains(K::kFacePoint)) {
         GameLog::Error("TweenEngine: a face tween on '" + gameObject().name() + "' has no 'facepoint'");
         Retire(*this);
         return;
     }
-    const Vector3* upValue = args_->Get<Vector3>(K::kUpVector);
-    const Vector3 up = upValue ? *upValue : TweenDefaults::kUpVector;
-    if (const Ref<Transform>* t = std::get_if<Ref<Transform>>(point)) {
-        if (*t) hostTransform_->LookAt((*t)->position(), up);
-    } else if (const Vector3* p = std::get_if<Vector3>(point)) {
-        hostTransform_->LookAt(*p, up);
-    }
-    Vector3 end = hostTransform_->eulerAngles();
+    LookAtFacePoint(*hostTransform_, *args_);
+    const Vector3 looking = hostTransform_->eulerAngles();
     hostTransform_->SetEulerAngles(start);  // nothing shows until the steps turn it
-    if (const std::string* axis = ReadText(*args_, K::kLockAxis)) {
-        if (*axis == K::kValX)
-            end = {end.x, start.y, start.z};
-        else if (*axis == K::kValY)
-            end = {start.x, end.y, start.z};
-        else if (*axis == K::kValZ)
-            end = {start.x, start.y, end.z};
-    }
-    vectors_[1] = AngleLerpEnd(start, end);
+    vectors_[1] = AngleLerpEnd(start, LockToAxis(*args_, looking, start));
     ApplyPace(Vector3::Distance(vectors_[0], vectors_[1]));
 }
 
@@ -270,25 +242,24 @@ void TweenEngine::ApplyFace() {
 // --- jitter
 // -------------------------------------------------------------------------------------------------
 
+void TweenEngine::GenerateDisturbance(Vector3 rest, std::size_t slots) {
+    vectors_.assign(slots, Vector3::zero());
+    vectors_[0] = rest;
+    vectors_[1] = Extent(*args_).value_or(AxisKeys(*args_));  // the amplitude
+}
+
 void TweenEngine::GenerateJitterPosition() {
     // Under useLocal the rest position is a local one, as the steps write it back.
-    const Vector3 rest = useLocal_ ? hostTransform_->localPosition() : hostTransform_->position();
-    vectors_.assign(4, Vector3::zero());
-    vectors_[0] = rest;
-    vectors_[1] = Extent(*args_).value_or(AxisKeys(*args_));
+    GenerateDisturbance(useLocal_ ? hostTransform_->localPosition() : hostTransform_->position(), 4);
     vectors_[3] = hostTransform_->eulerAngles();
 }
 
 void TweenEngine::GenerateJitterRotation() {
-    vectors_.assign(3, Vector3::zero());
-    vectors_[0] = hostTransform_->eulerAngles();
-    vectors_[1] = Extent(*args_).value_or(AxisKeys(*args_));
+    GenerateDisturbance(hostTransform_->eulerAngles(), 3);
 }
 
 void TweenEngine::GenerateJitterScale() {
-    vectors_.assign(3, Vector3::zero());
-    vectors_[0] = hostTransform_->localScale();
-    vectors_[1] = Extent(*args_).value_or(AxisKeys(*args_));
+    GenerateDisturbance(hostTransform_->localScale(), 3);
 }
 
 void TweenEngine::JitterOffsets() {
@@ -302,18 +273,14 @@ void TweenEngine::JitterOffsets() {
 
 void TweenEngine::ApplyJitterPosition() {
     preUpdate_ = hostTransform_->position();
-    const bool facing = args_->Contains(K::kFacePoint);
-    Vector3 angles;
-    if (facing) {
-        angles = hostTransform_->eulerAngles();
-        hostTransform_->SetEulerAngles(vectors_[3]);
+    {
+        const StartOrientation held(*hostTransform_, args_->Contains(K::kFacePoint), vectors_[3]);
+        JitterOffsets();
+        if (useLocal_)
+            hostTransform_->SetLocalPosition(vectors_[0] + vectors_[2]);
+        else
+            hostTransform_->SetPosition(vectors_[0] + vectors_[2]);
     }
-    JitterOffsets();
-    if (useLocal_)
-        hostTransform_->SetLocalPosition(vectors_[0] + vectors_[2]);
-    else
-        hostTransform_->SetPosition(vectors_[0] + vectors_[2]);
-    if (facing) hostTransform_->SetEulerAngles(angles);
     HandOverPosition();
 }
 
@@ -333,22 +300,16 @@ void TweenEngine::ApplyJitterScale() {
 // --- kick -----------------------------------------------------------------------------------------------
 
 void TweenEngine::GenerateKickPosition() {
-    vectors_.assign(5, Vector3::zero());
-    vectors_[0] = hostTransform_->position();
-    vectors_[1] = Extent(*args_).value_or(AxisKeys(*args_));
+    GenerateDisturbance(hostTransform_->position(), 5);
     vectors_[4] = hostTransform_->eulerAngles();
 }
 
 void TweenEngine::GenerateKickRotation() {
-    vectors_.assign(4, Vector3::zero());
-    vectors_[0] = hostTransform_->eulerAngles();
-    vectors_[1] = Extent(*args_).value_or(AxisKeys(*args_));
+    GenerateDisturbance(hostTransform_->eulerAngles(), 4);
 }
 
 void TweenEngine::GenerateKickScale() {
-    vectors_.assign(3, Vector3::zero());
-    vectors_[0] = hostTransform_->localScale();
-    vectors_[1] = Extent(*args_).value_or(AxisKeys(*args_));
+    GenerateDisturbance(hostTransform_->localScale(), 3);
 }
 
 void TweenEngine::KickOffsets() {
@@ -360,17 +321,13 @@ void TweenEngine::KickOffsets() {
 
 void TweenEngine::ApplyKickPosition() {
     preUpdate_ = hostTransform_->position();
-    const bool facing = args_->Contains(K::kFacePoint);
-    Vector3 angles;
-    if (facing) {
-        angles = hostTransform_->eulerAngles();
-        hostTransform_->SetEulerAngles(vectors_[4]);
+    {
+        const StartOrientation held(*hostTransform_, args_->Contains(K::kFacePoint), vectors_[4]);
+        KickOffsets();
+        // By the change since the last frame, so other motion of the host adds to the kick.
+        hostTransform_->Translate(vectors_[2] - vectors_[3], coordSpace_);
+        vectors_[3] = vectors_[2];
     }
-    KickOffsets();
-    // By the change since the last frame, so other motion of the host adds to the kick.
-    hostTransform_->Translate(vectors_[2] - vectors_[3], coordSpace_);
-    vectors_[3] = vectors_[2];
-    if (facing) hostTransform_->SetEulerAngles(angles);
     HandOverPosition();
 }
 

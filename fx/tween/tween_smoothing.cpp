@@ -53,24 +53,6 @@ bool Usable(const TweenArgs& t, std::string_view caller) {
     return CheckTweenTable(t, {}, caller, TweenCheckStage::Prepare);
 }
 
-// A Transform gives what `from` reads of it, a vector itself; anything else leaves `wanted` as it is.
-template <class From>
-void WantedFrom(const TweenArgs& t, std::string_view key, Vector3& wanted, From&& from) {
-    const TweenValue* v = t.Find(key);
-    if (!v) return;
-    if (const Ref<Transform>* tr = std::get_if<Ref<Transform>>(v)) {
-        if (*tr) wanted = from(**tr);
-    } else if (const Vector3* p = std::get_if<Vector3>(v)) {
-        wanted = *p;
-    }
-}
-
-void PerAxis(const TweenArgs& t, Vector3& wanted) {
-    wanted.x = ReadNumber(t, K::kValX, wanted.x);
-    wanted.y = ReadNumber(t, K::kValY, wanted.y);
-    wanted.z = ReadNumber(t, K::kValZ, wanted.z);
-}
-
 void LookStep(GameObject& target, TweenArgs& t) {
     float smoothTime = TweenDefaults::kUpdateTime;
     if (std::optional<float> look = ReadNumber(t, K::kFaceDuration))
@@ -79,30 +61,15 @@ void LookStep(GameObject& target, TweenArgs& t) {
         smoothTime = *time * TweenDefaults::kLookTimeShare * TweenDefaults::kUpdateTimeFactor;
     Transform& host = target.transform();
     const Vector3 start = host.eulerAngles();
-    const TweenValue* point = t.Find(K::kFacePoint);
-    if (!point) {
+    if (!t.Contains(K::kFacePoint)) {
         GameLog::Error("TweenEngine::StepLookAt: '" + target.name() + "' has no 'facepoint' to look at");
         return;
     }
-    const Vector3* upValue = t.Get<Vector3>(K::kUpVector);
-    const Vector3 up = upValue ? *upValue : TweenDefaults::kUpVector;
-    if (const Ref<Transform>* tr = std::get_if<Ref<Transform>>(point)) {
-        if (*tr) host.LookAt((*tr)->position(), up);
-    } else if (const Vector3* p = std::get_if<Vector3>(point)) {
-        host.LookAt(*p, up);
-    }
+    LookAtFacePoint(host, t);
     const Vector3 wanted = host.eulerAngles();
     host.SetEulerAngles(start);
     host.SetEulerAngles(SmoothAngles(start, wanted, smoothTime, Time::deltaTime()));
-    if (const std::string* axis = t.Get<std::string>(K::kLockAxis)) {
-        const Vector3 now = host.eulerAngles();
-        if (*axis == K::kValX)
-            host.SetEulerAngles({now.x, start.y, start.z});
-        else if (*axis == K::kValY)
-            host.SetEulerAngles({start.x, now.y, start.z});
-        else if (*axis == K::kValZ)
-            host.SetEulerAngles({start.x, start.y, now.z});
-    }
+    if (t.Contains(K::kLockAxis)) host.SetEulerAngles(LockToAxis(t, host.eulerAngles(), start));
 }
 
 void ColourStep(GameObject& target, const TweenArgs& t, float smoothTime, float dt) {
@@ -114,15 +81,7 @@ void ColourStep(GameObject& target, const TweenArgs& t, float smoothTime, float 
     }
     const TweenColourTarget part = TweenColourTarget::On(target);
     const Color start = part.MainColor();
-    Color wanted = start;
-    if (const Color* tint = t.Get<Color>(K::kTint)) {
-        wanted = *tint;
-    } else {
-        wanted.r = ReadNumber(t, K::kRed, wanted.r);
-        wanted.g = ReadNumber(t, K::kGreen, wanted.g);
-        wanted.b = ReadNumber(t, K::kBlue, wanted.b);
-        wanted.a = ReadNumber(t, K::kAlphaChannel, wanted.a);
-    }
+    const Color wanted = ReadColour(t, start);
     part.SetMainColor({Smooth(start.r, wanted.r, smoothTime, dt), Smooth(start.g, wanted.g, smoothTime, dt),
                        Smooth(start.b, wanted.b, smoothTime, dt), Smooth(start.a, wanted.a, smoothTime, dt)});
 }
@@ -136,11 +95,7 @@ void TweenEngine::StepPosition(GameObject& target, TweenArgs& args) {
     const float smoothTime = SmoothingTime(args);
     const bool local = ReadFlag(args, K::kUseLocal, TweenDefaults::kUseLocal);
     const Vector3 start = local ? host.localPosition() : host.position();
-    Vector3 wanted = start;
-    if (args.Contains(K::kPlace))
-        WantedFrom(args, K::kPlace, wanted, [](const Transform& t) { return t.position(); });
-    else
-        PerAxis(args, wanted);
+    const Vector3 wanted = ReadTarget(args, K::kPlace, start, WorldPositionOf);
     const Vector3 result = SmoothVector(start, wanted, smoothTime, Time::deltaTime());
     if (ReadFlag(args, K::kFaceRoute, false)) args.Set(K::kFacePoint, result);
     if (args.Contains(K::kFacePoint)) LookStep(target, args);
@@ -168,8 +123,12 @@ void TweenEngine::StepRotation(GameObject& target, TweenArgs& args) {
     const float smoothTime = SmoothingTime(args);
     const bool local = ReadFlag(args, K::kUseLocal, TweenDefaults::kUseLocal);
     const Vector3 start = local ? host.localEulerAngles() : host.eulerAngles();
+    // Toward (0, 0, 0) unless the table names angles; no per-axis keys here.
     Vector3 wanted = Vector3::zero();
-    WantedFrom(args, K::kAngles, wanted, [](const Transform& t) { return t.eulerAngles(); });
+    if (const Ref<Transform>* tr = args.Get<Ref<Transform>>(K::kAngles); tr && *tr)
+        wanted = (*tr)->eulerAngles();
+    else if (const Vector3* v = args.Get<Vector3>(K::kAngles))
+        wanted = *v;
     const Vector3 result = SmoothAngles(start, wanted, smoothTime, Time::deltaTime());
     if (local)
         host.SetLocalEulerAngles(result);
@@ -193,11 +152,7 @@ void TweenEngine::StepScale(GameObject& target, TweenArgs& args) {
     Transform& host = target.transform();
     const float smoothTime = SmoothingTime(args);
     const Vector3 start = host.localScale();
-    Vector3 wanted = start;
-    if (args.Contains(K::kScaling))
-        WantedFrom(args, K::kScaling, wanted, [](const Transform& t) { return t.localScale(); });
-    else
-        PerAxis(args, wanted);
+    const Vector3 wanted = ReadTarget(args, K::kScaling, start, LocalScaleOf);
     host.SetLocalScale(SmoothVector(start, wanted, smoothTime, Time::deltaTime()));
 }
 
@@ -248,8 +203,7 @@ void TweenEngine::StepFade(GameObject& target, float alpha, float time) {
 
 void TweenEngine::StepAudio(GameObject& target, TweenArgs& args) {
     if (!Usable(args, "TweenEngine::StepAudio")) return;
-    const Ref<AudioSource>* given = args.Get<Ref<AudioSource>>(K::kSoundSource);
-    const Ref<AudioSource> source = given ? *given : target.GetComponent<AudioSource>();
+    const Ref<AudioSource> source = ReadSoundSource(args, target);
     if (!source) {
         GameLog::Error("TweenEngine::StepAudio: '" + target.name() + "' has no audio source to step");
         return;

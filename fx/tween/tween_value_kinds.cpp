@@ -188,14 +188,7 @@ void TweenEngine::GenerateTint() {
     const TweenArgs& t = *args_;
     for (auto& row : colours_) {
         Color& end = row[1];
-        if (const Color* tint = t.Get<Color>(K::kTint)) {
-            end = *tint;
-        } else {
-            end.r = ReadNumber(t, K::kRed, end.r);
-            end.g = ReadNumber(t, K::kGreen, end.g);
-            end.b = ReadNumber(t, K::kBlue, end.b);
-            end.a = ReadNumber(t, K::kAlphaChannel, end.a);
-        }
+        end = ReadColour(t, end);
         // The end alpha wins over the one the colour gave.
         if (std::optional<float> alpha = ReadNumber(t, K::kExtent))
             end.a = *alpha;
@@ -222,10 +215,7 @@ void TweenEngine::ApplyTint() {
 // --- sound ----------------------------------------------------------------------------------------------
 
 void TweenEngine::GenerateSoundLevel() {
-    if (const Ref<AudioSource>* source = args_->Get<Ref<AudioSource>>(K::kSoundSource))
-        audioSource_ = *source;
-    else
-        audioSource_ = GetComponent<AudioSource>();
+    audioSource_ = ReadSoundSource(*args_, gameObject());
     if (!audioSource_) {
         GameLog::Error("TweenEngine: a sound-level tween on '" + gameObject().name() +
                        "' has no audio source (give 'soundsource' or add one to the object)");
@@ -248,10 +238,7 @@ void TweenEngine::ApplySoundLevel() {
 }
 
 void TweenEngine::GenerateOneShot() {
-    if (const Ref<AudioSource>* source = args_->Get<Ref<AudioSource>>(K::kSoundSource))
-        audioSource_ = *source;
-    else
-        audioSource_ = GetComponent<AudioSource>();
+    audioSource_ = ReadSoundSource(*args_, gameObject());
     if (!audioSource_) {
         audioSource_ = gameObject().AddComponent<AudioSource>();
         if (audioSource_) audioSource_->SetPlayOnAwake(false);
