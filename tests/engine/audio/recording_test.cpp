@@ -12,23 +12,12 @@
 #include "engine/core/engine.h"
 #include "engine/object/game_object.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/shell.h"
 
 namespace quorvel {
 namespace {
 
-// The trimmed output of a command, or nullopt when it could not run or failed.
-std::optional<std::string> Shell(const std::string& command) {
-    std::FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r");
-    if (!pipe) return std::nullopt;
-    std::string out;
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, pipe))
-        out += buffer;
-    if (::pclose(pipe) != 0) return std::nullopt;
-    while (!out.empty() && (out.back() == '\n' || out.back() == ' '))
-        out.pop_back();
-    return out;
-}
+using testing::Shell;
 
 TEST(Recording, AWholeHeadlessRunIsWrittenAndReadsBackWithItsLength) {
     testing::TempFolder folder;
