@@ -44,12 +44,20 @@ struct Checker {
         GameLog::Error(std::string(caller) + ": " + what);
         return false;
     }
+    // Appended piece by piece: GCC 12 warns falsely on a chain of + that starts with a literal here.
     bool Wrong(std::string_view key, std::string_view expected, const TweenValue& value) const {
-        return Fail("'" + std::string(key) + "' must be " + std::string(expected) + ", not " +
-                    std::string(TweenValueTypeName(value)));
+        std::string what = "'";
+        what.append(key)
+            .append("' must be ")
+            .append(expected)
+            .append(", not ")
+            .append(TweenValueTypeName(value));
+        return Fail(what);
     }
     bool Missing(std::string_view key, std::string_view why) const {
-        return Fail("'" + std::string(key) + "' is required " + std::string(why));
+        std::string what = "'";
+        what.append(key).append("' is required ").append(why);
+        return Fail(what);
     }
 
     bool Route(const TweenValue& value, std::size_t minimum) const {
