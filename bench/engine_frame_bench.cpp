@@ -1,11 +1,12 @@
-// One headless frame with 10,000 updating components, and the beat clock's tick with its heap
-// allocations counted (the beat path must allocate nothing).
+// One headless frame with 10,000 updating components, the beat clock's tick and an event raise, with
+// their heap allocations counted (the beat path and a raise must allocate nothing).
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <new>
+#include <vector>
 
 #include "bench/allocation_counter.h"
 #include "engine/core/engine.h"
@@ -72,6 +73,38 @@ void BM_BeatClockTick(benchmark::State& state) {
     Engine::Shutdown();
 }
 BENCHMARK(BM_BeatClockTick)->Unit(benchmark::kNanosecond);
+
+class Listener : public Behaviour {
+  public:
+    long long calls = 0;
+    void On(int v) { calls += v; }
+};
+
+// A raise over eight component handlers, four of whose components are destroyed: they are skipped and
+// pruned, and the raise allocates nothing.
+void BM_EventRaiseWithDestroyedSubscribers(benchmark::State& state) {
+    BootHeadless();
+    Event<int> event;
+    std::vector<Ref<Listener>> listeners;
+    for (int i = 0; i < 8; ++i) {
+        listeners.push_back(GameObject::Create("Listener")->AddComponent<Listener>());
+        event.Add(listeners.back().get(), &Listener::On);
+    }
+    for (int i = 0; i < 8; i += 2)
+        Destroy(listeners[static_cast<std::size_t>(i)]->gameObjectRef());
+    Engine::RunFrame();
+    long long raises = 0;
+    long long before = quorvel::bench::allocations.load();
+    for (auto _ : state) {
+        event.Raise(1);
+        ++raises;
+    }
+    long long allocations = quorvel::bench::allocations.load() - before;
+    state.counters["allocs_per_raise"] = raises ? static_cast<double>(allocations) / raises : 0.0;
+    benchmark::DoNotOptimize(listeners[1]->calls);
+    Engine::Shutdown();
+}
+BENCHMARK(BM_EventRaiseWithDestroyedSubscribers)->Unit(benchmark::kNanosecond);
 
 }  // namespace
 

@@ -21,7 +21,7 @@ using namespace quorvel;
 
 constexpr int kBufferFrames = Mixer::kSampleRate / 100;  // 10 ms
 
-Ref<AudioClip> NoiseClip(int channels, int rate, bool pcm16, std::uint64_t seed) {
+Strong<AudioClip> NoiseClip(int channels, int rate, bool pcm16, std::uint64_t seed) {
     SeededRandom random(seed);
     const std::size_t count = static_cast<std::size_t>(2 * rate * channels);  // two seconds
     if (pcm16) {

@@ -32,8 +32,8 @@ struct AudioItem {
     static constexpr int kFileBackedKind = 1;  // a file-backed effect, or a segmented track
 
     int kind = kPlainKind;
-    Ref<AudioClip> fileBackedClip;  // set on the source for kind 1
-    Ref<AudioClip> clip;            // set on the source for kind 0
+    Strong<AudioClip> fileBackedClip;  // set on the source for kind 1 (the bank owns its clips)
+    Strong<AudioClip> clip;            // set on the source for kind 0
     SoundDefinition settings;
     int id = 0;
     FileFormat fileFormat = FileFormat::Wav;  // extension of the effect's file or the track's segments

@@ -2,6 +2,9 @@
 // the group volumes that read the current bank.
 #include "audio/bank/sound_bank.h"
 
+#include <mutex>
+
+#include "engine/core/engine.h"
 #include "engine/core/world.h"
 #include "engine/object/game_object.h"
 #include "engine/object/transform.h"
@@ -37,13 +40,16 @@ SoundBank::ClipLoader& LoaderSlot() {
 
 // --- instance ------------------------------------------------------------------------------------
 
-Ref<SoundBank>& SoundBank::Cache() {
-    static Ref<SoundBank> cache;
+Strong<SoundBank>& SoundBank::Cache() {
+    static Strong<SoundBank> cache;
+    static std::once_flag hookOnce;
+    // A new engine is a new process for the bank: the old world's bank is let go at its shutdown.
+    std::call_once(hookOnce, [] { Engine::AddShutdownHook([] { Cache().Reset(); }); });
     return cache;
 }
 
 Ref<SoundBank> SoundBank::Instance() {
-    Ref<SoundBank>& cache = Cache();
+    Strong<SoundBank>& cache = Cache();
     // The plain reference test: a destroyed bank is still the current one.
     if (cache.IsNull() && World::HasCurrent()) cache = FindObjectOfType<SoundBank>();
     return cache;
@@ -88,7 +94,7 @@ void SoundBank::SetClipLoader(ClipLoader loader) {
 
 const SoundBank::ClipLoader& SoundBank::clipLoader() {
     ClipLoader& loader = LoaderSlot();
-    if (!loader) loader = [](const std::string&) { return Ref<AudioClip>(); };
+    if (!loader) loader = [](const std::string&) { return Strong<AudioClip>(); };
     return loader;
 }
 

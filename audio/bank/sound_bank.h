@@ -26,7 +26,9 @@ class SoundBank : public Behaviour {
     std::vector<std::shared_ptr<SoundEffectEntry>> effectEntries;
     std::vector<std::shared_ptr<MusicClipEntry>> musicClipEntries;
     std::vector<SoundGroupVolume> groupVolumes;
-    Ref<AudioSource> templateSource;  // created on awake, on a child object
+    // Created on awake, on a child object. Strong: a destroyed bank stays current and goes on
+    // configuring its own source.
+    Strong<AudioSource> templateSource;
 
     // The current bank: the last one to wake. Until one has woken, each call searches the scene and
     // caches what it finds. A destroyed bank stays current until another bank wakes.
@@ -51,7 +53,7 @@ class SoundBank : public Behaviour {
 
     // Turns a clip's resource name into a clip, or none. The default gives none for every name until
     // the game can decode audio files.
-    using ClipLoader = std::function<Ref<AudioClip>(const std::string& resourceName)>;
+    using ClipLoader = std::function<Strong<AudioClip>(const std::string& resourceName)>;
     static void SetClipLoader(ClipLoader loader);  // empty: back to the default
     static const ClipLoader& clipLoader();
 
@@ -59,7 +61,8 @@ class SoundBank : public Behaviour {
     void Awake() override;
 
   private:
-    static Ref<SoundBank>& Cache();
+    // Strong: a destroyed bank stays the current one until a new bank wakes, so its tables keep serving.
+    static Strong<SoundBank>& Cache();
 };
 
 }  // namespace quorvel

@@ -376,12 +376,12 @@ bool SoundBank::LoadFrom(std::string_view text) {
     }
 
     // Clips last: one look-up per name, one warning for all the names that gave nothing.
-    std::map<std::string, Ref<AudioClip>> clipsByName;
+    std::map<std::string, Strong<AudioClip>> clipsByName;
     std::vector<std::string> missing;
     const ClipLoader& loader = clipLoader();
     for (const std::string& name : r.clipNames) {
         if (clipsByName.count(name)) continue;
-        Ref<AudioClip> clip;
+        Strong<AudioClip> clip;
         try {
             clip = loader(name);
         } catch (const std::exception& e) {
@@ -391,9 +391,9 @@ bool SoundBank::LoadFrom(std::string_view text) {
         clipsByName.emplace(name, clip);
     }
     auto resolve = [&](AudioItem& item) {
-        item.clip = item.clipName.empty() ? Ref<AudioClip>() : clipsByName[item.clipName];
+        item.clip = item.clipName.empty() ? Strong<AudioClip>() : clipsByName[item.clipName];
         item.fileBackedClip =
-            item.fileBackedClipName.empty() ? Ref<AudioClip>() : clipsByName[item.fileBackedClipName];
+            item.fileBackedClipName.empty() ? Strong<AudioClip>() : clipsByName[item.fileBackedClipName];
     };
     for (AudioItem* item : r.items)
         resolve(*item);

@@ -69,10 +69,6 @@ void SoundEvents::OnDisable() {
     Unsubscribe();
 }
 
-void SoundEvents::OnDestroy() {
-    DetachFromScene();
-}
-
 SoundManager* SoundEvents::Manager() {
     if (soundManager) return soundManager.get();
     if (Ref<SoundManager> found = SoundManager::Instance()) {
@@ -122,37 +118,6 @@ void SoundEvents::Unsubscribe() {
     ItemShopScreen::Hidden.Remove(this, &SoundEvents::StopAllAndResumeMenuMusic);
     AdvertManager::AdVisibilityChanged.Remove(this, &SoundEvents::MuteForAd);
     AdvertManager::FullScreenAdChanged.Remove(this, &SoundEvents::MuteForAdDelayedUnmute);
-}
-
-void SoundEvents::DetachFromScene() {
-    // The popup and the celebration event outlive the scene; the others may outlive this component.
-    if (popup_) {
-        popup_->Opened.Remove(this, &SoundEvents::PauseMenuMusic);
-        popup_->Closed.Remove(this, &SoundEvents::ResumeMenuMusic);
-    }
-    CelebrationEffect::Burst.Remove(this, &SoundEvents::PlaySound76);
-    if (director_) {
-        director_->PlayStarted.Remove(this, &SoundEvents::OnPlayStarted);
-        director_->CheckpointReached.Remove(this, &SoundEvents::OnCheckpointReached);
-        director_->PlayFinished.Remove(this, &SoundEvents::OnPlayFinished);
-        director_->LevelLoaded.Remove(this, &SoundEvents::OnLevelLoaded);
-        director_->BallReady.Remove(this, &SoundEvents::StopIntroThenCharacterSound);
-        director_->PickupReached.Remove(this, &SoundEvents::OnPickupReached);
-        director_->MusicSelected.Remove(this, &SoundEvents::OnMusicSelected);
-        director_->QuitRequested.Remove(this, &SoundEvents::StopIntroAndWin);
-        director_->LivesChanged.Remove(this, &SoundEvents::PlaySound74WhilePlaying);
-    }
-    if (ballMover_) {
-        ballMover_->Stepped.Remove(this, &SoundEvents::OnStepped);
-        ballMover_->ValueSignal.Remove(this, &SoundEvents::OnValueSignal);
-        ballMover_->PairSignal.Remove(this, &SoundEvents::OnPairSignal);
-        ballMover_->BandChanged.Remove(this, &SoundEvents::OnBandChanged);
-    }
-    if (boardSetup_) boardSetup_->ActionTileTriggered.Remove(this, &SoundEvents::PlaySound70);
-    popup_ = {};
-    director_ = {};
-    ballMover_ = {};
-    boardSetup_ = {};
 }
 
 // --- entry points --------------------------------------------------------------------------------

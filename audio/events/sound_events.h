@@ -118,15 +118,12 @@ class SoundEvents : public Behaviour {
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
-    void OnDestroy() override;
 
   private:
     void Subscribe();
     void Unsubscribe();
     int ChallengeTrack(bool setup);
     void PlaySound(int soundId);
-    // The handlers that outlive a disable are removed when this component goes away.
-    void DetachFromScene();
 
     Coroutine RepeatSoundRoutine(int count, bool playFirst, float interval);
     Coroutine DelayedMuteRoutine(bool muted, float delay);

@@ -72,8 +72,7 @@ void SoundManager::Awake() {
     });
     g_instance = Ref<SoundManager>::FromThis(this);
     SubscribeToVolumes();
-    trackStartedKey_ = TrackObject::TrackStarted.Add([this] { OnTrackStarted(); });
-    trackStartedAdded_ = true;
+    TrackObject::TrackStarted.Add(this, &SoundManager::OnTrackStarted);
     SetupKeys().clear();
     tracks_.clear();
     effects_.clear();
@@ -100,12 +99,6 @@ void SoundManager::OnDestroy() {
     if (g_instance.get() == this) g_instance.Reset();
     StopAllCoroutines();
     StopAll();
-    if (!volumeSource_.IsNull()) {
-        volumeSource_->VolumeChanged.Remove(this, &SoundManager::ApplyCategoryVolume);
-        volumeSource_.Reset();
-    }
-    if (trackStartedAdded_) TrackObject::TrackStarted.Remove(trackStartedKey_);
-    trackStartedAdded_ = false;
 }
 
 void SoundManager::OnTrackStarted() {
@@ -492,12 +485,12 @@ Coroutine SoundManager::LoadMusicRoutine(int musicId) {
         Files::Combine(MusicClipFolderPath(), MusicClipFileName(musicId, music->fileFormat));
     // The file is read as a request that completes on the next frame.
     co_yield nullptr;
-    Ref<AudioClip> clip = ReadMusicClip(path, MusicClipId::Name(musicId));
+    Strong<AudioClip> clip = ReadMusicClip(path, MusicClipId::Name(musicId));
     if (clip.IsNull()) co_return;
     if (!clipCache_.count(musicId)) clipCache_[musicId] = clip;
 }
 
-Ref<AudioClip> SoundManager::ReadMusicClip(const std::string& path, const std::string& name) {
+Strong<AudioClip> SoundManager::ReadMusicClip(const std::string& path, const std::string& name) {
     if (!Files::Exists(path)) {
         GameLog::Warning("sound manager: no music clip file " + path + "; the clip is not loaded");
         return {};

@@ -112,7 +112,7 @@ class SoundManager : public Behaviour {
     const std::vector<std::shared_ptr<TrackObject>>& tracks() const { return tracks_; }
     const std::vector<std::shared_ptr<EffectObject>>& effects() const { return effects_; }
     const std::vector<std::shared_ptr<MusicClipObject>>& musicClips() const { return musicClips_; }
-    const std::map<int, Ref<AudioClip>>& clipCache() const { return clipCache_; }
+    const std::map<int, Strong<AudioClip>>& clipCache() const { return clipCache_; }
     static const std::vector<int>& setupKeys() { return SetupKeys(); }
     bool busy() const { return busy_; }
     bool pausedByApplication() const { return pausedByApplication_; }
@@ -136,7 +136,7 @@ class SoundManager : public Behaviour {
     std::shared_ptr<MusicClipObject> GetMusicObject(int musicId);
     void PlayEffectNow(const PlayRequest& request);
     // The clip in a WAV file, named; none, with a logged reason, for a missing or malformed file.
-    static Ref<AudioClip> ReadMusicClip(const std::string& path, const std::string& name);
+    static Strong<AudioClip> ReadMusicClip(const std::string& path, const std::string& name);
 
     Coroutine EffectGate(PlayRequest request);
     Coroutine MusicGate(PlayRequest request, int musicId);
@@ -149,11 +149,9 @@ class SoundManager : public Behaviour {
     std::vector<std::shared_ptr<TrackObject>> tracks_;
     std::vector<std::shared_ptr<EffectObject>> effects_;
     std::vector<std::shared_ptr<MusicClipObject>> musicClips_;
-    std::map<int, Ref<AudioClip>> clipCache_;
+    std::map<int, Strong<AudioClip>> clipCache_;  // the loaded music clips live here until a reset
     bool pausedByApplication_ = false;
     Ref<ProgressFacade> volumeSource_;  // the facade whose VolumeChanged we listen to
-    HandlerKey trackStartedKey_;
-    bool trackStartedAdded_ = false;
 };
 
 }  // namespace quorvel

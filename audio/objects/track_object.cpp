@@ -11,56 +11,6 @@
 
 namespace quorvel {
 
-namespace {
-
-// The beat clock keeps plain listener pointers and has no removal, while track objects may go before
-// the clock does. Each track is registered through a relay that only holds it weakly; a relay lives
-// until its clock is gone.
-class BeatRelay : public BeatListener {
-  public:
-    explicit BeatRelay(std::weak_ptr<AudioObject> target) : target_(std::move(target)) {}
-    void Started(float beatLength) override {
-        if (auto t = target_.lock()) t->Started(beatLength);
-    }
-    void Stopped() override {
-        if (auto t = target_.lock()) t->Stopped();
-    }
-    void Beat(int index, float time) override {
-        if (auto t = target_.lock()) t->Beat(index, time);
-    }
-    void BeatEntered(int index, float time) override {
-        if (auto t = target_.lock()) t->BeatEntered(index, time);
-    }
-    void BeatLeft(int index, float time) override {
-        if (auto t = target_.lock()) t->BeatLeft(index, time);
-    }
-
-  private:
-    std::weak_ptr<AudioObject> target_;
-};
-
-struct RelaySlot {
-    std::weak_ptr<BeatClock> clock;
-    std::unique_ptr<BeatRelay> relay;
-};
-
-std::vector<RelaySlot>& Relays() {
-    static std::vector<RelaySlot> relays;
-    return relays;
-}
-
-void RegisterWithClock(const Ref<BeatClock>& clock, std::weak_ptr<AudioObject> target) {
-    std::vector<RelaySlot>& relays = Relays();
-    relays.erase(
-        std::remove_if(relays.begin(), relays.end(), [](const RelaySlot& s) { return s.clock.expired(); }),
-        relays.end());
-    auto relay = std::make_unique<BeatRelay>(std::move(target));
-    clock->AddListener(relay.get());
-    relays.push_back({clock.shared(), std::move(relay)});
-}
-
-}  // namespace
-
 // --- creation ------------------------------------------------------------------------------------
 
 TrackObject::TrackObject(const Ref<AudioSource>& prefab, const Ref<Behaviour>& host, Transform* parent)
@@ -74,25 +24,13 @@ std::shared_ptr<TrackObject> TrackObject::Create(const Ref<AudioSource>& prefab,
     track->NameSourceObject(TrackId::Name(trackId));
     track->stopped_ = true;
     if (World::HasCurrent()) {
-        if (Ref<BeatClock> clock = BeatClock::Instance()) RegisterWithClock(clock, track);
+        // The track drops out of the clock's listeners, and of the two events, once it is freed.
+        if (Ref<BeatClock> clock = BeatClock::Instance()) clock->AddListener(track);
     }
-    std::weak_ptr<TrackObject> weak = track;
-    PauseAllRequested.AddOwned(track.get(), [weak] {
-        if (auto t = weak.lock()) t->OnPauseAll();
-    });
-    ResumeAllRequested.AddOwned(track.get(), [weak] {
-        if (auto t = weak.lock()) t->OnResumeAll();
-    });
+    TrackObject* self = track.get();
+    PauseAllRequested.AddOwned(track, [self] { self->OnPauseAll(); });
+    ResumeAllRequested.AddOwned(track, [self] { self->OnResumeAll(); });
     return track;
-}
-
-TrackObject::~TrackObject() {
-    DetachFromEvents();
-}
-
-void TrackObject::DetachFromEvents() {
-    PauseAllRequested.RemoveAll(this);
-    ResumeAllRequested.RemoveAll(this);
 }
 
 void TrackObject::OnPauseAll() {

@@ -27,7 +27,6 @@ class TrackObject : public AudioObject {
     // Starts stopped, registers with the beat clock when there is one, and answers PauseAll/ResumeAll.
     static std::shared_ptr<TrackObject> Create(const Ref<AudioSource>& prefab, const Ref<Behaviour>& host,
                                                Transform* parent, int trackId, bool segmented);
-    ~TrackObject() override;
 
     int frameDelay = 0;       // frames waited by the alternative-path routines
     float beatOffset = 0.0f;  // set on devices whose output runs late (see SoundManager::Play)
@@ -48,7 +47,6 @@ class TrackObject : public AudioObject {
     // Pauses every playing track / resumes every paused one (and the registry's on the alternative path).
     static void PauseAll();
     static void ResumeAll();
-    void DetachFromEvents();
 
     // --- segments (audio/segments/) ----------------------------------------------------------------
 

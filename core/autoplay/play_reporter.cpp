@@ -98,20 +98,4 @@ void PlayReporter::Subscribe() {
     }
 }
 
-void PlayReporter::OnDestroy() {
-    if (!subscribed_) return;
-    Ref<GameDirector> d = GameDirector::Instance();
-    if (d.IsNull()) return;
-    d->LevelLoaded.RemoveAll(this);
-    d->BallReady.RemoveAll(this);
-    d->PlayStarted.RemoveAll(this);
-    d->PickupReached.RemoveAll(this);
-    d->CheckpointReached.RemoveAll(this);
-    d->LevelFailed.RemoveAll(this);
-    d->LevelCompleted.RemoveAll(this);
-    d->LifeUsed.RemoveAll(this);
-    d->PlayFinished.RemoveAll(this);
-    if (d->ballMover) d->ballMover->Stepped.RemoveAll(this);
-}
-
 }  // namespace quorvel

@@ -27,7 +27,6 @@ class PlayReporter : public Behaviour {
 
   protected:
     void Start() override;
-    void OnDestroy() override;
 
   private:
     void Subscribe();

@@ -117,15 +117,6 @@ void BallMover::SpawnView(int characterId, GridPoint startCell) {
     view->Place(characterId, startCell);
 }
 
-void BallMover::OnDestroy() {
-    if (input_) input_->RemoveListener(this);
-    if (!initialised_) return;
-    Ref<GameDirector> director = GameDirector::Instance();
-    if (director.IsNull()) return;
-    director->LevelFailed.Remove(this, &BallMover::OnLevelFailed);
-    director->LevelCompleted.Remove(this, &BallMover::OnLevelCompleted);
-}
-
 // --- beats and input -------------------------------------------------------------------------------
 
 // Strict, in single precision: a tap exactly one window away does not count.

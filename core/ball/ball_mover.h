@@ -89,7 +89,6 @@ class BallMover : public Behaviour, public BeatListener, public InputListener {
 
   protected:
     void Update() override;
-    void OnDestroy() override;
 
   private:
     void CheckBand();

@@ -101,16 +101,8 @@ void BallView::Awake() {
     if (bank && !facade.IsNull()) {
         if (auto track = bank->GetTrack(facade->CurrentMusicId())) musicSections_ = track->musicSections;
     }
-    if (Ref<GameDirector> director = GameDirector::Instance()) {
+    if (Ref<GameDirector> director = GameDirector::Instance())
         director->LivesChanged.Add(this, &BallView::RestartState);
-        livesSubscribed_ = true;
-    }
-}
-
-void BallView::OnDestroy() {
-    if (!livesSubscribed_) return;
-    Ref<GameDirector> director = GameDirector::Instance();
-    if (!director.IsNull()) director->LivesChanged.Remove(this, &BallView::RestartState);
 }
 
 void BallView::Place(int characterId, GridPoint cell) {

@@ -113,7 +113,6 @@ class BallView : public Behaviour {
   protected:
     void Awake() override;
     void Update() override;
-    void OnDestroy() override;
 
   private:
     Coroutine IdleLoopRoutine();
@@ -149,7 +148,6 @@ class BallView : public Behaviour {
 
     CoroutineHandle idleLoop_;
     bool failReported_ = false;
-    bool livesSubscribed_ = false;
     mutable std::set<MoveKind> missingCurves_;  // reported once each
 };
 

@@ -130,14 +130,13 @@ void BoardSetup::Connect(bool withPlayFinished) {
 }
 
 void BoardSetup::Unsubscribe() {
-    if (subscribed_.IsNull()) return;
+    if (!subscribed_) return;
     GameDirector& director = *subscribed_;
     director.PickupReached.Remove(this, &BoardSetup::OnPickupReached);
     director.CheckpointReached.Remove(this, &BoardSetup::OnCheckpointReached);
     director.LevelFailed.Remove(this, &BoardSetup::OnLevelFailed);
     director.LevelCompleted.Remove(this, &BoardSetup::OnLevelCompleted);
     director.LevelLoaded.Remove(this, &BoardSetup::ApplyInitialBeat);
-    // Also this one: a director outliving the set-up must not call into a destroyed one.
     if (playFinishedSubscribed_) director.PlayFinished.Remove(this, &BoardSetup::OnPlayFinished);
     playFinishedSubscribed_ = false;
     subscribed_ = Ref<GameDirector>();

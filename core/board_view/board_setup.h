@@ -69,7 +69,6 @@ class BoardSetup : public Behaviour, public BeatListener {
     void OnLevelFailed();
     void OnLevelCompleted();
     void OnPlayFinished(bool won);
-    void Unsubscribe();
 
     // Beat listener: only the beat itself matters to the board.
     void Started(float) override {}
@@ -78,19 +77,18 @@ class BoardSetup : public Behaviour, public BeatListener {
     void BeatEntered(int, float) override {}
     void BeatLeft(int, float) override {}
 
-  protected:
-    void OnDestroy() override { Unsubscribe(); }
-
   private:
     // None (warned once) when the scene has no ball.
     std::optional<BallReading> ReadBall();
     // Steps shared by both set-ups: director handlers and the toggle callback.
     void Connect(bool withPlayFinished);
+    // Takes the handlers off the director again (a second set-up); they drop themselves on destroy.
+    void Unsubscribe();
     void DropAroundBall(const BallReading& ball);
     Coroutine HideBoardAfter(float delay);
     Coroutine ShowPickupNextFrame(GridPoint position);
 
-    // The director the handlers were added to, so they come off the same one.
+    // The director the handlers were added to, so that a second set-up takes them off the same one.
     Ref<GameDirector> subscribed_;
     bool playFinishedSubscribed_ = false;
     bool warnedNoBall_ = false;

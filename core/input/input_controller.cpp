@@ -20,11 +20,6 @@ InputController* InputController::Instance() {
     return g_instance;
 }
 
-void InputController::RemoveListener(InputListener* listener) {
-    auto it = std::find(listeners_.begin(), listeners_.end(), listener);
-    if (it != listeners_.end()) listeners_.erase(it);
-}
-
 void InputController::Awake() {
     g_instance = this;
     leftTaps_ = PlayerPrefs::GetInt(kLeftTapsKey, 0);
@@ -32,18 +27,12 @@ void InputController::Awake() {
 }
 
 void InputController::Start() {
-    if (Ref<GameDirector> director = GameDirector::Instance()) {
+    if (Ref<GameDirector> director = GameDirector::Instance())
         director->PlayFinished.Add(this, &InputController::SaveStats);
-        subscribedDirector_ = director;
-    }
 }
 
 void InputController::OnDestroy() {
     if (g_instance == this) g_instance = nullptr;
-    if (!subscribedDirector_.IsNull())
-        subscribedDirector_->PlayFinished.Remove(this, &InputController::SaveStats);
-    // The director holds this controller too: let go, or the two would keep each other alive.
-    subscribedDirector_.Reset();
 }
 
 void InputController::CountTap(float x) {
@@ -68,10 +57,8 @@ void InputController::Update() {
 }
 
 void InputController::Notify(int code) {
-    // A listener may remove itself (a screen closing on back): walk a copy.
-    std::vector<InputListener*> snapshot(listeners_.begin(), listeners_.end());
-    for (InputListener* l : snapshot)
-        l->OnInput(code);
+    // A listener may remove itself (a screen closing on back); one added now hears the next input.
+    listeners_.ForEachPresent([code](InputListener* l) { l->OnInput(code); });
 }
 
 void InputController::SaveStats(bool /*won*/) {

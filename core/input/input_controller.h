@@ -2,9 +2,8 @@
 // which half of the screen the player taps.
 #pragma once
 
-#include <list>
-
 #include "engine/object/component.h"
+#include "engine/object/listener_list.h"
 
 namespace quorvel {
 
@@ -33,9 +32,9 @@ class InputController : public Behaviour {
     // Set on awake, returned without a lookup.
     static InputController* Instance();
 
-    void AddListener(InputListener* listener) { listeners_.push_back(listener); }
-    // Removes the first occurrence, if any.
-    void RemoveListener(InputListener* listener);
+    // A listener that is destroyed drops out; RemoveListener (the first occurrence) is for one that stays.
+    void AddListener(InputListener* listener) { listeners_.Add(listener); }
+    void RemoveListener(InputListener* listener) { listeners_.Remove(listener); }
 
     bool acceptingTaps() const { return acceptingTaps_; }
     void SetAcceptingTaps(bool accepting) { acceptingTaps_ = accepting; }
@@ -58,10 +57,9 @@ class InputController : public Behaviour {
 
     bool acceptingTaps_ = true;
     bool heldLastFrame_ = false;
-    std::list<InputListener*> listeners_;
+    ListenerList<InputListener> listeners_;
     int leftTaps_ = 0;
     int rightTaps_ = 0;
-    Ref<class GameDirector> subscribedDirector_;
 };
 
 }  // namespace quorvel

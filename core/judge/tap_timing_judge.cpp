@@ -112,15 +112,6 @@ void TapTimingJudge::Listen() {
     listening_ = true;
 }
 
-void TapTimingJudge::OnDestroy() {
-    // The controller keeps a plain pointer to its listeners.
-    if (listening_ && !input_.IsNull()) input_->RemoveListener(this);
-    listening_ = false;
-    if (waitingForLevel_ && !director_.IsNull())
-        director_->LevelLoaded.Remove(this, &TapTimingJudge::OnLevelLoaded);
-    waitingForLevel_ = false;
-}
-
 void TapTimingJudge::OnInput(int code) {
     Ref<GameDirector> director = GameDirector::Instance();
     if (!director || director->State != PlayState::kPlaying) return;

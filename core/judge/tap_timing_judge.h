@@ -53,9 +53,6 @@ class TapTimingJudge : public Behaviour, public InputListener {
 
     bool IsListening() const { return listening_; }
 
-  protected:
-    void OnDestroy() override;
-
   private:
     void Listen();
     void OnLevelLoaded();

@@ -42,16 +42,17 @@ void PlaySession::SubscribeBoard() {
         GameLog::Warning("play session: no board set-up; progress along the band is not followed");
         return;
     }
-    BoardSetup& setup = *director->boardSetup;
-    tileLitKey_ = setup.TileLit.Add([this](const Ref<TileView>& tile) {
-        if (tile) OnTileReached(*tile);
-    });
-    subscribedBoard_ = director->boardSetup.shared();
+    director->boardSetup->TileLit.Add(this, &PlaySession::OnTileLit);
+    subscribedBoard_ = director->boardSetup;
+}
+
+void PlaySession::OnTileLit(const Ref<TileView>& tile) {
+    if (tile) OnTileReached(*tile);
 }
 
 void PlaySession::UnsubscribeBoard() {
-    if (std::shared_ptr<BoardSetup> setup = subscribedBoard_.lock()) setup->TileLit.Remove(tileLitKey_);
-    subscribedBoard_.reset();
+    if (subscribedBoard_) subscribedBoard_->TileLit.Remove(this, &PlaySession::OnTileLit);
+    subscribedBoard_.Reset();
 }
 
 }  // namespace quorvel

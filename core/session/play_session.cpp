@@ -149,22 +149,18 @@ void PlaySession::Subscribe() {
     director->PlayStarted.Add(this, &PlaySession::OnPlayStarted);
     director->PickupReached.Add(this, &PlaySession::OnPickupReached);
     director->PlayFinished.Add(this, &PlaySession::OnPlayFinished);
-    subscribedDirector_ = director.shared();
+    subscribedDirector_ = director;
     SubscribeBoard();
 }
 
 void PlaySession::Unsubscribe() {
-    if (std::shared_ptr<GameDirector> director = subscribedDirector_.lock()) {
+    if (Ref<GameDirector> director = subscribedDirector_) {
         director->PlayStarted.Remove(this, &PlaySession::OnPlayStarted);
         director->PickupReached.Remove(this, &PlaySession::OnPickupReached);
         director->PlayFinished.Remove(this, &PlaySession::OnPlayFinished);
     }
-    subscribedDirector_.reset();
+    subscribedDirector_.Reset();
     UnsubscribeBoard();
-}
-
-void PlaySession::OnDestroy() {
-    Unsubscribe();
 }
 
 void PlaySession::BuildBandEnds() {

@@ -91,9 +91,6 @@ class PlaySession : public Behaviour {
     // progress × 100, halves to even.
     int ProgressPercent() const;
 
-  protected:
-    void OnDestroy() override;
-
   private:
     void Subscribe();
     void Unsubscribe();
@@ -106,11 +103,12 @@ class PlaySession : public Behaviour {
     static void PlaceBestMarkerAt(GridPoint position);
     void SubscribeBoard();
     void UnsubscribeBoard();
+    void OnTileLit(const Ref<TileView>& tile);
 
-    // Weak: the director holds the session, and the subscriptions must not keep either alive.
-    std::weak_ptr<GameDirector> subscribedDirector_;
-    std::weak_ptr<BoardSetup> subscribedBoard_;
-    HandlerKey tileLitKey_;
+    // Where the handlers went, so that a second Begin takes them off before adding them again; the
+    // handlers drop themselves when the session is destroyed.
+    Ref<GameDirector> subscribedDirector_;
+    Ref<BoardSetup> subscribedBoard_;
 };
 
 }  // namespace quorvel

@@ -19,7 +19,7 @@ void Animator::Awake() {
     SyncLayers();
 }
 
-void Animator::SetController(Ref<RuntimeAnimatorController> controller) {
+void Animator::SetController(Strong<RuntimeAnimatorController> controller) {
     controller_ = std::move(controller);
     Rebind();
 }

@@ -39,11 +39,11 @@ struct AnimatorCall {
 class Animator : public Behaviour {
   public:
     Animator() = default;
-    explicit Animator(Ref<RuntimeAnimatorController> controller) : controller_(std::move(controller)) {}
+    explicit Animator(Strong<RuntimeAnimatorController> controller) : controller_(std::move(controller)) {}
 
-    const Ref<RuntimeAnimatorController>& runtimeAnimatorController() const { return controller_; }
+    const Strong<RuntimeAnimatorController>& runtimeAnimatorController() const { return controller_; }
     // Every layer enters its default state; set triggers are dropped.
-    void SetController(Ref<RuntimeAnimatorController> controller);
+    void SetController(Strong<RuntimeAnimatorController> controller);
     // Back to the default states with no trigger set.
     void Rebind();
 
@@ -111,7 +111,7 @@ class Animator : public Behaviour {
     void AdvanceLayer(int layer, double seconds);
     void Record(AnimatorCall::Kind kind, std::string_view name, int layer, float normalizedTime = 0.0f);
 
-    Ref<RuntimeAnimatorController> controller_;
+    Strong<RuntimeAnimatorController> controller_;  // shared by the copies of a prefab
     std::vector<LayerState> layers_ = std::vector<LayerState>(1);
     std::vector<std::string> triggers_;  // set and not yet used, in the order they were set
     std::set<std::string, std::less<>> warnedTriggers_;

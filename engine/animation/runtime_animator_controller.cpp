@@ -11,10 +11,10 @@ namespace {
 struct ControllerMaker : RuntimeAnimatorController {};
 }  // namespace
 
-Ref<RuntimeAnimatorController> RuntimeAnimatorController::Create(std::string name) {
+Strong<RuntimeAnimatorController> RuntimeAnimatorController::Create(std::string name) {
     auto controller = std::make_shared<ControllerMaker>();
     controller->SetName(std::move(name));
-    return Ref<RuntimeAnimatorController>(std::shared_ptr<RuntimeAnimatorController>(controller));
+    return Strong<RuntimeAnimatorController>(std::shared_ptr<RuntimeAnimatorController>(controller));
 }
 
 bool RuntimeAnimatorController::CheckLayer(int layer, const char* what) const {

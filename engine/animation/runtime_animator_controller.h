@@ -37,7 +37,7 @@ class RuntimeAnimatorController : public Object {
   public:
     static constexpr int kMaxLayers = 16;
 
-    static Ref<RuntimeAnimatorController> Create(std::string name);
+    static Strong<RuntimeAnimatorController> Create(std::string name);
 
     // A layer's first state is its default. False, with a warning, for a layer outside 0..kMaxLayers-1,
     // an empty or repeated name, a length that is not positive and finite or a negative speed.

@@ -28,7 +28,7 @@ bool AudioClip::ValidShape(const std::string& name, int channels, int frequency,
     return false;
 }
 
-Ref<AudioClip> AudioClip::Create(std::string name, int lengthSamples, int channels, int frequency) {
+Strong<AudioClip> AudioClip::Create(std::string name, int lengthSamples, int channels, int frequency) {
     if (lengthSamples < 0 || (channels > 0 && static_cast<long long>(lengthSamples) * channels > INT_MAX)) {
         Debug::LogError("AudioClip '" + name + "' cannot have a length of " + std::to_string(lengthSamples) +
                         " samples");
@@ -39,26 +39,27 @@ Ref<AudioClip> AudioClip::Create(std::string name, int lengthSamples, int channe
         new AudioClip(std::move(name), channels, frequency, AudioSampleFormat::Float));
     clip->float_.assign(static_cast<std::size_t>(lengthSamples) * static_cast<std::size_t>(channels), 0.0f);
     clip->samples_ = lengthSamples;
-    return Ref<AudioClip>(clip);
+    return Strong<AudioClip>(clip);
 }
 
-Ref<AudioClip> AudioClip::FromPcm16(std::string name, int channels, int frequency,
-                                    std::vector<std::int16_t> data) {
+Strong<AudioClip> AudioClip::FromPcm16(std::string name, int channels, int frequency,
+                                       std::vector<std::int16_t> data) {
     if (!ValidShape(name, channels, frequency, data.size())) return {};
     std::shared_ptr<AudioClip> clip(
         new AudioClip(std::move(name), channels, frequency, AudioSampleFormat::Pcm16));
     clip->samples_ = static_cast<int>(data.size() / static_cast<std::size_t>(channels));
     clip->pcm16_ = std::move(data);
-    return Ref<AudioClip>(clip);
+    return Strong<AudioClip>(clip);
 }
 
-Ref<AudioClip> AudioClip::FromFloat(std::string name, int channels, int frequency, std::vector<float> data) {
+Strong<AudioClip> AudioClip::FromFloat(std::string name, int channels, int frequency,
+                                       std::vector<float> data) {
     if (!ValidShape(name, channels, frequency, data.size())) return {};
     std::shared_ptr<AudioClip> clip(
         new AudioClip(std::move(name), channels, frequency, AudioSampleFormat::Float));
     clip->samples_ = static_cast<int>(data.size() / static_cast<std::size_t>(channels));
     clip->float_ = std::move(data);
-    return Ref<AudioClip>(clip);
+    return Strong<AudioClip>(clip);
 }
 
 bool AudioClip::GetData(std::span<float> out, int offsetSamples) const {

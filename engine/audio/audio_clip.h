@@ -19,11 +19,12 @@ class AudioClip : public Object {
     static constexpr int kMaxFrequency = 768000;
 
     // A silent float clip of lengthSamples frames. None, with a logged error, for a bad shape.
-    static Ref<AudioClip> Create(std::string name, int lengthSamples, int channels, int frequency);
+    static Strong<AudioClip> Create(std::string name, int lengthSamples, int channels, int frequency);
     // Takes interleaved samples; their count must be a whole number of frames.
-    static Ref<AudioClip> FromPcm16(std::string name, int channels, int frequency,
-                                    std::vector<std::int16_t> data);
-    static Ref<AudioClip> FromFloat(std::string name, int channels, int frequency, std::vector<float> data);
+    static Strong<AudioClip> FromPcm16(std::string name, int channels, int frequency,
+                                       std::vector<std::int16_t> data);
+    static Strong<AudioClip> FromFloat(std::string name, int channels, int frequency,
+                                       std::vector<float> data);
 
     int channels() const { return channels_; }
     int frequency() const { return frequency_; }

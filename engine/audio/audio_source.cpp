@@ -24,7 +24,7 @@ double Now() {
 
 // --- settings ------------------------------------------------------------------------------------
 
-void AudioSource::SetClip(Ref<AudioClip> clip) {
+void AudioSource::SetClip(Strong<AudioClip> clip) {
     if (clip == clip_) return;
     clip_ = std::move(clip);
     state_ = PlayState::Stopped;
@@ -162,7 +162,7 @@ void AudioSource::Play() {
     BeginPlayback(now, state_ == PlayState::Stopped ? heldPosition_ : 0.0);
 }
 
-void AudioSource::PlayOneShot(const Ref<AudioClip>& clip, float volumeScale) {
+void AudioSource::PlayOneShot(const Strong<AudioClip>& clip, float volumeScale) {
     Record(AudioSourceCall::Kind::PlayOneShot, volumeScale);
     if (!isActiveAndEnabled()) {
         Debug::LogWarning("AudioSource '" + name() +

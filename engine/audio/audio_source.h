@@ -29,9 +29,9 @@ class AudioSource : public Behaviour {
   public:
     enum class PlayState { Stopped, Playing, Paused };
 
-    const Ref<AudioClip>& clip() const { return clip_; }
+    const Strong<AudioClip>& clip() const { return clip_; }
     // Another clip stops the source, as the engine does.
-    void SetClip(Ref<AudioClip> clip);
+    void SetClip(Strong<AudioClip> clip);
     bool playOnAwake() const { return playOnAwake_; }
     void SetPlayOnAwake(bool value) { playOnAwake_ = value; }
     bool loop() const { return loop_; }
@@ -71,7 +71,7 @@ class AudioSource : public Behaviour {
     // Plays the clip once over whatever this source plays, at its volume times volumeScale and its
     // pitch, without touching its own clip or play state: a hidden child object carries the sound and
     // goes when the clip has played. Nothing plays without a clip or on a disabled or inactive source.
-    void PlayOneShot(const Ref<AudioClip>& clip, float volumeScale = 1.0f);
+    void PlayOneShot(const Strong<AudioClip>& clip, float volumeScale = 1.0f);
 
     // Playing from the (scheduled) start until the clip's end, unless it loops. Once the mixer has
     // rendered the current playback this is the mixer's word (it knows pitch and where the clip ran
@@ -127,7 +127,7 @@ class AudioSource : public Behaviour {
     double RawPosition(double dspTime) const;
     bool SetFinite(float& field, float value, float min, float max, const char* what);
 
-    Ref<AudioClip> clip_;
+    Strong<AudioClip> clip_;  // a source keeps the clip it plays
     bool playOnAwake_ = true;
     bool loop_ = false;
     float volume_ = 1.0f;

@@ -54,7 +54,7 @@ std::string TagText(const std::uint8_t* p) {
 }
 
 WavReadResult Fail(std::string why) {
-    return {Ref<AudioClip>(), std::move(why)};
+    return {Strong<AudioClip>(), std::move(why)};
 }
 
 void Header(std::uint8_t* h, int channels, int sampleRate, std::uint32_t dataBytes) {
@@ -166,7 +166,7 @@ WavReadResult Wav::Read(std::span<const std::uint8_t> bytes, std::string clipNam
     std::vector<std::int16_t> samples(static_cast<std::size_t>(dataBytes / 2));
     for (std::size_t i = 0; i < samples.size(); ++i)
         samples[i] = static_cast<std::int16_t>(U16(data + 2 * i));
-    Ref<AudioClip> clip =
+    Strong<AudioClip> clip =
         AudioClip::FromPcm16(std::move(clipName), channels, static_cast<int>(rate), std::move(samples));
     if (clip.IsNull()) return Fail("the samples do not make a clip");
     return {clip, {}};

@@ -14,8 +14,8 @@
 namespace quorvel {
 
 struct WavReadResult {
-    Ref<AudioClip> clip;  // none on failure
-    std::string error;    // why there is no clip; empty on success
+    Strong<AudioClip> clip;  // none on failure
+    std::string error;       // why there is no clip; empty on success
 
     bool ok() const { return !clip.IsNull(); }
 };

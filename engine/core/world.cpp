@@ -275,9 +275,11 @@ void World::DestroyComponentNow(Component& component) {
     }
     component.destroyed_ = true;
     auto& list = component.gameObject().components_;
-    list.erase(std::remove_if(list.begin(), list.end(), [&](const auto& c) { return c.get() == &component; }),
-               list.end());
-    component.keepAlive_.reset();
+    auto it = std::find_if(list.begin(), list.end(), [&](const auto& c) { return c.get() == &component; });
+    if (it != list.end()) {
+        graveyard_.push_back(*it);
+        list.erase(it);
+    }
     dirty_ = true;
 }
 
@@ -309,11 +311,11 @@ void World::DestroyNow(GameObject& object) {
     }
     object.transform().DetachFromParent();
     for (GameObject* o : tree) {
-        // Break the object/behaviour cycle; the transform stays with its object.
-        std::vector<std::shared_ptr<Component>> owned;
-        owned.swap(o->components_);
-        for (const auto& c : owned)
-            c->keepAlive_.reset();
+        // Break the object/component cycle: the components keep their object (a component kept by a
+        // Strong handle still reads its object), the object lets go of them.
+        for (const auto& c : o->components_)
+            graveyard_.push_back(c);
+        o->components_.clear();
     }
     dirty_ = true;
 }
@@ -643,6 +645,8 @@ void World::RunDeferredDestroys() {
 void World::Compact() {
     if (!dirty_) return;
     dirty_ = false;
+    // The destroyed objects' memory goes here, and with it every weak handle to them.
+    graveyard_.clear();
     objects_.erase(
         std::remove_if(objects_.begin(), objects_.end(), [](const auto& o) { return o->IsDestroyed(); }),
         objects_.end());

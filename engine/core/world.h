@@ -186,6 +186,9 @@ class World {
     std::vector<InvokeTimer> invokes_;
 
     std::vector<std::weak_ptr<Object>> destroyQueue_;
+    // Destroyed components held until the frame's destroy point, so a handle tested this frame still
+    // reads them; the world's lists hold destroyed objects and behaviours as long.
+    std::vector<std::shared_ptr<Component>> graveyard_;
     std::vector<TimedDestroy> timedDestroys_;
 
     std::mutex queueMutex_;
@@ -227,7 +230,7 @@ std::vector<Ref<T>> FindObjectsOfType(bool includeInactive = false) {
     return World::Current().FindObjectsOfType<T>(includeInactive);
 }
 // Marks the object (and its whole tree) destroyed at the end of this frame, or after a delay in
-// scaled time. Handles keep the memory; the engine object test then reads false.
+// scaled time. The engine object test then reads false; the memory goes at the frame's destroy point.
 void Destroy(const Ref<Object>& object, float delay = 0.0f);
 template <class T>
 void Destroy(const Ref<T>& object, float delay = 0.0f) {

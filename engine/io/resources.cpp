@@ -190,7 +190,7 @@ std::vector<std::string> Resources::ListFolder(std::string_view path) {
     return names;
 }
 
-Ref<AudioClip> Resources::LoadAudioClip(const std::string& path) {
+Strong<AudioClip> Resources::LoadAudioClip(const std::string& path) {
     if (!IsSafeRelativePath(path)) {
         Debug::LogError("Resources: '" + path + "' is not a path inside the assets");
         return {};

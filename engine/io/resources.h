@@ -47,7 +47,7 @@ class Resources {
     // The clip of <path>.wav from the first root that has the file, named after the file. None when no
     // root has it (silently: callers report what is missing), and none with a logged error for a file
     // that is not a 16-bit PCM WAV or for a path that leaves the root.
-    static Ref<AudioClip> LoadAudioClip(const std::string& path);
+    static Strong<AudioClip> LoadAudioClip(const std::string& path);
 
     // Relative, no "..", no NUL, no empty path.
     static bool IsSafeRelativePath(std::string_view path);

@@ -35,8 +35,8 @@ class Component : public Object {
   private:
     friend class World;
     friend class GameObject;
-    // A behaviour keeps its object alive, so a plain reference to a destroyed one stays usable; the
-    // transform is owned by its object and only points back.
+    // A component keeps its object alive, so a destroyed component still kept in memory reads its
+    // object; the transform is owned by its object and only points back.
     GameObject* gameObject_ = nullptr;
     std::shared_ptr<GameObject> keepAlive_;
     long long order_ = 0;  // creation order: the order of every per-frame call

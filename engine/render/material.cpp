@@ -9,18 +9,18 @@ namespace {
 struct MaterialMaker : Material {};
 }  // namespace
 
-Ref<Material> Material::Create(std::string name) {
+Strong<Material> Material::Create(std::string name) {
     auto material = std::make_shared<MaterialMaker>();
     material->SetName(std::move(name));
     material->colours_.emplace_back(std::string(kMainColour), Color::white());
-    return Ref<Material>(std::move(material));
+    return Strong<Material>(std::move(material));
 }
 
-Ref<Material> Material::Copy(const Material& other) {
+Strong<Material> Material::Copy(const Material& other) {
     auto material = std::make_shared<MaterialMaker>();
     material->SetName(other.name());
     material->colours_ = other.colours_;
-    return Ref<Material>(std::move(material));
+    return Strong<Material>(std::move(material));
 }
 
 Color Material::GetColor(std::string_view property) const {

@@ -17,9 +17,9 @@ class Material : public Object {
     static constexpr std::string_view kMainColour = "mainColour";
 
     // A material whose main colour is white.
-    static Ref<Material> Create(std::string name = "Material");
+    static Strong<Material> Create(std::string name = "Material");
     // A new material with the same properties.
-    static Ref<Material> Copy(const Material& other);
+    static Strong<Material> Copy(const Material& other);
 
     Color color() const { return GetColor(kMainColour); }
     void SetColor(Color color) { SetColor(kMainColour, color); }

@@ -53,8 +53,9 @@ bool IsLastCameraDrawn(const Camera& camera) {
     return last == &camera;
 }
 
-const Ref<Sprite>& PlainSprite() {
-    static const Ref<Sprite> sprite =
+// Held for the process: every screen image's quad is drawn with it.
+const Strong<Sprite>& PlainSprite() {
+    static const Strong<Sprite> sprite =
         Sprite::Create("screen image", RenderQueue::kPlainTexture, Rect(0, 0, 4, 4), {0.5f, 0.5f}, 1.0f);
     return sprite;
 }

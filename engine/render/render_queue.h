@@ -24,8 +24,8 @@ class SpriteRenderer;
 struct SpriteDraw {
     Ref<SpriteRenderer> renderer;  // none for a screen image's quad
     Ref<ScreenImage> overlay;      // the screen image a full-view quad shows, else none
-    Ref<Sprite> sprite;
-    Vector3 position;  // the transform's world position (where the pivot lands)
+    Strong<Sprite> sprite;         // held for the frame the backend draws
+    Vector3 position;              // the transform's world position (where the pivot lands)
     Quaternion rotation;
     Vector3 scale;                   // the transform's world scale
     Vector2 size;                    // local size before scale (SpriteRenderer::size)

@@ -3,7 +3,7 @@
 
 namespace quorvel {
 
-const std::vector<Ref<Material>>& Renderer::materials() const {
+const std::vector<Strong<Material>>& Renderer::materials() const {
     if (!materialsMade_) {
         materialsMade_ = true;
         materials_.push_back(Material::Create(name()));
@@ -11,14 +11,14 @@ const std::vector<Ref<Material>>& Renderer::materials() const {
     return materials_;
 }
 
-void Renderer::SetMaterials(std::vector<Ref<Material>> materials) {
+void Renderer::SetMaterials(std::vector<Strong<Material>> materials) {
     materialsMade_ = true;
     materials_ = std::move(materials);
 }
 
 Ref<Material> Renderer::material() const {
     const auto& list = materials();
-    return list.empty() ? Ref<Material>() : list.front();
+    return list.empty() ? Ref<Material>() : Ref<Material>(list.front());
 }
 
 Color Renderer::materialColor() const {

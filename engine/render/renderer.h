@@ -12,9 +12,10 @@ namespace quorvel {
 
 class Renderer : public Behaviour {
   public:
-    // This renderer's own material instances (never shared with another renderer).
-    const std::vector<Ref<Material>>& materials() const;
-    void SetMaterials(std::vector<Ref<Material>> materials);
+    // This renderer's own material instances (never shared with another renderer); the renderer keeps
+    // them, as it draws with them.
+    const std::vector<Strong<Material>>& materials() const;
+    void SetMaterials(std::vector<Strong<Material>> materials);
     // The first material; none when the renderer was given an empty list.
     Ref<Material> material() const;
     // The main colour of the first material, white when there is none: what drawing multiplies by.
@@ -24,7 +25,7 @@ class Renderer : public Behaviour {
     Renderer() = default;
 
   private:
-    mutable std::vector<Ref<Material>> materials_;
+    mutable std::vector<Strong<Material>> materials_;
     mutable bool materialsMade_ = false;
 };
 

@@ -14,8 +14,8 @@ class ScreenImage : public Behaviour {
   public:
     static constexpr Color kNeutral{0.5f, 0.5f, 0.5f, 1.0f};
 
-    const Ref<Texture2D>& texture() const { return texture_; }
-    void SetTexture(Ref<Texture2D> texture) { texture_ = std::move(texture); }
+    const Strong<Texture2D>& texture() const { return texture_; }
+    void SetTexture(Strong<Texture2D> texture) { texture_ = std::move(texture); }
     Color color() const { return color_; }
     void SetColor(Color color) { color_ = color; }
     float depth() const;
@@ -29,7 +29,7 @@ class ScreenImage : public Behaviour {
     void Awake() final;
 
   private:
-    Ref<Texture2D> texture_;
+    Strong<Texture2D> texture_;  // the image keeps what it shows
     Color color_ = kNeutral;
 };
 

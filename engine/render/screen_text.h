@@ -22,7 +22,7 @@ class ScreenText : public Behaviour {
 
   private:
     std::string text_;
-    Ref<Material> material_;
+    Strong<Material> material_;  // its own, as the text is drawn with it
 };
 
 }  // namespace quorvel

@@ -23,8 +23,8 @@ bool Finite(Vector2 v) {
 }
 
 struct Library {
-    std::map<std::string, Ref<Sprite>, std::less<>> registered;  // by resources path
-    std::map<std::string, Ref<Sprite>, std::less<>> files;       // by absolute file path
+    std::map<std::string, Strong<Sprite>, std::less<>> registered;  // by resources path
+    std::map<std::string, Strong<Sprite>, std::less<>> files;       // by absolute file path
 };
 
 Library& Lib() {
@@ -71,17 +71,17 @@ Ref<Sprite> LoadFile(std::string_view path, bool warnIfMissing) {
         Debug::LogWarning("Sprite file '" + file + "' is not a readable PNG image; skipped");
         return {};
     }
-    Ref<Sprite> sprite =
+    Strong<Sprite> sprite =
         Sprite::Create(BaseName(path), std::string(path),
                        Rect(0, 0, static_cast<float>(size->first), static_cast<float>(size->second)));
-    if (sprite) Lib().files[file] = sprite;
-    return sprite;
+    if (!sprite) return {};
+    return Lib().files[file] = sprite;
 }
 
 }  // namespace
 
-Ref<Sprite> Sprite::Create(std::string name, std::string texture, Rect rect, Vector2 pivot,
-                           float pixelsPerUnit, Vector4 border) {
+Strong<Sprite> Sprite::Create(std::string name, std::string texture, Rect rect, Vector2 pivot,
+                              float pixelsPerUnit, Vector4 border) {
     const std::string label = "Sprite '" + name + "': ";
     if (!(std::isfinite(rect.x) && std::isfinite(rect.y) && std::isfinite(rect.width) &&
           std::isfinite(rect.height)) ||
@@ -109,10 +109,10 @@ Ref<Sprite> Sprite::Create(std::string name, std::string texture, Rect rect, Vec
     sprite->pivot_ = pivot;
     sprite->pixelsPerUnit_ = pixelsPerUnit;
     sprite->border_ = border;
-    return Ref<Sprite>(std::shared_ptr<Sprite>(sprite));
+    return Strong<Sprite>(std::shared_ptr<Sprite>(sprite));
 }
 
-void Sprites::Register(const std::string& path, Ref<Sprite> sprite) {
+void Sprites::Register(const std::string& path, Strong<Sprite> sprite) {
     if (!Resources::IsSafeRelativePath(path)) {
         Debug::LogWarning("Sprite path '" + path + "' is not a relative assets path; not registered");
         return;

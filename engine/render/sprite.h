@@ -16,8 +16,9 @@ class Sprite : public Object {
   public:
     // None, with an error, for a non-positive or non-finite size or pixels-per-unit, a non-finite pivot
     // or a negative border.
-    static Ref<Sprite> Create(std::string name, std::string texture, Rect rect, Vector2 pivot = {0.5f, 0.5f},
-                              float pixelsPerUnit = 100.0f, Vector4 border = {});
+    static Strong<Sprite> Create(std::string name, std::string texture, Rect rect,
+                                 Vector2 pivot = {0.5f, 0.5f}, float pixelsPerUnit = 100.0f,
+                                 Vector4 border = {});
 
     // The texture's name or resources path, as the window backend loads it.
     const std::string& texture() const { return texture_; }
@@ -47,7 +48,7 @@ class Sprite : public Object {
 class Sprites {
   public:
     // Replaces a sprite registered earlier under the same path. An unsafe path or no sprite: warning.
-    static void Register(const std::string& path, Ref<Sprite> sprite);
+    static void Register(const std::string& path, Strong<Sprite> sprite);
     // The registered sprite, else the image file <path>.png of the assets folder (its whole picture,
     // centred pivot, 100 pixels per unit; read once and kept), else none with a warning.
     static Ref<Sprite> Load(std::string_view path);

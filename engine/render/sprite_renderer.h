@@ -25,10 +25,10 @@ class SpriteRenderer : public Renderer {
     static constexpr int kMaxSortingOrder = 32767;
 
     SpriteRenderer() = default;
-    explicit SpriteRenderer(Ref<Sprite> sprite) : sprite_(std::move(sprite)) {}
+    explicit SpriteRenderer(Strong<Sprite> sprite) : sprite_(std::move(sprite)) {}
 
-    const Ref<Sprite>& sprite() const { return sprite_; }
-    void SetSprite(Ref<Sprite> sprite) { sprite_ = std::move(sprite); }
+    const Strong<Sprite>& sprite() const { return sprite_; }
+    void SetSprite(Strong<Sprite> sprite) { sprite_ = std::move(sprite); }
     Color color() const { return color_; }
     void SetColor(Color color) { color_ = color; }
     // Mirrors the picture around the pivot.
@@ -66,7 +66,7 @@ class SpriteRenderer : public Renderer {
     void Awake() final;
 
   private:
-    Ref<Sprite> sprite_;
+    Strong<Sprite> sprite_;  // a renderer keeps the picture it draws
     Color color_ = Color::white();
     bool flipX_ = false;
     bool flipY_ = false;

@@ -11,7 +11,7 @@ namespace {
 struct TextureMaker : Texture2D {};
 }  // namespace
 
-Ref<Texture2D> Texture2D::Create(std::string name, int width, int height) {
+Strong<Texture2D> Texture2D::Create(std::string name, int width, int height) {
     if (width < 1 || height < 1 || width > kMaxSize || height > kMaxSize) {
         Debug::LogError("Texture2D '" + name + "': " + std::to_string(width) + " x " +
                         std::to_string(height) + " is not a texture size (1 to " + std::to_string(kMaxSize) +
@@ -23,7 +23,7 @@ Ref<Texture2D> Texture2D::Create(std::string name, int width, int height) {
     texture->width_ = width;
     texture->height_ = height;
     texture->pixels_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), Color32());
-    return Ref<Texture2D>(std::move(texture));
+    return Strong<Texture2D>(std::move(texture));
 }
 
 Color Texture2D::GetPixel(int x, int y) const {

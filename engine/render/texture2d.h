@@ -16,7 +16,7 @@ class Texture2D : public Object {
     static constexpr int kMaxSize = 16384;
 
     // A transparent texture. None, with an error, for a side that is not 1 to kMaxSize pixels.
-    static Ref<Texture2D> Create(std::string name, int width, int height);
+    static Strong<Texture2D> Create(std::string name, int width, int height);
 
     int width() const { return width_; }
     int height() const { return height_; }

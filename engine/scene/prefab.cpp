@@ -9,8 +9,9 @@
 namespace quorvel {
 
 namespace {
-std::map<std::string, Ref<Prefab>>& Registry() {
-    static std::map<std::string, Ref<Prefab>> registry;
+// The registry owns every prefab until Clear (engine shutdown); fields hold weak handles to them.
+std::map<std::string, Strong<Prefab>>& Registry() {
+    static std::map<std::string, Strong<Prefab>> registry;
     return registry;
 }
 }  // namespace
@@ -27,14 +28,15 @@ Ref<GameObject> Prefab::Build() const {
 }
 
 Ref<Prefab> Prefabs::Register(const std::string& name, Prefab::Builder builder) {
-    Ref<Prefab> prefab(std::make_shared<Prefab>(name, std::move(builder)));
-    Registry()[name] = prefab;
-    return prefab;
+    Strong<Prefab>& slot = Registry()[name];
+    slot = Strong<Prefab>(std::make_shared<Prefab>(name, std::move(builder)));
+    return slot;
 }
 
 Ref<Prefab> Prefabs::Get(const std::string& name) {
     auto it = Registry().find(name);
-    return it == Registry().end() ? Ref<Prefab>() : it->second;
+    if (it == Registry().end()) return {};
+    return it->second;
 }
 
 void Prefabs::Clear() {

@@ -31,10 +31,10 @@ enum class ImageType { Simple, Sliced, Tiled, Filled };
 class Image : public Graphic {
   public:
     Image() = default;
-    explicit Image(Ref<Sprite> sprite) : sprite_(std::move(sprite)) {}
+    explicit Image(Strong<Sprite> sprite) : sprite_(std::move(sprite)) {}
 
-    const Ref<Sprite>& sprite() const { return sprite_; }
-    void SetSprite(Ref<Sprite> sprite) { sprite_ = std::move(sprite); }
+    const Strong<Sprite>& sprite() const { return sprite_; }
+    void SetSprite(Strong<Sprite> sprite) { sprite_ = std::move(sprite); }
     ImageType type() const { return type_; }
     void SetType(ImageType type) { type_ = type; }
     // The shown part of a Filled image, 0..1 (clamped; a non-finite value is refused with a warning).
@@ -44,7 +44,7 @@ class Image : public Graphic {
     void SetPreserveAspect(bool value) { preserveAspect_ = value; }
 
   private:
-    Ref<Sprite> sprite_;
+    Strong<Sprite> sprite_;  // an image keeps the picture it draws
     ImageType type_ = ImageType::Simple;
     float fillAmount_ = 1.0f;
     bool preserveAspect_ = false;

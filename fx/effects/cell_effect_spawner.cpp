@@ -12,12 +12,6 @@ void CellEffectSpawner::Subscribe() {
     subscribed_ = true;
 }
 
-void CellEffectSpawner::OnDestroy() {
-    if (!subscribed_) return;
-    if (Ref<GameDirector> director = GameDirector::Instance())
-        director->PickupReached.Remove(this, &CellEffectSpawner::OnPickupReached);
-}
-
 void CellEffectSpawner::OnPickupReached(const std::shared_ptr<BoardCell>&) {
     ++bursts_;
 }

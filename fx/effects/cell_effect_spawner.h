@@ -16,9 +16,6 @@ class CellEffectSpawner : public Behaviour {
     void Subscribe();
     int bursts() const { return bursts_; }
 
-  protected:
-    void OnDestroy() override;
-
   private:
     void OnPickupReached(const std::shared_ptr<BoardCell>& cell);
     int bursts_ = 0;

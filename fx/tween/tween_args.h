@@ -33,11 +33,12 @@ enum class TweenColourProperty : int {
 };
 
 // Whole numbers and doubles are what callers write; normalisation turns them into floats, which is what
-// the engine reads. A 64-bit whole number is never converted (and never read as a float).
+// the engine reads. A 64-bit whole number is never converted (and never read as a float). Scene objects
+// are weak links; a clip is held, as the tween plays it after its delay.
 using TweenValue = std::variant<std::monostate, float, int, std::int64_t, double, bool, std::string, Vector2,
                                 Vector3, Vector4, Color, Rect, TweenEase, TweenRepeatMode,
                                 TweenColourProperty, Space, Ref<GameObject>, Ref<Transform>, Ref<AudioSource>,
-                                Ref<AudioClip>, std::vector<Vector3>, std::vector<Ref<Transform>>>;
+                                Strong<AudioClip>, std::vector<Vector3>, std::vector<Ref<Transform>>>;
 
 // The key texts. Messages: the message key names the method; the key followed by kReceiverSuffix holds
 // the receiving object, followed by kArgumentSuffix the argument.

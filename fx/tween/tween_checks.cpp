@@ -123,7 +123,7 @@ bool CheckTweenTable(const TweenArgs& table, std::string_view kind, std::string_
             if (!source) return c.Wrong(key, "an audio source", value);
             if (!*source) return c.Fail("'soundsource' holds a missing or destroyed audio source");
         }
-        if (key == K::kSoundClip && !std::holds_alternative<Ref<AudioClip>>(value))
+        if (key == K::kSoundClip && !std::holds_alternative<Strong<AudioClip>>(value))
             return c.Wrong(key, "an audio clip", value);
         if (key == K::kExtent) {
             if (kind == TweenKind::kTint && !TweenNumber(value))

@@ -174,7 +174,7 @@ class TweenEngine : public Behaviour {
     static void SoundLevelFrom(GameObject& target, TweenArgs& args);
     static void SoundLevelTo(GameObject& target, float volume, float pitch, float duration);
     static void SoundLevelTo(GameObject& target, TweenArgs& args);
-    static void OneShotSound(GameObject& target, const Ref<AudioClip>& clip, float delay);
+    static void OneShotSound(GameObject& target, const Strong<AudioClip>& clip, float delay);
     static void OneShotSound(GameObject& target, TweenArgs& args);
 
     // --- running tweens: stop, pause, resume, count ------------------------------------------------
@@ -284,15 +284,15 @@ class TweenEngine : public Behaviour {
 
     // Makes the screen-fade object (a transparent screen image at the depth); none, changing nothing,
     // while one exists.
-    static Ref<GameObject> EnsureScreenFade(Ref<Texture2D> texture, int depth);
-    static Ref<GameObject> EnsureScreenFade(Ref<Texture2D> texture);
+    static Ref<GameObject> EnsureScreenFade(Strong<Texture2D> texture, int depth);
+    static Ref<GameObject> EnsureScreenFade(Strong<Texture2D> texture);
     // With a black screen texture.
     static Ref<GameObject> EnsureScreenFade();
     static void ScreenFadeDepth(int depth);
-    static void ScreenFadeSwap(Ref<Texture2D> texture);
+    static void ScreenFadeSwap(Strong<Texture2D> texture);
     static void ScreenFadeDestroy();
     // A texture of the screen's size filled with the colour.
-    static Ref<Texture2D> ScreenTexture(Color colour);
+    static Strong<Texture2D> ScreenTexture(Color colour);
 
     // --- the tween, as tools and tests see it ------------------------------------------------------
 

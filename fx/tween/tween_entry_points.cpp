@@ -514,7 +514,7 @@ void TweenEngine::SoundLevelTo(GameObject& target, TweenArgs& args) {
     Launch(target, std::move(*t), N::kSoundLevel, N::kAbsolute);
 }
 
-void TweenEngine::OneShotSound(GameObject& target, const Ref<AudioClip>& clip, float delay) {
+void TweenEngine::OneShotSound(GameObject& target, const Strong<AudioClip>& clip, float delay) {
     WithPairs(target, {Key(K::kSoundClip), clip, Key(K::kStartDelay), delay},
               [](GameObject& t, TweenArgs& a) { OneShotSound(t, a); });
 }

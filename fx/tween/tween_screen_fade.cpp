@@ -7,7 +7,7 @@
 
 namespace quorvel {
 
-Ref<GameObject> TweenEngine::EnsureScreenFade(Ref<Texture2D> texture, int depth) {
+Ref<GameObject> TweenEngine::EnsureScreenFade(Strong<Texture2D> texture, int depth) {
     if (screenFadeObject) return {};
     Ref<GameObject> fade = GameObject::Create(kScreenFadeName);
     fade->transform().SetPosition({0.5f, 0.5f, static_cast<float>(depth)});
@@ -19,7 +19,7 @@ Ref<GameObject> TweenEngine::EnsureScreenFade(Ref<Texture2D> texture, int depth)
     return fade;
 }
 
-Ref<GameObject> TweenEngine::EnsureScreenFade(Ref<Texture2D> texture) {
+Ref<GameObject> TweenEngine::EnsureScreenFade(Strong<Texture2D> texture) {
     return EnsureScreenFade(std::move(texture), TweenDefaults::kScreenFadeDepth);
 }
 
@@ -35,7 +35,7 @@ void TweenEngine::ScreenFadeDepth(int depth) {
     t.SetPosition({p.x, p.y, static_cast<float>(depth)});
 }
 
-void TweenEngine::ScreenFadeSwap(Ref<Texture2D> texture) {
+void TweenEngine::ScreenFadeSwap(Strong<Texture2D> texture) {
     if (!screenFadeObject) return;
     if (Ref<ScreenImage> image = screenFadeObject->GetComponent<ScreenImage>())
         image->SetTexture(std::move(texture));
@@ -46,8 +46,8 @@ void TweenEngine::ScreenFadeDestroy() {
     if (screenFadeObject) Destroy(screenFadeObject);
 }
 
-Ref<Texture2D> TweenEngine::ScreenTexture(Color colour) {
-    Ref<Texture2D> texture = Texture2D::Create("screen", Screen::width(), Screen::height());
+Strong<Texture2D> TweenEngine::ScreenTexture(Color colour) {
+    Strong<Texture2D> texture = Texture2D::Create("screen", Screen::width(), Screen::height());
     if (!texture) return {};
     texture->Fill(colour);
     texture->Apply();

@@ -244,8 +244,8 @@ void TweenEngine::GenerateOneShot() {
         if (audioSource_) audioSource_->SetPlayOnAwake(false);
     }
     if (!audioSource_) return;
-    const Ref<AudioClip>* clip = args_->Get<Ref<AudioClip>>(K::kSoundClip);
-    audioSource_->SetClip(clip ? *clip : Ref<AudioClip>());
+    const Strong<AudioClip>* clip = args_->Get<Strong<AudioClip>>(K::kSoundClip);
+    audioSource_->SetClip(clip ? *clip : Strong<AudioClip>());
     if (std::optional<float> pitch = ReadNumber(*args_, K::kPitchLevel)) audioSource_->SetPitch(*pitch);
     if (std::optional<float> volume = ReadNumber(*args_, K::kVolumeLevel)) audioSource_->SetVolume(*volume);
     // The pass lasts as long as the clip sounds; played backwards it lasts as long, and a still pitch

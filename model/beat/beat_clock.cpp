@@ -26,14 +26,12 @@ void BeatClock::StartClock() {
     previousTime_ = currentTime_ - tempo_.GetBeatLength();
     running_ = true;
     float beatLength = tempo_.GetBeatLength();
-    for (BeatListener* l : listeners_)
-        l->Started(beatLength);
+    listeners_.ForEach([&](BeatListener* l) { l->Started(beatLength); });
 }
 
 void BeatClock::StopClock() {
     running_ = false;
-    for (BeatListener* l : listeners_)
-        l->Stopped();
+    listeners_.ForEach([](BeatListener* l) { l->Stopped(); });
 }
 
 void BeatClock::Update() {
@@ -50,14 +48,13 @@ void BeatClock::Tick() {
     float beatTime = beatLength * static_cast<float>(current);
     if (previous != current) {
         float leftTime = beatLength * static_cast<float>(previous);
-        for (BeatListener* l : listeners_) {
+        listeners_.ForEach([&](BeatListener* l) {
             l->BeatLeft(previous, leftTime);
             l->BeatEntered(current, beatTime);
-        }
+        });
     }
     if (previousTime_ < beatTime && beatTime <= currentTime_) {
-        for (BeatListener* l : listeners_)
-            l->Beat(current, beatTime);
+        listeners_.ForEach([&](BeatListener* l) { l->Beat(current, beatTime); });
     }
 }
 

@@ -1,9 +1,8 @@
 // The beat clock: turns game time into beats and tells its listeners, in the order they were added.
 #pragma once
 
-#include <list>
-
 #include "engine/object/component.h"
+#include "engine/object/listener_list.h"
 #include "model/beat/tempo.h"
 
 namespace quorvel {
@@ -28,8 +27,14 @@ class BeatClock : public Behaviour {
     const TempoInfo& GetTempo() const { return tempo_; }
     void SetTempo(const TempoInfo& tempo) { tempo_ = tempo; }
 
-    // Appends; there is no removal: listeners live as long as the play scene.
-    void AddListener(BeatListener* listener) { listeners_.push_back(listener); }
+    // Appends. A listener that is destroyed drops out; RemoveListener is for one that stays.
+    void AddListener(BeatListener* listener) { listeners_.Add(listener); }
+    // For a listener kept by a shared pointer: it drops out once freed.
+    template <class T>
+    void AddListener(const std::shared_ptr<T>& listener) {
+        listeners_.Add(listener.get(), listener);
+    }
+    void RemoveListener(BeatListener* listener) { listeners_.Remove(listener); }
     float GetCurrentTime() const { return currentTime_; }
     bool running() const { return running_; }
 
@@ -48,8 +53,8 @@ class BeatClock : public Behaviour {
     float previousTime_ = 0.0f;
     bool running_ = false;
     float startTime_ = 0.0f;
-    // A linked list: a listener added while the clock notifies is reached in the same pass.
-    std::list<BeatListener*> listeners_;
+    // A listener added while the clock notifies is reached in the same pass.
+    ListenerList<BeatListener> listeners_;
 };
 
 }  // namespace quorvel

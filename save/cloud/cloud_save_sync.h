@@ -52,7 +52,8 @@ class CloudSaveSync {
     void LogResult(const CloudLoadResult& result) const;
     void Done(bool success) const;
 
-    Ref<SaveManager> manager_;
+    // Strong: an answer that comes after the scene is gone still merges into the process's record.
+    Strong<SaveManager> manager_;
     std::function<void(bool)> done_;
     Display display_;
 };

@@ -15,8 +15,10 @@ namespace quorvel {
 
 namespace {
 
-Ref<ProgressFacade>& Cached() {
-    static Ref<ProgressFacade> cached;
+// Strong: the first facade found stays the facade of the process, so it keeps serving (and saving)
+// after its scene is unloaded. Let go at engine shutdown.
+Strong<ProgressFacade>& Cached() {
+    static Strong<ProgressFacade> cached;
     return cached;
 }
 
@@ -31,7 +33,7 @@ ProgressFacade::ProgressFacade() {
 // --- Facade and binding -------------------------------------------------------------------------------
 
 Ref<ProgressFacade> ProgressFacade::Instance() {
-    Ref<ProgressFacade>& cached = Cached();
+    Strong<ProgressFacade>& cached = Cached();
     // A plain reference test: the facade found first stays, even once its scene is unloaded.
     if (cached.IsNull() && World::HasCurrent()) {
         Ref<ProgressFacade> found = FindObjectOfType<ProgressFacade>();
@@ -45,7 +47,11 @@ void ProgressFacade::SetInstance(Ref<ProgressFacade> facade) {
 }
 
 void ProgressFacade::SetSaveManager(Ref<SaveManager> manager) {
-    saveManager_ = std::move(manager);
+    saveManager_ = manager;
+}
+
+Ref<SaveManager> ProgressFacade::saveManager() const {
+    return saveManager_;
 }
 
 void ProgressFacade::ReportUnbound() {

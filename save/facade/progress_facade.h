@@ -42,7 +42,7 @@ class ProgressFacade : public Behaviour {
     static void SetInstance(Ref<ProgressFacade> facade);
 
     void SetSaveManager(Ref<SaveManager> manager);
-    Ref<SaveManager> saveManager() const { return saveManager_; }
+    Ref<SaveManager> saveManager() const;
 
     void Save();
     // The default record on both files; the next read loads it.
@@ -191,7 +191,8 @@ class ProgressFacade : public Behaviour {
     DailyChallengeRecord& Daily() { return Data().GetDailyChallenge(); }
     void ReportUnbound();
 
-    Ref<SaveManager> saveManager_;
+    // Strong: the process facade keeps saving through its manager after that scene is unloaded.
+    Strong<SaveManager> saveManager_;
     bool cloudSyncBusy_ = false;
     bool unboundReported_ = false;
 };

@@ -18,10 +18,10 @@ void SaveManager::Awake() {
     SaveStore::Process().EnsurePrimaryFile();
     // The developer hooks follow the latest save manager; they reach the same store either way.
     DeveloperActions::backupHook = [self = Ref<SaveManager>::FromThis(this)](TextLabel* d) {
-        self->BackupToCloud(d);
+        if (self) self->BackupToCloud(d);
     };
     DeveloperActions::restoreHook = [self = Ref<SaveManager>::FromThis(this)](TextLabel* d) {
-        self->RestoreFromCloud(d);
+        if (self) self->RestoreFromCloud(d);
     };
 }
 

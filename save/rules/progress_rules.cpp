@@ -315,9 +315,9 @@ void ProgressFacade::SyncWithCloud(std::function<void(bool)> completion) {
         return;
     }
     saveManager_->FetchCloudRecord(
-        [self = Ref<ProgressFacade>::FromThis(this), completion = std::move(completion)](bool success) {
-            self->OnCloudSyncDone(success, completion);
-        });
+        // Strong: a late answer still clears the busy flag and reaches the completion.
+        [self = Strong<ProgressFacade>(Ref<ProgressFacade>::FromThis(this)),
+         completion = std::move(completion)](bool success) { self->OnCloudSyncDone(success, completion); });
 }
 
 void ProgressFacade::OnCloudSyncDone(bool success, const std::function<void(bool)>& completion) {

@@ -75,7 +75,7 @@ std::vector<std::string> ContentPrefabNames() {
 void RegisterDefaultSprites() {
     for (const artgen::SpriteArt& art : artgen::ArtSprites()) {
         const std::size_t slash = art.path.rfind('/');
-        Ref<Sprite> sprite =
+        Strong<Sprite> sprite =
             Sprite::Create(art.path.substr(slash == std::string::npos ? 0 : slash + 1), art.path,
                            Rect(0, 0, static_cast<float>(art.width), static_cast<float>(art.height)),
                            art.pivot, art.pixelsPerUnit, art.border);
@@ -128,11 +128,13 @@ void AssignDefaultSprites() {
         if (!current) continue;
         auto known = Wrapped().find(name);
         if (known != Wrapped().end() && known->second.get() == current.get()) continue;
-        Ref<Prefab> wrapper = Prefabs::Register(name, [current, name]() -> Ref<GameObject> {
-            Ref<GameObject> root = current->Build();
-            if (root) ApplyDefaultSprites(*root, name);
-            return root;
-        });
+        // The wrapper replaces the prefab in the registry, so it keeps the one it wraps.
+        Ref<Prefab> wrapper =
+            Prefabs::Register(name, [inner = Strong<Prefab>(current), name]() -> Ref<GameObject> {
+                Ref<GameObject> root = inner->Build();
+                if (root) ApplyDefaultSprites(*root, name);
+                return root;
+            });
         Wrapped()[name] = wrapper;
     }
 }

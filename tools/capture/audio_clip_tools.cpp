@@ -37,19 +37,19 @@ std::vector<float> WithoutFrames(const std::vector<float>& source, std::size_t c
 
 }  // namespace
 
-bool AudioClipTools::Save(const Ref<AudioClip>& clip, std::string_view name,
+bool AudioClipTools::Save(const Strong<AudioClip>& clip, std::string_view name,
                           std::optional<std::string_view> folder, std::string_view suffix) {
     if (!clip || clip->samples() == 0) return false;
     const std::string base = folder ? std::string(*folder) : Application::persistentDataPath();
     return WriteWavFile(Files::Combine(base, std::string(name) + std::string(suffix)), *clip);
 }
 
-Ref<AudioClip> AudioClipTools::TrimSilence(const AudioClip& clip, float threshold) {
+Strong<AudioClip> AudioClipTools::TrimSilence(const AudioClip& clip, float threshold) {
     return WavWriter::TrimSilence(clip, threshold);
 }
 
-Ref<AudioClip> AudioClipTools::TrimSilence(std::span<const float> values, int channels, int frequency,
-                                           float threshold) {
+Strong<AudioClip> AudioClipTools::TrimSilence(std::span<const float> values, int channels, int frequency,
+                                              float threshold) {
     return WavWriter::TrimSilence(values, channels, frequency, threshold);
 }
 
@@ -62,7 +62,7 @@ std::vector<float> AudioClipTools::ReadValues(const AudioClip& clip, int frameOf
     return values;
 }
 
-Ref<AudioClip> AudioClipTools::CopyClip(const AudioClip& clip) {
+Strong<AudioClip> AudioClipTools::CopyClip(const AudioClip& clip) {
     return MakeClip(ReadAllValues(clip), clip.channels(), clip.frequency());
 }
 
@@ -79,11 +79,11 @@ std::optional<std::vector<float>> AudioClipTools::GetSegment(const AudioClip& cl
     return values;
 }
 
-Ref<AudioClip> AudioClipTools::Cut(const AudioClip& clip, float start, float end) {
+Strong<AudioClip> AudioClipTools::Cut(const AudioClip& clip, float start, float end) {
     return CutWithGain(clip, start, end, 1.0f);
 }
 
-Ref<AudioClip> AudioClipTools::CutWithGain(const AudioClip& clip, float start, float end, float gain) {
+Strong<AudioClip> AudioClipTools::CutWithGain(const AudioClip& clip, float start, float end, float gain) {
     std::optional<std::vector<float>> values = GetSegment(clip, start, end);
     if (!values) return {};
     if (gain != 1.0f) {
@@ -93,11 +93,11 @@ Ref<AudioClip> AudioClipTools::CutWithGain(const AudioClip& clip, float start, f
     return MakeClip(std::move(*values), clip.channels(), clip.frequency());
 }
 
-Ref<AudioClip> AudioClipTools::Concatenate(std::span<const Ref<AudioClip>> clips) {
+Strong<AudioClip> AudioClipTools::Concatenate(std::span<const Strong<AudioClip>> clips) {
     std::vector<float> values;
     int channels = 0;
     int frequency = 0;
-    for (const Ref<AudioClip>& clip : clips) {
+    for (const Strong<AudioClip>& clip : clips) {
         if (!clip) continue;
         const std::vector<float> own = ReadAllValues(*clip);
         values.insert(values.end(), own.begin(), own.end());
@@ -113,7 +113,7 @@ Ref<AudioClip> AudioClipTools::Concatenate(std::span<const Ref<AudioClip>> clips
     return MakeClip(std::move(values), channels, frequency);
 }
 
-Ref<AudioClip> AudioClipTools::RemoveSection(const AudioClip& clip, float start, float end) {
+Strong<AudioClip> AudioClipTools::RemoveSection(const AudioClip& clip, float start, float end) {
     const std::size_t frames = static_cast<std::size_t>(clip.samples());
     // From the frame at start to the frame at end, as KeepSection counts them.
     const std::size_t first = FrameAt(frames, start);
@@ -122,7 +122,7 @@ Ref<AudioClip> AudioClipTools::RemoveSection(const AudioClip& clip, float start,
                     clip.frequency());
 }
 
-Ref<AudioClip> AudioClipTools::KeepSection(const AudioClip& clip, float start, float end) {
+Strong<AudioClip> AudioClipTools::KeepSection(const AudioClip& clip, float start, float end) {
     const std::size_t frames = static_cast<std::size_t>(clip.samples());
     const std::size_t channels = static_cast<std::size_t>(clip.channels());
     const std::vector<float> source = ReadAllValues(clip);

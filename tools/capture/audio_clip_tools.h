@@ -18,34 +18,34 @@ class AudioClipTools {
   public:
     // The clip as a WAV file named name + suffix in the folder (the persistent data folder when
     // none). False for a missing clip, one without frames, or a failed write (no partial file).
-    static bool Save(const Ref<AudioClip>& clip, std::string_view name,
+    static bool Save(const Strong<AudioClip>& clip, std::string_view name,
                      std::optional<std::string_view> folder, std::string_view suffix);
 
     // As WavWriter::TrimSilence.
-    static Ref<AudioClip> TrimSilence(const AudioClip& clip, float threshold);
-    static Ref<AudioClip> TrimSilence(std::span<const float> values, int channels, int frequency,
-                                      float threshold);
+    static Strong<AudioClip> TrimSilence(const AudioClip& clip, float threshold);
+    static Strong<AudioClip> TrimSilence(std::span<const float> values, int channels, int frequency,
+                                         float threshold);
 
     // All values, moved forward by frameOffset frames; the last frameOffset frames keep their own
     // values.
     static std::vector<float> ReadValues(const AudioClip& clip, int frameOffset);
-    static Ref<AudioClip> CopyClip(const AudioClip& clip);
+    static Strong<AudioClip> CopyClip(const AudioClip& clip);
 
     // The whole frames between the two fractions (clamped to [0, 1]); none when they are equal or
     // end comes before start.
     static std::optional<std::vector<float>> GetSegment(const AudioClip& clip, float start, float end);
-    static Ref<AudioClip> Cut(const AudioClip& clip, float start, float end);
+    static Strong<AudioClip> Cut(const AudioClip& clip, float start, float end);
     // As Cut, every value times the gain, clamped to [-1, 1].
-    static Ref<AudioClip> CutWithGain(const AudioClip& clip, float start, float end, float gain);
+    static Strong<AudioClip> CutWithGain(const AudioClip& clip, float start, float end, float gain);
     // The values of the clips one after the other (missing clips skipped), as a clip of the largest
     // channel count and frequency among them; nothing is resampled or remapped. None when no clip
     // has values.
-    static Ref<AudioClip> Concatenate(std::span<const Ref<AudioClip>> clips);
+    static Strong<AudioClip> Concatenate(std::span<const Strong<AudioClip>> clips);
     // A copy without the frames from start to end, moved to the front; the copy keeps the source's
     // length, so its last frames still hold the source's ending.
-    static Ref<AudioClip> RemoveSection(const AudioClip& clip, float start, float end);
+    static Strong<AudioClip> RemoveSection(const AudioClip& clip, float start, float end);
     // A copy whose front holds the frames from start to end; the rest keeps the source's values.
-    static Ref<AudioClip> KeepSection(const AudioClip& clip, float start, float end);
+    static Strong<AudioClip> KeepSection(const AudioClip& clip, float start, float end);
 
     static RgbTexture SolidColorTexture(float r, float g, float b, float a);
     // Each column shows the range of one channel's values over its share of the frames, taking every

@@ -17,7 +17,7 @@ std::vector<float> ReadAllValues(const AudioClip& clip) {
     return values;
 }
 
-Ref<AudioClip> MakeClip(std::vector<float> values, int channels, int frequency) {
+Strong<AudioClip> MakeClip(std::vector<float> values, int channels, int frequency) {
     return AudioClip::FromFloat(kEditedClipName, channels, frequency, std::move(values));
 }
 

@@ -17,7 +17,7 @@ inline constexpr const char* kEditedClipName = "edited clip";
 // All frames × channels values, interleaved, as floats.
 std::vector<float> ReadAllValues(const AudioClip& clip);
 // A clip of values.size() / channels frames holding the values; none (logged) for a bad shape.
-Ref<AudioClip> MakeClip(std::vector<float> values, int channels, int frequency);
+Strong<AudioClip> MakeClip(std::vector<float> values, int channels, int frequency);
 
 // The file's sample: clamped to [-1, 1] first, so a loud value cannot wrap into a full-scale click,
 // then scaled by 32767 and truncated toward zero (1.0 gives 32767, 0.5 gives 16383). NaN gives 0.

@@ -43,15 +43,15 @@ bool WavWriter::SaveTrimmed(std::string_view fileName, const AudioClip& clip,
     if (!folder) return Save(fileName, clip);
     const std::string path = std::string(*folder) + WithExtension(fileName);
     GameLog::Info(path);
-    Ref<AudioClip> trimmed = TrimAndNormalise(clip, static_cast<float>(minimumPercent));
+    Strong<AudioClip> trimmed = TrimAndNormalise(clip, static_cast<float>(minimumPercent));
     return trimmed && WriteWavFile(path, *trimmed);
 }
 
-Ref<AudioClip> WavWriter::TrimAndNormalise(const AudioClip& clip, float percent) {
+Strong<AudioClip> WavWriter::TrimAndNormalise(const AudioClip& clip, float percent) {
     float peak = 0.0f;
     for (float v : ReadAllValues(clip))
         peak = std::max(peak, std::fabs(v));
-    Ref<AudioClip> trimmed = TrimSilence(clip, percent * 0.01f);
+    Strong<AudioClip> trimmed = TrimSilence(clip, percent * 0.01f);
     if (!trimmed) return {};
     std::vector<float> values = ReadAllValues(*trimmed);
     const float scale = peak > 0.0f ? 1.0f / peak : 0.0f;
@@ -60,16 +60,16 @@ Ref<AudioClip> WavWriter::TrimAndNormalise(const AudioClip& clip, float percent)
     return MakeClip(std::move(values), trimmed->channels(), trimmed->frequency());
 }
 
-Ref<AudioClip> WavWriter::TrimSilence(const AudioClip& clip, float threshold) {
+Strong<AudioClip> WavWriter::TrimSilence(const AudioClip& clip, float threshold) {
     return TrimSilence(ReadAllValues(clip), clip.channels(), clip.frequency(), threshold);
 }
 
-Ref<AudioClip> WavWriter::TrimSilence(std::span<const float> values, int channels, int frequency,
-                                      float threshold) {
+Strong<AudioClip> WavWriter::TrimSilence(std::span<const float> values, int channels, int frequency,
+                                         float threshold) {
     return MakeClip(TrimQuietFrames(values, channels, threshold), channels, frequency);
 }
 
-Ref<AudioClip> WavWriter::Amplify(const AudioClip& clip, float gain) {
+Strong<AudioClip> WavWriter::Amplify(const AudioClip& clip, float gain) {
     std::vector<float> values = ReadAllValues(clip);
     for (float& v : values)
         v = Clamp1(v * gain);

@@ -32,14 +32,14 @@ class WavWriter {
 
     // Silence below percent / 100 trimmed from both ends, then every value scaled by 1 / the peak of
     // the untrimmed clip (clamped to [-1, 1]); a silent clip stays silent.
-    static Ref<AudioClip> TrimAndNormalise(const AudioClip& clip, float percent);
+    static Strong<AudioClip> TrimAndNormalise(const AudioClip& clip, float percent);
     // Frames at both ends whose every channel is at or below the threshold are dropped; a clip that
     // is quiet throughout becomes one silent frame.
-    static Ref<AudioClip> TrimSilence(const AudioClip& clip, float threshold);
-    static Ref<AudioClip> TrimSilence(std::span<const float> values, int channels, int frequency,
-                                      float threshold);
+    static Strong<AudioClip> TrimSilence(const AudioClip& clip, float threshold);
+    static Strong<AudioClip> TrimSilence(std::span<const float> values, int channels, int frequency,
+                                         float threshold);
     // Every value times the gain, clamped to [-1, 1].
-    static Ref<AudioClip> Amplify(const AudioClip& clip, float gain);
+    static Strong<AudioClip> Amplify(const AudioClip& clip, float gain);
 
     // The name with the extension, unless it already ends with it in some letter case.
     static std::string WithExtension(std::string_view fileName);

@@ -17,10 +17,6 @@ void BoardEditOperations::Awake() {
     SceneInstance<BoardEditOperations>::Set(this);
 }
 
-void BoardEditOperations::OnDestroy() {
-    SceneInstance<BoardEditOperations>::Release(this);
-}
-
 int BoardEditOperations::ParseKindIndex(std::string_view text, int kindCount) {
     const std::optional<std::int32_t> kind = LevelCodec::ParseInt(text);
     return kind && *kind >= 0 && *kind < kindCount ? *kind : 0;

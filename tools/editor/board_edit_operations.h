@@ -56,7 +56,6 @@ class BoardEditOperations : public Behaviour {
 
   protected:
     void Awake() override;
-    void OnDestroy() override;
 
   private:
     Ref<TileDragHandle> Handle() const { return handle ? handle : TileDragHandle::Current(); }

@@ -15,8 +15,4 @@ void EditorCanvas::Awake() {
     if (hiddenOnAwake) hiddenOnAwake->SetActive(false);
 }
 
-void EditorCanvas::OnDestroy() {
-    SceneInstance<EditorCanvas>::Release(this);
-}
-
 }  // namespace quorvel

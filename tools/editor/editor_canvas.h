@@ -19,7 +19,6 @@ class EditorCanvas : public Behaviour {
 
   protected:
     void Awake() override;
-    void OnDestroy() override;
 };
 
 }  // namespace quorvel

@@ -40,10 +40,6 @@ void PinchZoomCamera::Start() {
     PlaceCamera();
 }
 
-void PinchZoomCamera::OnDestroy() {
-    SceneInstance<PinchZoomCamera>::Release(this);
-}
-
 void PinchZoomCamera::Update() {
     if (!panningEnabled || !TouchInput::Present()) return;
     const Vector3 p = TouchInput::Position();

@@ -45,7 +45,6 @@ class PinchZoomCamera : public Behaviour {
     void Awake() override;
     void Start() override;
     void Update() override;
-    void OnDestroy() override;
 
   private:
     Vector3 lastPoint_;

@@ -103,10 +103,6 @@ void TileDragHandle::Start() {
     MoveTo(GridPoint(0, 1));
 }
 
-void TileDragHandle::OnDestroy() {
-    SceneInstance<TileDragHandle>::Release(this);
-}
-
 float TileDragHandle::BoardDepth() const {
     const float rootZ = boardRoot ? boardRoot->transform().position().z : transform().position().z;
     const float cameraZ = camera ? camera->transform().position().z : 0.0f;

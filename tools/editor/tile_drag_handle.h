@@ -84,7 +84,6 @@ class TileDragHandle : public Behaviour {
     void Awake() override;
     void Start() override;
     void Update() override;
-    void OnDestroy() override;
 
   private:
     Vector2 cachedLimit_;

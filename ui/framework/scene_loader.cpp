@@ -37,13 +37,8 @@ bool SceneLoader::ActivatePendingScene() {
 }
 
 void SceneLoader::Awake() {
-    // In place before the load starts.
-    sceneLoadedKey_ =
-        SceneManager::sceneLoaded().Add([this](const SceneInfo& scene) { OnSceneLoaded(scene); });
-}
-
-void SceneLoader::OnDestroy() {
-    SceneManager::sceneLoaded().Remove(sceneLoadedKey_);
+    // In place before the load starts; it drops itself when this carrier is destroyed.
+    SceneManager::sceneLoaded().Add(this, &SceneLoader::OnSceneLoaded);
 }
 
 void SceneLoader::OnSceneLoaded(const SceneInfo&) {
@@ -53,7 +48,7 @@ void SceneLoader::OnSceneLoaded(const SceneInfo&) {
         return;
     }
     Deliver();
-    SceneManager::sceneLoaded().Remove(sceneLoadedKey_);
+    SceneManager::sceneLoaded().Remove(this, &SceneLoader::OnSceneLoaded);
     Destroy(gameObjectRef());
 }
 

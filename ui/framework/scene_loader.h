@@ -37,14 +37,12 @@ class SceneLoader : public Behaviour {
 
   protected:
     void Awake() override;
-    void OnDestroy() override;
 
   private:
     void OnSceneLoaded(const SceneInfo& scene);
     Coroutine ReloadRoutine();
     void Deliver();
 
-    HandlerKey sceneLoadedKey_;
     static inline Ref<SceneLoader> pendingLoader_;
 };
 

@@ -251,7 +251,7 @@ TEST_F(SoundBankDataTest, TextThatIsNoTableOrAMissingTableLeavesTheBankAsItWas) 
 
     // A clip loader that throws costs that clip only.
     SoundBank::SetClipLoader(
-        [](const std::string&) -> Ref<AudioClip> { throw std::runtime_error("bad file"); });
+        [](const std::string&) -> Strong<AudioClip> { throw std::runtime_error("bad file"); });
     EXPECT_TRUE(bank_->LoadFrom(Doc("effectEntries", json::parse(R"([{"id": "coin", "clip": "s/coin"}])"))));
     EXPECT_TRUE(bank_->GetSound(SoundId::Coin)->clip.IsNull());
     EXPECT_TRUE(log_->Contains(LogType::Exception, "bad file"));

@@ -142,8 +142,8 @@ TEST_F(SoundBankTest, ApplyConfiguresTheTemplateSourceForThreeDThenTwoDItems) {
     Ref<SoundBank> bank = MakeBank();
     bank->rolloffCurve = AnimationCurve::Linear(0, 1, 1, 0);
     bank->groupVolumes = {{1, 0.2f}, {0, 0.9f}, {1, 0.5f}};
-    Ref<AudioClip> plain = AudioClip::Create("plain", 10, 1, 10);
-    Ref<AudioClip> fromFile = AudioClip::Create("from-file", 10, 1, 10);
+    Strong<AudioClip> plain = AudioClip::Create("plain", 10, 1, 10);
+    Strong<AudioClip> fromFile = AudioClip::Create("from-file", 10, 1, 10);
 
     SoundEffectEntry spatial;
     spatial.clip = plain;

@@ -171,7 +171,7 @@ TEST_F(SoundManagerTest, PlayReplacesTheEarlierObjectOfItsIdSoACrossfadeLeavesNo
     Engine::RunSeconds(1.0);
     EXPECT_TRUE(manager_->IsTrackPlaying(kTrackB));
     for (const auto& source : stoppedEarly)
-        EXPECT_FALSE(source->isPlaying());
+        EXPECT_FALSE(source && source->isPlaying());
 }
 
 TEST_F(SoundManagerTest, MutingSilencesPlayingAndNewObjectsUntilUnmuted) {
@@ -240,7 +240,7 @@ TEST_F(SoundManagerTest, MusicClipsLoadFromWavFilesInTheDataFolder) {
             EXPECT_EQ(log_->Count(c.logged), 1u) << c.what;
         }
     }
-    Ref<AudioClip> cached = manager_->clipCache().at(kClip);
+    Strong<AudioClip> cached = manager_->clipCache().at(kClip);
     EXPECT_EQ(cached->name(), MusicClipId::Name(kClip));
     EXPECT_EQ(cached->samples(), 4800);
 

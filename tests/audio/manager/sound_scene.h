@@ -71,7 +71,7 @@ class SoundSceneTest : public EngineTest {
         EngineTest::TearDown();
     }
 
-    static Ref<AudioClip> Clip(const char* name, float seconds) {
+    static Strong<AudioClip> Clip(const char* name, float seconds) {
         return AudioClip::Create(name, static_cast<int>(seconds * 48000.0f), 1, 48000);
     }
 

@@ -16,7 +16,7 @@ namespace {
 using Kind = AnimatorCall::Kind;
 
 // Idle loops; "Jump" leaves it for a half-second Jump that falls back to Idle; "Break" from anywhere.
-Ref<RuntimeAnimatorController> BallController() {
+Strong<RuntimeAnimatorController> BallController() {
     auto c = RuntimeAnimatorController::Create("ball");
     c->AddState({"Idle", 1.0f, true});
     c->AddState({"Jump", 0.5f, false, "Idle"});

@@ -20,7 +20,7 @@ using Kind = AudioSourceCall::Kind;
 
 TEST(AudioClip, Pcm16ClipKnowsItsShapeAndReadsOutAsFloat) {
     // Two channels, four frames at 4 Hz: one second.
-    Ref<AudioClip> clip = AudioClip::FromPcm16("beep", 2, 4, {0, 16384, -32768, 32767, 1, 2, 3, 4});
+    Strong<AudioClip> clip = AudioClip::FromPcm16("beep", 2, 4, {0, 16384, -32768, 32767, 1, 2, 3, 4});
     ASSERT_TRUE(clip);
     EXPECT_EQ(clip->name(), "beep");
     EXPECT_EQ(clip->channels(), 2);
@@ -46,7 +46,7 @@ TEST(AudioClip, BadShapesGiveNoClipAndAnError) {
     EXPECT_FALSE(AudioClip::FromPcm16("c", 2, 44100, {1, 2, 3}));  // a frame and a half
     EXPECT_FALSE(AudioClip::Create("d", -1, 1, 44100));
     EXPECT_EQ(log.Count(LogType::Error), 4u);
-    Ref<AudioClip> silent = AudioClip::Create("e", 48000, 1, 48000);
+    Strong<AudioClip> silent = AudioClip::Create("e", 48000, 1, 48000);
     ASSERT_TRUE(silent);
     EXPECT_FLOAT_EQ(silent->length(), 1.0f);
 }
@@ -62,7 +62,7 @@ class AudioSourceTest : public testing::EngineTest {
     static void At(double dsp) { Engine::world().time().dspTime = dsp; }
 
     Ref<AudioSource> source_;
-    Ref<AudioClip> oneSecond_;
+    Strong<AudioClip> oneSecond_;
 };
 
 TEST_F(AudioSourceTest, PlayRunsForTheClipLengthAndLoopingWrapsTheTime) {
@@ -213,7 +213,7 @@ TEST_F(AudioSourceTest, OneShotPlaysOverTheSourceOnAVoiceThatGoesWhenTheClipEnds
     source_->SetClip(oneSecond_);
     source_->SetVolume(0.8f);
     source_->SetPitch(2.0f);
-    Ref<AudioClip> ding = AudioClip::Create("ding", 200, 1, 100);  // 2 s at pitch 1
+    Strong<AudioClip> ding = AudioClip::Create("ding", 200, 1, 100);  // 2 s at pitch 1
     source_->PlayOneShot(ding, 0.5f);
     ASSERT_EQ(source_->calls().size(), 1u);
     EXPECT_EQ(source_->calls()[0].kind, Kind::PlayOneShot);

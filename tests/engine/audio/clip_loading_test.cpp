@@ -46,10 +46,10 @@ TEST_F(ClipLoadingTest, ClipsComeFromTheFirstRootThatHasThemAndBadFilesAreErrors
     EXPECT_EQ(roots[0], main_.str());
     EXPECT_EQ(roots[1], second_.str());
 
-    Ref<AudioClip> coin = Resources::LoadAudioClip("audio/sound/coin");
+    Strong<AudioClip> coin = Resources::LoadAudioClip("audio/sound/coin");
     ASSERT_TRUE(coin);
     EXPECT_EQ(coin->pcm16Data()[0], 1);  // the main root wins
-    Ref<AudioClip> theme = Resources::LoadAudioClip("audio/extra/theme");
+    Strong<AudioClip> theme = Resources::LoadAudioClip("audio/extra/theme");
     ASSERT_TRUE(theme);
     EXPECT_EQ(theme->name(), "theme");
     EXPECT_EQ(theme->frequency(), 22050);
@@ -89,7 +89,7 @@ TEST_F(ClipLoadingTest, TheGeneratedAudioCoversTheSoundBankWithAClearBeat) {
             const std::string name = entry.value("clip", "");
             if (name.empty()) continue;
             ++clips;
-            Ref<AudioClip> clip = Resources::LoadAudioClip(name);
+            Strong<AudioClip> clip = Resources::LoadAudioClip(name);
             ASSERT_TRUE(clip) << name;
             EXPECT_EQ(clip->frequency(), 48000) << name;
             EXPECT_NE(clip->pcm16Data()[0], 0) << name << ": a start must be audible from its first sample";
@@ -102,7 +102,7 @@ TEST_F(ClipLoadingTest, TheGeneratedAudioCoversTheSoundBankWithAClearBeat) {
 
     // The level track: at least a minute at 177 beats a minute, each beat a loud onset over the moment
     // before it.
-    Ref<AudioClip> level = Resources::LoadAudioClip("audio/music/level_music_1");
+    Strong<AudioClip> level = Resources::LoadAudioClip("audio/music/level_music_1");
     ASSERT_TRUE(level);
     EXPECT_GE(level->length(), 60.0f);
     const double samplesPerBeat = 60.0 / 177.0 * 48000.0;

@@ -25,20 +25,20 @@ class MixerTest : public testing::EngineTest {
         mixer_->StartCapture();
     }
 
-    Ref<AudioSource> Source(Ref<AudioClip> clip) {
+    Ref<AudioSource> Source(Strong<AudioClip> clip) {
         Ref<AudioSource> source = GameObject::Create("Speaker")->AddComponent<AudioSource>();
         source->SetPlayOnAwake(false);
         source->SetClip(std::move(clip));
         return source;
     }
     // Frame k holds (k + 1) / 10000: every frame is told apart, and none is zero.
-    static Ref<AudioClip> Ramp(int frames, int rate = Mixer::kSampleRate) {
+    static Strong<AudioClip> Ramp(int frames, int rate = Mixer::kSampleRate) {
         std::vector<float> data(static_cast<std::size_t>(frames));
         for (int k = 0; k < frames; ++k)
             data[static_cast<std::size_t>(k)] = static_cast<float>(k + 1) / 10000.0f;
         return AudioClip::FromFloat("ramp", 1, rate, std::move(data));
     }
-    static Ref<AudioClip> Constant(float value, int frames = 4800) {
+    static Strong<AudioClip> Constant(float value, int frames = 4800) {
         return AudioClip::FromFloat("constant", 1, Mixer::kSampleRate,
                                     std::vector<float>(static_cast<std::size_t>(frames), value));
     }

@@ -69,7 +69,7 @@ TEST(Wav, EncodedFilesReadBackSampleForSample) {
 
     // Through a file, a float clip is rounded to 16 bits and the clip takes the file's name.
     testing::TempFolder folder;
-    Ref<AudioClip> clip = AudioClip::FromFloat("x", 1, 48000, {0.5f, -1.5f, 0.0f});
+    Strong<AudioClip> clip = AudioClip::FromFloat("x", 1, 48000, {0.5f, -1.5f, 0.0f});
     ASSERT_TRUE(Wav::WriteFile(folder.path() / "tone.wav", *clip));
     WavReadResult read = Wav::ReadFile(folder.path() / "tone.wav");
     ASSERT_TRUE(read.ok()) << read.error;

@@ -359,10 +359,10 @@ class WindowDrawTest : public WindowBackendTest {
 
     Ref<SpriteRenderer> Put(const char* texture, Vector3 at, float scale, Color tint = Color::white(),
                             int order = 0, Vector4 border = {}) {
-        Ref<Sprite> sprite = Sprite::Create(texture, std::string("test/") + texture,
-                                            Rect(0, 0, texture == std::string("white") ? 8.0f : 20.0f,
-                                                 texture == std::string("white") ? 8.0f : 20.0f),
-                                            {0.5f, 0.5f}, 1.0f, border);
+        Strong<Sprite> sprite = Sprite::Create(texture, std::string("test/") + texture,
+                                               Rect(0, 0, texture == std::string("white") ? 8.0f : 20.0f,
+                                                    texture == std::string("white") ? 8.0f : 20.0f),
+                                               {0.5f, 0.5f}, 1.0f, border);
         Ref<SpriteRenderer> r = GameObject::Create(texture)->AddComponent<SpriteRenderer>(sprite);
         r->transform().SetPosition(at);
         r->transform().SetLocalScale({scale, scale, 1});

@@ -115,7 +115,7 @@ TEST_F(WorldTest, DisabledGetsNoUpdatesAndReenableCallsOnEnable) {
     EXPECT_EQ(r->updates, before + 1);
 }
 
-TEST_F(WorldTest, DestroyIsDeferredToTheEndOfTheFrameAndKeepsMemoryValid) {
+TEST_F(WorldTest, DestroyIsDeferredToTheEndOfTheFrameWhereTheMemoryGoes) {
     auto go = GameObject::Create("Doomed");
     auto r = go->AddComponent<Recorder>();
     Engine::RunFrame();
@@ -125,33 +125,63 @@ TEST_F(WorldTest, DestroyIsDeferredToTheEndOfTheFrameAndKeepsMemoryValid) {
     Engine::RunFrame();
     std::erase(g_calls, "r.fixed");
     EXPECT_EQ(g_calls, (std::vector<std::string>{"r.update", "r.late", "r.disable", "r.destroy"}));
-    // The engine test: gone. The plain test: still there, and still usable memory.
+    // Both tests read absent: handles are weak and the memory went at the frame's destroy point.
     EXPECT_FALSE(static_cast<bool>(go));
-    EXPECT_FALSE(static_cast<bool>(r));
-    EXPECT_FALSE(r.IsNull());
-    EXPECT_EQ(r->gameObject().name(), "Doomed");
-    r->tag = "after";
-    EXPECT_EQ(r->tag, "after");
+    EXPECT_TRUE(r.IsNull());
+    EXPECT_EQ(r.get(), nullptr);
     EXPECT_FALSE(FindObjectOfType<Recorder>());
 }
 
-TEST_F(WorldTest, PlainReferenceKeepsWorkingAfterItsSceneIsUnloaded) {
+TEST_F(WorldTest, ADestroyedObjectStaysReadableUntilTheEndOfItsFrame) {
+    // A plain component destroyed in the middle of a frame (here at once, by a behaviour's Update) is
+    // still memory that a handle tested earlier in the frame may read; it goes when the frame ends.
+    struct Label : Component {
+        std::string text = "kept";
+    };
+    struct Killer : Behaviour {
+        Ref<Label> victim;
+        bool readAfterKill = false;
+        void Update() override {
+            if (!victim) return;
+            Ref<Label> held = victim;
+            DestroyImmediate(Ref<Object>(victim));
+            readAfterKill = !held && !held.IsNull() && held->text == "kept";
+        }
+    };
+    auto holder = GameObject::Create("Holder");
+    auto victim = holder->AddComponent<Label>();
+    auto killer = holder->AddComponent<Killer>();
+    killer->victim = victim;
+    Engine::RunFrame();
+    EXPECT_TRUE(killer->readAfterKill);
+    EXPECT_TRUE(victim.IsNull());
+    EXPECT_TRUE(static_cast<bool>(holder));
+}
+
+TEST_F(WorldTest, AStrongHandleKeepsServingAfterItsSceneIsUnloadedAndARefLetsGo) {
     struct Counter : Behaviour {
         int saves = 0;
         void Save() { ++saves; }
     };
-    Ref<Counter> kept;
-    SceneManager::Register(1, "Menu", [&] { kept = GameObject::Create("Facade")->AddComponent<Counter>(); });
+    Ref<Counter> weak;
+    Strong<Counter> kept;
+    SceneManager::Register(1, "Menu", [&] {
+        weak = GameObject::Create("Facade")->AddComponent<Counter>();
+        kept = weak;
+    });
     SceneManager::Register(3, "Play", [] {});
     SceneManager::LoadScene(1);
     Engine::RunFrame();
-    ASSERT_TRUE(static_cast<bool>(kept));
+    ASSERT_TRUE(static_cast<bool>(weak));
     SceneManager::LoadScene(3);
     Engine::RunFrame();
-    EXPECT_FALSE(static_cast<bool>(kept));
-    ASSERT_FALSE(kept.IsNull());
-    kept->Save();  // a cached facade keeps serving after its scene is gone
+    EXPECT_FALSE(static_cast<bool>(kept)) << "destroyed with its scene";
+    EXPECT_FALSE(static_cast<bool>(weak));
+    EXPECT_FALSE(weak.IsNull()) << "the strong handle keeps the memory, so the weak one still reaches it";
+    kept->Save();  // a process-wide object kept this way goes on serving after its scene is gone
     EXPECT_EQ(kept->saves, 1);
+    kept.Reset();
+    EXPECT_TRUE(weak.IsNull());
 }
 
 TEST_F(WorldTest, TimedDestroyUsesScaledTime) {

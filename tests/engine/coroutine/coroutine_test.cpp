@@ -192,10 +192,11 @@ TEST_F(CoroutineTest, WaitUntilAndWhileFollowTheCondition) {
 }
 
 TEST_F(CoroutineTest, DestroyedHostEndsItsRoutinesAndAThrowingRoutineIsLogged) {
-    host_->StartCoroutine([](Host& h) -> Coroutine {
+    std::vector<std::string> log;
+    host_->StartCoroutine([](std::vector<std::string>& out) -> Coroutine {
         co_yield nullptr;
-        h.log.push_back("never");
-    }(*host_));
+        out.push_back("never");
+    }(log));
     auto other = GameObject::Create("Other")->AddComponent<Host>();
     other->StartCoroutine([]() -> Coroutine {
         co_yield nullptr;
@@ -203,7 +204,8 @@ TEST_F(CoroutineTest, DestroyedHostEndsItsRoutinesAndAThrowingRoutineIsLogged) {
     }());
     DestroyImmediate(host_->gameObjectRef());
     Engine::RunFrames(2);
-    EXPECT_TRUE(host_->log.empty());
+    EXPECT_TRUE(host_.IsNull());
+    EXPECT_TRUE(log.empty());
     EXPECT_TRUE(log_->Contains(LogType::Exception, "routine failed"));
 }
 

@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
+
+#include "engine/core/world.h"
+#include "tests/support/engine_fixture.h"
 
 namespace quorvel {
 namespace {
@@ -72,6 +76,54 @@ TEST(Event, TokensAndOwnersRemoveFreeHandlers) {
     e.RemoveAll(&owner);
     e.Raise(1);
     EXPECT_EQ(sum, 1 + 100 + 100);
+    EXPECT_TRUE(e.empty());
+}
+
+// Subscribers that are engine objects need no unsubscribe: their handlers drop once they are destroyed.
+struct Subscriber : Behaviour {
+    int calls = 0;
+    void On(int) { ++calls; }
+};
+
+using BoundEventTest = testing::EngineTest;
+
+TEST_F(BoundEventTest, ADestroyedSubscriberIsSkippedAtOnceAndPrunedOnTheNextRaise) {
+    Event<int> e;
+    Ref<Subscriber> kept = GameObject::Create("Kept")->AddComponent<Subscriber>();
+    Ref<Subscriber> gone = GameObject::Create("Gone")->AddComponent<Subscriber>();
+    e.Add(kept.get(), &Subscriber::On);
+    e.Add(gone.get(), &Subscriber::On);
+    int ownedCalls = 0;
+    e.AddOwned(gone.get(), [&](int) { ++ownedCalls; });
+    e.Raise(1);
+    Destroy(gone->gameObjectRef());
+    Engine::RunFrame();
+    ASSERT_TRUE(gone.IsNull()) << "freed: a handler that still called it would read freed memory";
+    e.Raise(2);
+    EXPECT_EQ(kept->calls, 2);
+    EXPECT_EQ(ownedCalls, 1);
+    EXPECT_EQ(e.size(), 1u);
+}
+
+TEST_F(BoundEventTest, AHandlerOfADestroyedSubscriberIsSkippedInTheRaiseThatDestroysIt) {
+    Event<int> e;
+    Ref<Subscriber> first = GameObject::Create("First")->AddComponent<Subscriber>();
+    Ref<Subscriber> second = GameObject::Create("Second")->AddComponent<Subscriber>();
+    e.AddOwned(first.get(), [&](int) { DestroyImmediate(Ref<Object>(second->gameObjectRef())); });
+    e.Add(second.get(), &Subscriber::On);
+    e.Raise(1);
+    EXPECT_EQ(second.IsNull() ? -1 : second->calls, 0);
+}
+
+TEST(Event, AHandlerOwnedByASharedObjectDropsOnceItIsFreed) {
+    Event<> e;
+    int calls = 0;
+    auto owner = std::make_shared<int>(0);
+    e.AddOwned(owner, [&] { ++calls; });
+    e.Raise();
+    owner.reset();
+    e.Raise();
+    EXPECT_EQ(calls, 1);
     EXPECT_TRUE(e.empty());
 }
 

@@ -51,7 +51,7 @@ class RenderQueueTest : public testing::EngineTest {
         return names;
     }
 
-    Ref<Sprite> cell_;
+    Strong<Sprite> cell_;
     Ref<Camera> camera_;
 };
 
@@ -179,7 +179,7 @@ TEST_F(RenderQueueTest, ListsLiveParticleSystemsAndLights) {
 
 TEST_F(RenderQueueTest, ScreenImagesCoverTheLastCameraDrawnAboveEverySprite) {
     Add("tile", {0, 0, 0}, "Board", 100);
-    auto image = [](const char* name, float depth, Color tint, Ref<Texture2D> texture = {}) {
+    auto image = [](const char* name, float depth, Color tint, Strong<Texture2D> texture = {}) {
         auto go = GameObject::Create(name);
         go->transform().SetPosition({0.5f, 0.5f, depth});
         Ref<ScreenImage> i = go->AddComponent<ScreenImage>();
@@ -187,7 +187,7 @@ TEST_F(RenderQueueTest, ScreenImagesCoverTheLastCameraDrawnAboveEverySprite) {
         i->SetTexture(std::move(texture));
         return i;
     };
-    Ref<Texture2D> black = Texture2D::Create("black", 2, 2);
+    Strong<Texture2D> black = Texture2D::Create("black", 2, 2);
     black->Fill(Color::black());
     black->Apply();
     image("high", 9, Color(0.5f, 0.5f, 0.5f, 0.25f), black);
@@ -215,7 +215,7 @@ TEST(Texture2D, SizesArePositiveAndBoundedAndApplyAveragesThePixels) {
     LogCapture log;
     EXPECT_FALSE(Texture2D::Create("flat", 0, 4));
     EXPECT_FALSE(Texture2D::Create("huge", Texture2D::kMaxSize + 1, 1));
-    Ref<Texture2D> t = Texture2D::Create("t", 2, 1);
+    Strong<Texture2D> t = Texture2D::Create("t", 2, 1);
     ASSERT_TRUE(t);
     EXPECT_EQ(t->GetPixel(0, 0), Color::clear());
     const Color two[] = {Color::white(), Color(0, 0, 0, 1)};

@@ -35,7 +35,8 @@ TEST_F(EffectsTest, FinishedParticlesDestroyOrOnlyDeactivateTheirObject) {
 TEST_F(EffectsTest, AFadedLightIsDestroyedUnlessTheFlagIsClear) {
     for (const bool destroyWhenDone : {true, false}) {
         Ref<GameObject> go = GameObject::Create("flash");
-        Ref<LightFadeOut> light = go->AddComponent<LightFadeOut>();
+        // Strong: its last state is read after the destroy.
+        Strong<LightFadeOut> light = go->AddComponent<LightFadeOut>();
         light->startIntensity = 2.0f;
         light->fadeSeconds = 0.5f;
         light->destroyWhenDone = destroyWhenDone;

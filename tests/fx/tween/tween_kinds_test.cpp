@@ -396,7 +396,7 @@ TEST_F(TweenKindsTest, SoundLevelsEaseAndAOneShotLastsItsClipOverThePitch) {
     EXPECT_EQ(source->volume(), 0.8f);
     EXPECT_EQ(source->pitch(), 2.0f);
 
-    Ref<AudioClip> twoSeconds = AudioClip::Create("chime", 200, 1, 100);
+    Strong<AudioClip> twoSeconds = AudioClip::Create("chime", 200, 1, 100);
     for (const auto& [pitch, length] : {std::pair{2.0f, 1.0f}, std::pair{0.5f, 4.0f}}) {
         Ref<GameObject> bell = Make("Bell");  // no source: the tween adds a silent one
         TweenArgs args = Args({"soundclip", twoSeconds, "pitchlevel", pitch});

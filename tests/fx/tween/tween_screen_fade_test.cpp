@@ -38,7 +38,7 @@ TEST_F(TweenScreenFadeTest, OneOverlayAtATimeTransparentUntilFadedAndGoneAfterIt
 
     TweenEngine::ScreenFadeDepth(5);
     EXPECT_EQ(fade->transform().position(), Vector3(0.5f, 0.5f, 5));
-    Ref<Texture2D> white = TweenEngine::ScreenTexture(Color::white());
+    Strong<Texture2D> white = TweenEngine::ScreenTexture(Color::white());
     TweenEngine::ScreenFadeSwap(white);
     EXPECT_EQ(Overlay()->texture(), white);
 

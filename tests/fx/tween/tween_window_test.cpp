@@ -77,7 +77,7 @@ TEST_F(WindowScreenFadeTest, TheFadeOverlayCoversThePictureSpritesIncluded) {
     camera->SetOrthographicSize(360.0f);
     camera->SetBackgroundColor(Color::white());
     // A red square in the middle, drawn with the plain texture.
-    Ref<Sprite> plain =
+    Strong<Sprite> plain =
         Sprite::Create("plain", RenderQueue::kPlainTexture, Rect(0, 0, 4, 4), {0.5f, 0.5f}, 1.0f);
     Ref<SpriteRenderer> square = GameObject::Create("Square")->AddComponent<SpriteRenderer>(plain);
     square->transform().SetLocalScale({50, 50, 1});

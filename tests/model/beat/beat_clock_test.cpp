@@ -142,6 +142,27 @@ TEST_F(BeatClockTest, StopKeepsListenersAndFreezesTheTimes) {
     EXPECT_EQ(first_.events, (std::vector<std::string>{"beat0"})) << "a restart counts from beat 0 again";
 }
 
+TEST_F(BeatClockTest, AListenerThatIsDestroyedDropsOutWithoutARemoval) {
+    struct Counting : Behaviour, BeatListener {
+        int beats = 0;
+        void Started(float) override {}
+        void Stopped() override {}
+        void Beat(int, float) override { ++beats; }
+        void BeatEntered(int, float) override {}
+        void BeatLeft(int, float) override {}
+    };
+    Ref<Counting> listener = GameObject::Create("Listener")->AddComponent<Counting>();
+    clock_->AddListener(listener.get());
+    clock_->StartClock();
+    Frame(0.1);
+    ASSERT_EQ(listener->beats, 1);
+    Destroy(listener->gameObjectRef());
+    Frame(0.6);  // beat 1 comes in the frame that frees the listener, after its destroy
+    EXPECT_TRUE(listener.IsNull());
+    Frame(0.6);  // beat 2: a listener that was still called would be freed memory
+    EXPECT_EQ(first_.events, (std::vector<std::string>{"leave1", "enter2", "beat2"}));
+}
+
 TEST_F(BeatClockTest, InstanceRefindsAfterTheCachedClockIsDestroyed) {
     EXPECT_EQ(BeatClock::Instance().get(), clock_.get());
     DestroyImmediate(clock_->gameObjectRef());

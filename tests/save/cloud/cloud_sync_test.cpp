@@ -275,7 +275,8 @@ TEST_F(CloudSyncTest, ARestoreReplacesProgressOnlyWithACloudCopyThatReads) {
 TEST_F(CloudSyncTest, ALateAnswerNeverWritesToADestroyedDisplay) {
     PutInCloud(Record(3, 2, 10, 222));
     CloudDocuments::Evict(kKey);
-    Ref<TextLabel> label = Label();
+    // Kept in memory so that the test can read what a late answer would have written.
+    Strong<TextLabel> label = Label();
     manager_->RestoreFromCloud(label.get());
     DestroyImmediate(label->gameObjectRef());
     Engine::RunFrame();

@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
 #include "core/autoplay/play_driver.h"
 #include "core/autoplay/play_reporter.h"
 #include "core/ball/ball_mover.h"
@@ -12,6 +17,7 @@
 #include "core/director/game_director.h"
 #include "core/session/play_session.h"
 #include "engine/input/input.h"
+#include "engine/scene/scene_manager.h"
 #include "save/facade/progress_facade.h"
 #include "save/manager/save_store.h"
 #include "tests/support/engine_fixture.h"
@@ -161,6 +167,38 @@ TEST_F(PlaySceneTest, RestartFromACheckpointReusesTheBoardAndPlacesTheBallThere)
     EXPECT_EQ(second->GetPlayStats()->lives, 0) << "a continue carries no extra life";
     EXPECT_EQ(second->GetPlayStats()->GetCollectedCount(), snapshot.GetCollectedCount());
     EXPECT_GT(second->boardSetup->View()->ListTiles().size(), 0u);
+}
+
+TEST_F(PlaySceneTest, UnloadingThePlaySceneFreesEveryObjectOfIt) {
+    Ref<PlayReporter> reporter = Open(LevelArgs(0, 4), TapScript::EveryBeat());
+    ASSERT_TRUE(RunToEnd(reporter));
+    std::vector<std::weak_ptr<Component>> components;
+    std::vector<std::weak_ptr<GameObject>> objects;
+    for (const Ref<Component>& c : FindObjectsOfType<Component>(true)) {
+        if (c->gameObject().sceneIndex() != PlayScene::kBuildIndex) continue;
+        components.push_back(c.shared());
+        objects.push_back(c->gameObjectRef().shared());
+    }
+    ASSERT_GT(components.size(), 100u) << "the board's tiles, the ball, the managers and the rest";
+
+    SceneManager::Register(99, "Empty", [] {});
+    SceneManager::LoadScene(99);
+    Engine::RunFrame();
+    // What stays is what the process keeps by nature: the first facade found, with the save manager
+    // it saves through, and the sound bank that stays current until another one wakes.
+    std::multiset<std::string> kept;
+    for (const auto& c : components)
+        if (std::shared_ptr<Component> alive = c.lock()) kept.insert(alive->gameObject().name());
+    EXPECT_EQ(kept, (std::multiset<std::string>{"Progress", "Progress", "Save Manager", "Save Manager",
+                                                "Sound Bank", "Sound Bank", "Sound Bank Template Source",
+                                                "Sound Bank Template Source"}))
+        << "each is its object's transform and component";
+    // The engine's shutdown lets go of those too.
+    Engine::Shutdown();
+    for (const auto& c : components)
+        EXPECT_TRUE(c.expired());
+    for (const auto& o : objects)
+        EXPECT_TRUE(o.expired());
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ std::vector<std::string> Picture(const RgbTexture& texture, Color ink) {
 }
 
 TEST(AudioClipTools, SegmentsAndCutsTakeWholeFramesBetweenTheFractions) {
-    const Ref<AudioClip> stereo = Clip({0, 0, 1, -1, 2, -2, 3, -3, 4, -4, 5, -5, 6, -6, 7, -7}, 2);
+    const Strong<AudioClip> stereo = Clip({0, 0, 1, -1, 2, -2, 3, -3, 4, -4, 5, -5, 6, -6, 7, -7}, 2);
     EXPECT_EQ(AudioClipTools::GetSegment(*stereo, 0.25f, 0.75f),
               (std::vector<float>{2, -2, 3, -3, 4, -4, 5, -5}));
     EXPECT_EQ(AudioClipTools::GetSegment(*stereo, -1.0f, 0.25f), (std::vector<float>{0, 0, 1, -1}));
@@ -47,7 +47,7 @@ TEST(AudioClipTools, SegmentsAndCutsTakeWholeFramesBetweenTheFractions) {
     EXPECT_FALSE(AudioClipTools::GetSegment(*stereo, 0.5f, 0.5f));
     EXPECT_FALSE(AudioClipTools::GetSegment(*stereo, 0.75f, 0.25f));
 
-    Ref<AudioClip> cut = AudioClipTools::Cut(*stereo, 0.5f, 1.0f);
+    Strong<AudioClip> cut = AudioClipTools::Cut(*stereo, 0.5f, 1.0f);
     ASSERT_TRUE(cut);
     EXPECT_EQ(cut->samples(), 4);
     EXPECT_EQ(cut->channels(), 2);
@@ -58,7 +58,7 @@ TEST(AudioClipTools, SegmentsAndCutsTakeWholeFramesBetweenTheFractions) {
 }
 
 TEST(AudioClipTools, SectionsMoveToTheFrontOfACopyOfTheSameLength) {
-    const Ref<AudioClip> clip = Clip(kCount);
+    const Strong<AudioClip> clip = Clip(kCount);
     EXPECT_EQ(Values(AudioClipTools::RemoveSection(*clip, 0.2f, 0.5f)),
               (std::vector<float>{0, 1, 5, 6, 7, 8, 9, 7, 8, 9}));
     EXPECT_EQ(Values(AudioClipTools::KeepSection(*clip, 0.2f, 0.5f)),
@@ -72,19 +72,19 @@ TEST(AudioClipTools, SectionsMoveToTheFrontOfACopyOfTheSameLength) {
 }
 
 TEST(AudioClipTools, ConcatenateJoinsTheValuesUnderTheLargestShape) {
-    const std::vector<Ref<AudioClip>> clips = {Clip({1, 2, 3}, 1, 8000), Ref<AudioClip>(),
-                                               Clip({4, 5}, 1, 22050)};
-    Ref<AudioClip> joined = AudioClipTools::Concatenate(clips);
+    const std::vector<Strong<AudioClip>> clips = {Clip({1, 2, 3}, 1, 8000), Strong<AudioClip>(),
+                                                  Clip({4, 5}, 1, 22050)};
+    Strong<AudioClip> joined = AudioClipTools::Concatenate(clips);
     EXPECT_EQ(Values(joined), (std::vector<float>{1, 2, 3, 4, 5}));
     EXPECT_EQ(joined->frequency(), 22050);
 
     // Mono after stereo: the values run on as they are, a partial frame at the end is dropped.
-    joined = AudioClipTools::Concatenate(std::vector<Ref<AudioClip>>{Clip({1, -1}, 2), Clip({2, 3, 4})});
+    joined = AudioClipTools::Concatenate(std::vector<Strong<AudioClip>>{Clip({1, -1}, 2), Clip({2, 3, 4})});
     EXPECT_EQ(joined->channels(), 2);
     EXPECT_EQ(Values(joined), (std::vector<float>{1, -1, 2, 3}));
 
     LogCapture log;
-    EXPECT_FALSE(AudioClipTools::Concatenate(std::vector<Ref<AudioClip>>{Ref<AudioClip>()}));
+    EXPECT_FALSE(AudioClipTools::Concatenate(std::vector<Strong<AudioClip>>{Strong<AudioClip>()}));
     EXPECT_TRUE(log.Contains(LogType::Error, "nothing to join"));
 }
 
@@ -96,7 +96,7 @@ TEST_F(AudioClipToolsFiles, SaveWritesNameAndSuffixAndRefusesMissingOrEmptyClips
     EXPECT_EQ(fs::file_size(fs::path(folder) / "take_1.wav"), 48u);
     ASSERT_TRUE(AudioClipTools::Save(Clip({0.5f}), "home", std::nullopt, ".wav"));
     EXPECT_TRUE(fs::exists(data_->path() / "home.wav"));
-    EXPECT_FALSE(AudioClipTools::Save(Ref<AudioClip>(), "none", folder, ".wav"));
+    EXPECT_FALSE(AudioClipTools::Save(Strong<AudioClip>(), "none", folder, ".wav"));
     EXPECT_FALSE(AudioClipTools::Save(Clip({}), "empty", folder, ".wav"));
     EXPECT_FALSE(fs::exists(fs::path(folder) / "empty.wav"));
 }

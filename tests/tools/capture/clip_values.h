@@ -10,11 +10,11 @@
 
 namespace quorvel::testing {
 
-inline Ref<AudioClip> Clip(std::vector<float> values, int channels = 1, int frequency = 44100) {
+inline Strong<AudioClip> Clip(std::vector<float> values, int channels = 1, int frequency = 44100) {
     return AudioClip::FromFloat("test", channels, frequency, std::move(values));
 }
 
-inline std::vector<float> Values(const Ref<AudioClip>& clip) {
+inline std::vector<float> Values(const Strong<AudioClip>& clip) {
     EXPECT_TRUE(clip);
     return clip ? capture::ReadAllValues(*clip) : std::vector<float>{};
 }

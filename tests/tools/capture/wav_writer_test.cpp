@@ -141,7 +141,7 @@ class FileSizeLimit {
 };
 
 TEST_F(WavWriterTest, AFailedWriteReportsFailureAndLeavesNoPartialFile) {
-    const Ref<AudioClip> clip = Clip(std::vector<float>(44100, 0.25f));
+    const Strong<AudioClip> clip = Clip(std::vector<float>(44100, 0.25f));
     ASSERT_TRUE(WavWriter::Save("kept", *Clip({0.5f})));
     const std::vector<std::uint8_t> kept = Bytes(Recordings() / "kept.wav");
     {
@@ -195,7 +195,7 @@ TEST(WavWriterEdits, TrimDropsQuietFramesAtBothEndsKeepingTheChannelsTogether) {
         {"stereo quiet throughout", 2, {0.01f, 0.02f}, 0.1f, {0.0f, 0.0f}},
     };
     for (const EditCase& c : cases) {
-        Ref<AudioClip> trimmed = WavWriter::TrimSilence(*Clip(c.in, c.channels, 8000), c.parameter);
+        Strong<AudioClip> trimmed = WavWriter::TrimSilence(*Clip(c.in, c.channels, 8000), c.parameter);
         EXPECT_EQ(Values(trimmed), c.out) << c.name;
         EXPECT_EQ(trimmed->channels(), c.channels) << c.name;
         EXPECT_EQ(trimmed->frequency(), 8000) << c.name;

@@ -75,7 +75,8 @@ TEST_F(SceneLoaderTest, AsynchronousLoadWaitsForActivation) {
 TEST_F(SceneLoaderTest, ReloadFirstShowsTheCaptionThenOnlyTheSecondCopyGetsTheArguments) {
     SceneLoader::LoadScene(3, true, Args("w0_l3"), false);
     Engine::RunFrame();
-    Ref<Receiver> first = Director();
+    // Kept in memory past the reload, to show it never received the arguments.
+    Strong<Receiver> first = Director();
     ASSERT_TRUE(static_cast<bool>(first));
     EXPECT_EQ(first->received, 0);
     Ref<TextLabel> caption = GameObject::Find("Caption")->GetComponent<TextLabel>();
