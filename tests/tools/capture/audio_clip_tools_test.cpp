@@ -73,7 +73,7 @@ TEST(AudioClipTools, SectionsMoveToTheFrontOfACopyOfTheSameLength) {
 
 TEST(AudioClipTools, ConcatenateJoinsTheValuesUnderTheLargestShape) {
     const std::vector<Strong<AudioClip>> clips = {Clip({1, 2, 3}, 1, 8000), Strong<AudioClip>(),
-                                                  Clip({4, 5}, 1, 22050)};
+                                               Clip({4, 5}, 1, 22050)};
     Strong<AudioClip> joined = AudioClipTools::Concatenate(clips);
     EXPECT_EQ(Values(joined), (std::vector<float>{1, 2, 3, 4, 5}));
     EXPECT_EQ(joined->frequency(), 22050);
