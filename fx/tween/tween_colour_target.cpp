@@ -13,7 +13,7 @@ TweenColourTarget TweenColourTarget::On(const GameObject& object) {
         t.kind_ = Kind::Renderer;
     } else if ((t.light_ = object.GetComponent<Light>())) {
         t.kind_ = Kind::Light;
-    } else if ((t.graphic_ = GraphicHandle::On(object))) {
+    } else if ((t.graphic_ = object.GetComponent<Graphic>())) {
         t.kind_ = Kind::Graphic;
     }
     return t;
@@ -51,7 +51,7 @@ Color TweenColourTarget::MainColor() const {
         case Kind::Light:
             return light_->color();
         case Kind::Graphic:
-            return graphic_.color();
+            return graphic_->color();
         case Kind::None:
             break;
     }
@@ -74,7 +74,7 @@ void TweenColourTarget::SetMainColor(Color colour) const {
             light_->SetColor(colour);
             break;
         case Kind::Graphic:
-            graphic_.SetColor(colour);
+            graphic_->SetColor(colour);
             break;
         case Kind::None:
             break;

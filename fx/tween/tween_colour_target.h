@@ -1,6 +1,6 @@
 // TweenColourTarget: the coloured part of an object that tints and colour steps act on: the first of a
 // screen image, a screen text (its material), a renderer (its materials), a light or a UI graphic (an
-// image or a text label) that the object has.
+// image, a text label, any Graphic) that the object has.
 #pragma once
 
 #include <string_view>
@@ -11,7 +11,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/screen_image.h"
 #include "engine/render/screen_text.h"
-#include "engine/ui/graphic_handle.h"
+#include "engine/ui/graphic.h"
 
 namespace quorvel {
 
@@ -44,7 +44,7 @@ class TweenColourTarget {
     Ref<ScreenText> text_;
     Ref<Renderer> renderer_;
     Ref<Light> light_;
-    GraphicHandle graphic_;
+    Ref<Graphic> graphic_;
 };
 
 }  // namespace quorvel
