@@ -38,6 +38,7 @@
 #include "scenes/play/play_scene.h"
 #include "tests/support/engine_fixture.h"
 #include "tools/artgen/art_set.h"
+#include "tools/artgen/character_art.h"
 #include "tools/artgen/default_sprites.h"
 #include "ui/framework/scene_loader.h"
 
