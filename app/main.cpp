@@ -14,6 +14,7 @@
 
 #include "core/autoplay/play_driver.h"
 #include "core/autoplay/play_reporter.h"
+#include "core/director/game_director.h"
 #include "core/judge/tap_timing_judge.h"
 #include "core/startup/startup_sequence.h"
 #include "engine/backend/backend_factory.h"
@@ -47,7 +48,7 @@ constexpr const char* kUsage =
     "  --level W L          play level L of world W, both from 0 (default: 0 0)\n"
     "  --level-name NAME    play the level text NAME (no world)\n"
     "  --challenge N        play challenge stage N\n"
-    "  --seed S             play a generated run from seed S\n"
+    "  --seed S             play a generated run from seed S (the same run every time)\n"
     "  --taps MODE          every (tap on every beat, the default), none, or beats:3,4,7\n"
     "  --window             play in a window (the default where there is a display)\n"
     "  --headless           run without a window (the default where there is no display)\n"
@@ -76,6 +77,7 @@ struct Options {
     std::string levelName;
     int challenge = 1;
     int seed = 0;
+    std::optional<std::uint32_t> randomSeed;  // --seed also seeds the engine: the same run every time
     TapScript taps = TapScript::EveryBeat();
 };
 
@@ -155,6 +157,7 @@ Options Parse(int argc, char** argv) {
         } else if (auto seed = TakeValue(arg, "--seed", i, argc, argv)) {
             o.mode = Mode::Run;
             o.seed = static_cast<int>(WholeNumber("--seed", *seed, INT32_MIN, INT32_MAX));
+            o.randomSeed = static_cast<std::uint32_t>(o.seed);
         } else if (auto taps = TakeValue(arg, "--taps", i, argc, argv)) {
             o.taps = ParseTaps(*taps);
         } else if (auto v = TakeValue(arg, "--frames", i, argc, argv)) {
@@ -242,6 +245,7 @@ int main(int argc, char** argv) {
     engine.persistentDataPath = options.dataDir;
     engine.assetRoot = options.assets;
     engine.audioRecordingPath = options.soundtrack;
+    engine.randomSeed = options.randomSeed;
     Engine::Boot(std::move(engine));
     if (!options.quiet)
         std::printf("quorvel %s on the %s backend, data in %s\n", QUORVEL_VERSION,
@@ -252,12 +256,19 @@ int main(int argc, char** argv) {
     Engine::RunFrame();
     GameObject::Create("Startup")->AddComponent<StartupSequence>();
     // The judge stands in for the menu's challenge route until the screens exist.
-    if (options.mode == Mode::Challenge)
-        GameObject::Create("Tap Timing Judge")->AddComponent<TapTimingJudge>()->Setup(options.challenge);
+    const Ref<GameDirector> director = GameDirector::Instance();
+    if (options.mode == Mode::Challenge) {
+        Ref<TapTimingJudge> judge = GameObject::Create("Tap Timing Judge")->AddComponent<TapTimingJudge>();
+        judge->director = director;
+        judge->Setup(options.challenge);
+    }
 
     Ref<GameObject> runner = GameObject::Create("Headless Player");
-    runner->AddComponent<PlayDriver>()->script = options.taps;
+    Ref<PlayDriver> driver = runner->AddComponent<PlayDriver>();
+    driver->director = director;
+    driver->script = options.taps;
     Ref<PlayReporter> reporter = runner->AddComponent<PlayReporter>();
+    reporter->director = director;
     reporter->keepLines = false;
     bool quiet = options.quiet;
     reporter->sink = [quiet](const std::string& line) {

@@ -53,7 +53,7 @@ void BM_PlaySceneFrame2000Columns(benchmark::State& state) {
     args->Set(ArgKeys::kLevelParams, LevelParams("bench_2000"));
     SceneLoader::LoadScene(PlayScene::kBuildIndex, false, args, false);
     Engine::RunFrame();
-    GameObject::Create("Driver")->AddComponent<PlayDriver>();
+    GameObject::Create("Driver")->AddComponent<PlayDriver>()->director = GameDirector::Instance();
     Engine::RunUntil(
         [] { return GameDirector::Instance() && GameDirector::Instance()->State == PlayState::kPlaying; },
         600);

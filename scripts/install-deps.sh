@@ -8,7 +8,7 @@ packages=(
   libssl-dev nlohmann-json3-dev libsdl2-dev libpng-dev
   libcurl4-openssl-dev libjpeg62-turbo-dev libcpp-httplib-dev ca-certificates
   clang libclang-rt-14-dev
-  xvfb xauth sox
+  xvfb xauth sox python3
 )
 
 if [ "$(id -u)" -eq 0 ]; then

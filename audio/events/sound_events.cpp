@@ -8,27 +8,16 @@
 
 #include "audio/bank/sound_bank.h"
 #include "audio/bank/sound_ids.h"
+#include "audio/events/sound_cues.h"
 #include "audio/manager/sound_manager.h"
 #include "audio/objects/audio_object.h"
 #include "audio/variants/variant_picker.h"
-#include "core/ball/ball_mover.h"
-#include "core/board_view/board_setup.h"
 #include "engine/io/files.h"
 #include "engine/random/random.h"
-#include "fx/effects/celebration_effect.h"
-#include "fx/effects/material_scale_helper.h"
 #include "model/beat/beat_clock.h"
 #include "model/catalog/content_catalog.h"
 #include "model/log/game_log.h"
 #include "save/facade/progress_facade.h"
-#include "services/ads/advert_manager.h"
-#include "services/promo/promo_popup.h"
-#include "services/rewards/reward_screen.h"
-#include "services/shop/character_shop_screen.h"
-#include "services/shop/item_shop_screen.h"
-#include "ui/framework/screen_base.h"
-#include "ui/framework/static_event_raiser.h"
-#include "ui/play/results_screen.h"
 
 namespace quorvel {
 
@@ -87,37 +76,37 @@ void SoundEvents::Subscribe() {
         for (int id : kCommonSounds)
             m->PreloadSound(id);
     }
-    ScreenBase::SoundRequested.Add(this, &SoundEvents::RepeatOpenSound);
-    ScreenBase::ScreenHidden.Add(this, &SoundEvents::PlaySound7);
-    MaterialScaleHelper::PressSound.Add(this, &SoundEvents::PlayRequestedSound);
-    CharacterShopScreen::UnlockShown.Add(this, &SoundEvents::PlaySound5);
-    CharacterShopScreen::SelectedCardTapped.Add(this, &SoundEvents::CharacterSoundThenStopIntro);
-    RewardScreen::SpinStarted.Add(this, &SoundEvents::PlaySound73);
-    RewardScreen::PrizeShown.Add(this, &SoundEvents::PlayRandomSound8To11);
-    ResultsScreen::CoinCountStarted.Add(this, &SoundEvents::CountCoins);
-    StaticEventRaiser::Raised.Add(this, &SoundEvents::StopIntro);
-    ItemShopScreen::Shown.Add(this, &SoundEvents::PauseMenuMusic);
-    ItemShopScreen::Hidden.Add(this, &SoundEvents::StopAllAndResumeMenuMusic);
-    AdvertManager::AdVisibilityChanged.Add(this, &SoundEvents::MuteForAd);
-    AdvertManager::FullScreenAdChanged.Add(this, &SoundEvents::MuteForAdDelayedUnmute);
+    SoundCues::ScreenSoundRequested.Add(this, &SoundEvents::RepeatOpenSound);
+    SoundCues::ScreenHidden.Add(this, &SoundEvents::PlaySound7);
+    SoundCues::PressSound.Add(this, &SoundEvents::PlayRequestedSound);
+    SoundCues::UnlockShown.Add(this, &SoundEvents::PlaySound5);
+    SoundCues::SelectedCardTapped.Add(this, &SoundEvents::CharacterSoundThenStopIntro);
+    SoundCues::RewardSpinStarted.Add(this, &SoundEvents::PlaySound73);
+    SoundCues::RewardPrizeShown.Add(this, &SoundEvents::PlayRandomSound8To11);
+    SoundCues::CoinCountStarted.Add(this, &SoundEvents::CountCoins);
+    SoundCues::StaticEventRaised.Add(this, &SoundEvents::StopIntro);
+    SoundCues::ItemShopShown.Add(this, &SoundEvents::PauseMenuMusic);
+    SoundCues::ItemShopHidden.Add(this, &SoundEvents::StopAllAndResumeMenuMusic);
+    SoundCues::AdVisibilityChanged.Add(this, &SoundEvents::MuteForAd);
+    SoundCues::FullScreenAdChanged.Add(this, &SoundEvents::MuteForAdDelayedUnmute);
     // Left quiet: AudioObject::FadeFinished, CharacterShopScreen::SpareSignal and ListRefreshed,
     // ProgressFacade::CoinsChanged (and, in the play scene, the ball view's idle hook).
 }
 
 void SoundEvents::Unsubscribe() {
-    ScreenBase::SoundRequested.Remove(this, &SoundEvents::RepeatOpenSound);
-    ScreenBase::ScreenHidden.Remove(this, &SoundEvents::PlaySound7);
-    MaterialScaleHelper::PressSound.Remove(this, &SoundEvents::PlayRequestedSound);
-    CharacterShopScreen::UnlockShown.Remove(this, &SoundEvents::PlaySound5);
-    CharacterShopScreen::SelectedCardTapped.Remove(this, &SoundEvents::CharacterSoundThenStopIntro);
-    RewardScreen::SpinStarted.Remove(this, &SoundEvents::PlaySound73);
-    RewardScreen::PrizeShown.Remove(this, &SoundEvents::PlayRandomSound8To11);
-    ResultsScreen::CoinCountStarted.Remove(this, &SoundEvents::CountCoins);
-    StaticEventRaiser::Raised.Remove(this, &SoundEvents::StopIntro);
-    ItemShopScreen::Shown.Remove(this, &SoundEvents::PauseMenuMusic);
-    ItemShopScreen::Hidden.Remove(this, &SoundEvents::StopAllAndResumeMenuMusic);
-    AdvertManager::AdVisibilityChanged.Remove(this, &SoundEvents::MuteForAd);
-    AdvertManager::FullScreenAdChanged.Remove(this, &SoundEvents::MuteForAdDelayedUnmute);
+    SoundCues::ScreenSoundRequested.Remove(this, &SoundEvents::RepeatOpenSound);
+    SoundCues::ScreenHidden.Remove(this, &SoundEvents::PlaySound7);
+    SoundCues::PressSound.Remove(this, &SoundEvents::PlayRequestedSound);
+    SoundCues::UnlockShown.Remove(this, &SoundEvents::PlaySound5);
+    SoundCues::SelectedCardTapped.Remove(this, &SoundEvents::CharacterSoundThenStopIntro);
+    SoundCues::RewardSpinStarted.Remove(this, &SoundEvents::PlaySound73);
+    SoundCues::RewardPrizeShown.Remove(this, &SoundEvents::PlayRandomSound8To11);
+    SoundCues::CoinCountStarted.Remove(this, &SoundEvents::CountCoins);
+    SoundCues::StaticEventRaised.Remove(this, &SoundEvents::StopIntro);
+    SoundCues::ItemShopShown.Remove(this, &SoundEvents::PauseMenuMusic);
+    SoundCues::ItemShopHidden.Remove(this, &SoundEvents::StopAllAndResumeMenuMusic);
+    SoundCues::AdVisibilityChanged.Remove(this, &SoundEvents::MuteForAd);
+    SoundCues::FullScreenAdChanged.Remove(this, &SoundEvents::MuteForAdDelayedUnmute);
 }
 
 // --- entry points --------------------------------------------------------------------------------
@@ -130,45 +119,28 @@ void SoundEvents::StartMenuMusic() {
         m->PreloadTracks(menu);
         m->Play(TrackId::Menu, 1, false);
     }
-    Ref<PromoPopup> popup = PromoPopup::Instance();
-    if (!popup || popup_.get() == popup.get()) return;
-    popup_ = popup;
-    popup_->Opened.Add(this, &SoundEvents::PauseMenuMusic);
-    popup_->Closed.Add(this, &SoundEvents::ResumeMenuMusic);
+    if (followsPopup_) return;
+    followsPopup_ = true;
+    SoundCues::PopupOpened.Add(this, &SoundEvents::PauseMenuMusic);
+    SoundCues::PopupClosed.Add(this, &SoundEvents::ResumeMenuMusic);
 }
 
-void SoundEvents::SubscribeToGameDirector(int musicId) {
-    playMusicId = musicId;
-    Ref<GameDirector> director = GameDirector::Instance();
-    if (!director) {
-        GameLog::Error("sound events: there is no game director to follow");
-        return;
-    }
-    // A second call for the same director only takes the new music id.
-    if (director_.get() != director.get()) {
-        director_ = director;
-        director->PlayStarted.Add(this, &SoundEvents::OnPlayStarted);
-        director->CheckpointReached.Add(this, &SoundEvents::OnCheckpointReached);
-        director->PlayFinished.Add(this, &SoundEvents::OnPlayFinished);
-        director->LevelLoaded.Add(this, &SoundEvents::OnLevelLoaded);
-        ballMover_ = director->ballMover;
-        if (ballMover_) ballMover_->Stepped.Add(this, &SoundEvents::OnStepped);
-        director->BallReady.Add(this, &SoundEvents::StopIntroThenCharacterSound);
-        director->PickupReached.Add(this, &SoundEvents::OnPickupReached);
-        boardSetup_ = director->boardSetup;
-        if (boardSetup_) boardSetup_->ActionTileTriggered.Add(this, &SoundEvents::PlaySound70);
-        if (ballMover_) ballMover_->ValueSignal.Add(this, &SoundEvents::OnValueSignal);
-        director->MusicSelected.Add(this, &SoundEvents::OnMusicSelected);
-        // The burst holds one handler: ours replaces any earlier one.
-        CelebrationEffect::Burst.Assign(this, &SoundEvents::PlaySound76);
-    }
-    // Music cross-fades last one beat.
-    SoundManager* m = Manager();
-    Ref<BeatClock> clock = BeatClock::Instance();
-    if (m && clock) {
-        const float beat = clock->GetTempo().GetBeatLength();
-        if (std::isfinite(beat) && beat > 0.0f) m->crossfadeDuration = beat;
-    }
+void SoundEvents::FollowDirector(GameDirectorBase& director, Ref<ProgressFacade> musicChoice) {
+    musicChoice_ = std::move(musicChoice);
+    // A second call for the same director only takes the new facade.
+    if (director_.get() == &director) return;
+    director_ = Ref<GameDirectorBase>::FromThis(&director);
+    director.PlayStarted.Add(this, &SoundEvents::OnPlayStarted);
+    director.CheckpointReached.Add(this, &SoundEvents::OnCheckpointReached);
+    director.PlayFinished.Add(this, &SoundEvents::OnPlayFinished);
+    director.LevelLoaded.Add(this, &SoundEvents::OnLevelLoaded);
+    director.BallReady.Add(this, &SoundEvents::StopIntroThenCharacterSound);
+    director.PickupReached.Add(this, &SoundEvents::OnPickupReached);
+    director.MusicSelected.Add(this, &SoundEvents::OnMusicSelected);
+    director.QuitRequested.Add(this, &SoundEvents::StopIntroAndWin);
+    director.LivesChanged.Add(this, &SoundEvents::PlaySound74WhilePlaying);
+    // The burst holds one handler: ours replaces any earlier one.
+    SoundCues::CelebrationBurst.Assign(this, &SoundEvents::PlaySound76);
 }
 
 std::array<int, 3> SoundEvents::GetTrackList() const {
@@ -286,22 +258,17 @@ int SoundEvents::ChallengeTrack(bool setup) {
 }
 
 void SoundEvents::OnLevelLoaded() {
+    // The level plays the saved music choice; music cross-fades last one beat.
+    if (!musicChoice_.IsNull()) playMusicId = musicChoice_->CurrentMusicId();
+    SoundManager* m = Manager();
+    if (Ref<BeatClock> clock = BeatClock::Instance(); m && clock) {
+        const float beat = clock->GetTempo().GetBeatLength();
+        if (std::isfinite(beat) && beat > 0.0f) m->crossfadeDuration = beat;
+    }
     Ref<ProgressFacade> facade = ProgressFacade::Instance();
     characterId = facade.IsNull() ? 0 : facade->GetSelectedCharacter();
     levelOver = false;
     ReconcileClipFiles();
-    if (!levelHandlersAdded_) {
-        levelHandlersAdded_ = true;
-        if (ballMover_) {
-            ballMover_->PairSignal.Add(this, &SoundEvents::OnPairSignal);
-            ballMover_->BandChanged.Add(this, &SoundEvents::OnBandChanged);
-        }
-        if (director_) {
-            director_->QuitRequested.Add(this, &SoundEvents::StopIntroAndWin);
-            director_->LivesChanged.Add(this, &SoundEvents::PlaySound74WhilePlaying);
-        }
-    }
-    SoundManager* m = Manager();
     if (director_ && director_->IsChallengeMode()) {
         const int track = ChallengeTrack(true);
         if (m) m->PreloadTrack(track, true);

@@ -1,6 +1,7 @@
 // SoundEvents: the one component that binds sounds and music to what happens in the game: screens,
-// shops, adverts and the promotion popup in every scene; the director, ball and board in the play scene.
-// Every reaction is a short call into the sound manager.
+// shops, adverts and the promotion popup in every scene (their cues, owned here); the director, ball
+// and board in the play scene, whose builder connects them. Every reaction is a short call into the
+// sound manager.
 #pragma once
 
 #include <array>
@@ -8,18 +9,15 @@
 #include <optional>
 #include <string>
 
-#include "core/director/game_director.h"
 #include "engine/coroutine/coroutine.h"
 #include "engine/object/component.h"
 #include "engine/scene/prefab.h"
 #include "model/board/move_kind.h"
+#include "model/play/game_director_base.h"
 
 namespace quorvel {
 
-class BallMover;
-class BallView;
-class BoardSetup;
-class PromoPopup;
+class ProgressFacade;
 class SoundManager;
 class VariantPicker;
 
@@ -55,8 +53,10 @@ class SoundEvents : public Behaviour {
 
     // Once by the menu scene's root: the menu music and the popup's pause and resume.
     void StartMenuMusic();
-    // Once by the director while it sets the tempo, with the saved music choice.
-    void SubscribeToGameDirector(int musicId);
+    // Once by the play scene's builder: the director's events, and the facade whose music choice the
+    // level plays (read when the level has loaded). The ball's and the board's events go to the
+    // reactions below (OnStepped, OnBandChanged, OnPairSignal, OnValueSignal, PlaySound70).
+    void FollowDirector(GameDirectorBase& director, Ref<ProgressFacade> musicChoice);
 
     // { playMusicId, 0, 0 }.
     std::array<int, 3> GetTrackList() const;
@@ -134,11 +134,9 @@ class SoundEvents : public Behaviour {
     Coroutine PreloadPlaySoundsRoutine();
     Coroutine LoadClipsRoutine(bool reset);
 
-    Ref<GameDirector> director_;
-    Ref<BallMover> ballMover_;
-    Ref<BoardSetup> boardSetup_;
-    Ref<PromoPopup> popup_;
-    bool levelHandlersAdded_ = false;
+    Ref<GameDirectorBase> director_;
+    Ref<ProgressFacade> musicChoice_;
+    bool followsPopup_ = false;
     bool missingManagerLogged_ = false;
 };
 

@@ -10,7 +10,6 @@
 namespace quorvel {
 
 void PlayDriver::LateUpdate() {
-    Ref<GameDirector> director = GameDirector::Instance();
     if (!director) return;
     if (director->State == PlayState::kIntro) {
         if (!readyTapSent_ && Time::time() >= director->IntroTime + director->TapGuard &&

@@ -9,6 +9,8 @@
 
 namespace quorvel {
 
+class GameDirector;
+
 struct TapScript {
     enum class Source { EveryBeat, Beats, None };
     Source source = Source::EveryBeat;
@@ -24,6 +26,8 @@ struct TapScript {
 
 class PlayDriver : public Behaviour {
   public:
+    // The play to drive: set by whoever attaches the driver.
+    Ref<GameDirector> director;
     TapScript script;
     // Seconds in the ready state before play is started, like a player reaching for the button.
     float startDelay = 0.25f;

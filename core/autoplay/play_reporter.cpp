@@ -49,8 +49,8 @@ void PlayReporter::Start() {
 }
 
 void PlayReporter::Subscribe() {
-    Ref<GameDirector> d = GameDirector::Instance();
-    if (!d || subscribed_) return;
+    if (!director || subscribed_) return;
+    GameDirector* d = director.get();
     subscribed_ = true;
     auto cellText = [](const CellRef& c) {
         return c ? "(" + std::to_string(c->position.x) + "," + std::to_string(c->position.y) + ")"
@@ -69,7 +69,6 @@ void PlayReporter::Subscribe() {
     d->LevelCompleted.AddOwned(this, [this] { Report("level completed"); });
     d->LifeUsed.AddOwned(this, [this] { Report("life used"); });
     d->PlayFinished.AddOwned(this, [this](bool won) {
-        Ref<GameDirector> director = GameDirector::Instance();
         finished_ = true;
         won_ = won;
         std::string line = won ? "finished: won" : "finished: lost";
@@ -88,7 +87,6 @@ void PlayReporter::Subscribe() {
     if (d->ballMover) {
         d->ballMover->Stepped.AddOwned(this, [this](StepInfo step) {
             ++moves_;
-            Ref<GameDirector> director = GameDirector::Instance();
             GridPoint cell;
             if (director && director->ballMover && director->ballMover->view)
                 cell = director->ballMover->view->GetCell();

@@ -11,8 +11,12 @@
 
 namespace quorvel {
 
+class GameDirector;
+
 class PlayReporter : public Behaviour {
   public:
+    // The play to report: set by whoever attaches the reporter, before its start.
+    Ref<GameDirector> director;
     using Sink = std::function<void(const std::string&)>;
     Sink sink;  // none: lines are only kept
     bool keepLines = true;

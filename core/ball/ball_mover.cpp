@@ -44,7 +44,6 @@ void BallMover::Init(GridPoint startCell) {
         GameLog::Error("ball mover: Init called again; ignored");
         return;
     }
-    Ref<GameDirector> director = GameDirector::Instance();
     if (!director) {
         GameLog::Error("ball mover: no game director; the ball cannot be placed");
         return;
@@ -114,6 +113,7 @@ void BallMover::SpawnView(int characterId, GridPoint startCell) {
         GameLog::Error("ball mover: the ball prefab has no ball view");
         return;
     }
+    view->director = director;
     view->Place(characterId, startCell);
 }
 
@@ -132,7 +132,7 @@ void BallMover::OnBeat(int beatIndex, float beatTime) {
     if (IsDestroyed()) return;
     beatIndex_ = beatIndex;
     if (grid_ && view && Contains(grid_->finishCells, view->GetCell())) {
-        if (Ref<GameDirector> director = GameDirector::Instance()) director->CompleteLevel();
+        if (director) director->CompleteLevel();
     }
     if (InWindow(beatTime)) {
         Step();
@@ -190,7 +190,7 @@ void BallMover::Update() {
         pending_ = false;
     } else if (ClockTime() > beatTime_ + stepWindow_) {
         // The window is over: a spare life performs the tap the player missed.
-        if (view && view->IsFailing() && UseLife()) {
+        if (view && view->IsFailing() && SpendLife(director)) {
             Step();
             pending_ = false;
         }
@@ -200,7 +200,6 @@ void BallMover::Update() {
 // --- moves -----------------------------------------------------------------------------------------
 
 void BallMover::Step() {
-    Ref<GameDirector> director = GameDirector::Instance();
     if (!director || director->State != PlayState::kPlaying) return;
     if (!grid_ || !view) return;
     MoveKind kind = MoveRules::Classify(*grid_, view->GetCell());
@@ -255,13 +254,12 @@ void BallMover::Move(MoveKind kind) {
         }
     }
 
-    Ref<GameDirector> director = GameDirector::Instance();
     PlayStats* stats = director && !placing_ ? director->GetPlayStats() : nullptr;
     if (!stats) return;
 
     bool collided = h != g;
     if (collided && kind == MoveKind::Jump && stats->lives >= 1) {
-        UseLife();
+        SpendLife(director);
         collided = false;
         lifeUsedThisBeat_ = true;
     }
@@ -275,7 +273,7 @@ void BallMover::Move(MoveKind kind) {
 
     if (stats->lives >= 1) {
         if (grid_->GetCellAt(start)->value == CellValue::Hazard) {
-            UseLife();
+            SpendLife(director);
             collided = false;
             lifeUsedThisBeat_ = true;
         }
@@ -289,7 +287,7 @@ void BallMover::Move(MoveKind kind) {
     float fraction = 0.0f;
     // A life buys a landing two or more rows up only when that landing would fail: a launch or a jump
     // onto a tall column that lands cleanly costs nothing.
-    if (collided && static_cast<long long>(landing.y) - start.y >= 2 && UseLife()) {
+    if (collided && static_cast<long long>(landing.y) - start.y >= 2 && SpendLife(director)) {
         lifeUsedThisBeat_ = true;
     } else if (collided && !invulnerable_) {
         armed = true;
@@ -311,7 +309,10 @@ void BallMover::Move(MoveKind kind) {
 }
 
 bool BallMover::UseLife() {
-    Ref<GameDirector> director = GameDirector::Instance();
+    return SpendLife(GameDirector::Instance());
+}
+
+bool BallMover::SpendLife(const Ref<GameDirector>& director) {
     PlayStats* stats = director ? director->GetPlayStats() : nullptr;
     if (!stats || stats->lives < 1) return false;
     GameLog::Colored("ball mover: an extra life was used, " + std::to_string(stats->lives - 1) + " left",

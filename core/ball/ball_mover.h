@@ -17,6 +17,7 @@
 namespace quorvel {
 
 class BallView;
+class GameDirector;
 
 class BallMover : public Behaviour, public BeatListener, public InputListener {
   public:
@@ -26,6 +27,8 @@ class BallMover : public Behaviour, public BeatListener, public InputListener {
     static constexpr float kEarlyStageWindowFactor = 0.75f;
     static constexpr float kHoldFailureFraction = 0.6f;
 
+    // The scene's director, handed over by the scene's builder (the mover hands it to its view).
+    Ref<GameDirector> director;
     float introHeightOffset = 12.0f;  // subtracted from the drawn height outside play
     float playHeightOffset = 25.0f;   // subtracted while playing
     // The band of the ball's landing changed (argument: the new band's tier).
@@ -59,7 +62,7 @@ class BallMover : public Behaviour, public BeatListener, public InputListener {
     void Move(MoveKind kind);
     // The cells the ball passes, its landing cell last.
     std::vector<GridPoint> BuildPath(GridPoint start, MoveKind kind, const BoardGrid& grid) const;
-    // Spends one of the play's extra lives; false when none is left.
+    // Spends one of the play's extra lives (of the scene's director); false when none is left.
     static bool UseLife();
 
     float GetBeatTime() const { return beatTime_; }
@@ -91,6 +94,8 @@ class BallMover : public Behaviour, public BeatListener, public InputListener {
     void Update() override;
 
   private:
+    // UseLife on a given director: the mover spends its own director's lives.
+    static bool SpendLife(const Ref<GameDirector>& director);
     void CheckBand();
     void CheckHold(float time);
     bool IsHeldAt(float time) const { return pressStart_ <= time && time < pressEnd_; }

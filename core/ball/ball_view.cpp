@@ -78,7 +78,6 @@ Vector3 BallView::CellPosition(GridPoint cell) {
 }
 
 bool BallView::IsPlaying() const {
-    Ref<GameDirector> director = GameDirector::Instance();
     return director && director->State == PlayState::kPlaying;
 }
 
@@ -101,11 +100,14 @@ void BallView::Awake() {
     if (bank && !facade.IsNull()) {
         if (auto track = bank->GetTrack(facade->CurrentMusicId())) musicSections_ = track->musicSections;
     }
-    if (Ref<GameDirector> director = GameDirector::Instance())
-        director->LivesChanged.Add(this, &BallView::RestartState);
 }
 
 void BallView::Place(int characterId, GridPoint cell) {
+    // The director is handed over after the view woke, so it is followed from here on.
+    if (director) {
+        director->LivesChanged.Remove(this, &BallView::RestartState);
+        director->LivesChanged.Add(this, &BallView::RestartState);
+    }
     cell_ = nextCell_ = cell;
     const Vector3 p = CellPosition(cell);
     main_.from = main_.to = p;
@@ -200,19 +202,17 @@ void BallView::SetPendingCheckpoint(const std::shared_ptr<BoardCell>& cell, floa
 void BallView::CollectPendingPickup() {
     std::shared_ptr<BoardCell> cell = std::move(pendingPickup_);
     pendingPickup_.reset();
-    if (Ref<GameDirector> director = GameDirector::Instance(); director && cell)
-        director->OnPickupReached(cell);
+    if (director && cell) director->OnPickupReached(cell);
 }
 
 void BallView::ReachPendingCheckpoint() {
     std::shared_ptr<BoardCell> cell = std::move(pendingCheckpoint_);
     pendingCheckpoint_.reset();
-    if (Ref<GameDirector> director = GameDirector::Instance(); director && cell)
-        director->OnCheckpointReached(cell);
+    if (director && cell) director->OnCheckpointReached(cell);
 }
 
 void BallView::Update() {
-    Ref<BeatClock> clock = BeatClock::Instance();
+    const Ref<BeatClock> clock = director ? director->beatClock : Ref<BeatClock>();
     const float t = clock ? clock->GetCurrentTime() : 0.0f;
     if (spriteAnimator_) {
         bool inSection = false;
@@ -262,7 +262,7 @@ void BallView::Update() {
         // Once: the director's failure makes the mover break this view, but a scene without that link
         // must not fail the level every frame.
         failReported_ = true;
-        if (Ref<GameDirector> director = GameDirector::Instance()) director->Fail();
+        if (director) director->Fail();
         if (spriteAnimator_) spriteAnimator_->StopCycle();
     }
     if (pendingPickup_ && p >= pickupThreshold_) CollectPendingPickup();

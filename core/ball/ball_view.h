@@ -23,6 +23,7 @@ namespace quorvel {
 class Animator;
 class BallMover;
 class CharacterSpriteAnimator;
+class GameDirector;
 class HopCurveTable;
 
 struct MoveRecord {
@@ -51,6 +52,8 @@ class BallView : public Behaviour {
         float hop = 0.0f;
     };
 
+    // The scene's director, handed over by the ball mover before it places the view.
+    Ref<GameDirector> director;
     Ref<Prefab> curveTablePrefab;
     Ref<Prefab> breakEffectPrefab;
     float sinkDistance = 100.0f;

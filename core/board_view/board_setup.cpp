@@ -78,6 +78,7 @@ void BoardSetup::Setup(std::shared_ptr<BoardGrid> grid) {
         view = holder->AddComponent<BoardView>();
     }
     boardView = view;
+    boardView->director = director;
     boardView->tintByHeight = false;
     boardView->StartCoroutine(boardView->BuildBoard(grid));
     Connect(true);
@@ -90,6 +91,7 @@ void BoardSetup::SetupFromHandedOver(const Ref<BoardView>& view) {
         return;
     }
     boardView = view;
+    boardView->director = director;
     GameObject& object = view->gameObject();
     object.SetActive(true);
     object.transform().SetParent(&transform(), true);
@@ -102,7 +104,6 @@ void BoardSetup::SetupFromHandedOver(const Ref<BoardView>& view) {
 void BoardSetup::Connect(bool withPlayFinished) {
     // A second set-up must not leave the handlers on twice.
     Unsubscribe();
-    Ref<GameDirector> director = GameDirector::Instance();
     if (director) {
         director->PickupReached.Add(this, &BoardSetup::OnPickupReached);
         director->CheckpointReached.Add(this, &BoardSetup::OnCheckpointReached);
@@ -146,7 +147,6 @@ void BoardSetup::Unsubscribe() {
 
 std::optional<BallReading> BoardSetup::ReadBall() {
     if (ballReader) return ballReader();
-    Ref<GameDirector> director = GameDirector::Instance();
     if (director && director->ballMover && director->ballMover->view) {
         const BallMover& mover = *director->ballMover;
         return BallReading{mover.view->GetCell(), mover.GetBandRow(), mover.GetPauseBeat()};
@@ -212,7 +212,7 @@ void BoardSetup::OnBeat(int beatIndex) {
 void BoardSetup::LightTile(const Ref<TileView>& tile) {
     if (!tile) return;
     const std::optional<BallReading> ball = ReadBall();
-    const int palette = LightPalette(GameDirector::Instance(), ball ? ball->bandRow : 0, geometry.bandHeight);
+    const int palette = LightPalette(director, ball ? ball->bandRow : 0, geometry.bandHeight);
     Ref<ContentCatalog> catalog = ContentCatalog::Instance();
     const Color color = catalog ? catalog->GetColor(palette) : Color::magenta();
     tile->SetColor(color);

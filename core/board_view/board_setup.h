@@ -40,6 +40,8 @@ class BoardSetup : public Behaviour, public BeatListener {
     static constexpr int kDropBehind = 6;
     static constexpr int kDropAhead = 10;
 
+    // The scene's director, handed over by the scene's builder; the board view gets it too.
+    Ref<GameDirector> director;
     Ref<Prefab> boardViewPrefab;
     Ref<BoardView> boardView;
     // A tile was lit (after its colour was set).

@@ -67,7 +67,7 @@ Coroutine BoardView::BuildBoard(std::shared_ptr<BoardGrid> grid) {
             CreateTile(grid->GetCell(x, y));
     CollectActiveTiles();
     RefreshAll();
-    if (Ref<GameDirector> director = GameDirector::Instance()) director->BoardReady.Raise();
+    if (director) director->BoardReady.Raise();
     co_return;
 }
 
@@ -120,6 +120,7 @@ Ref<TileView> BoardView::CreateTile(const std::shared_ptr<BoardCell>& cell) {
         return {};
     }
     tiles.insert_or_assign(position, tile);
+    tile->director = director;
     tile->cell = cell->Clone();
     tile->Setup(tintByHeight, geometry.bandHeight);
     return tile;
@@ -247,8 +248,11 @@ void BoardView::ResetForReuse() {
     ClearBestMarkers();
     if (boardGrid) boardGrid->ResetPickups();
     const int bandHeight = Geometry().bandHeight;
-    for (const auto& entry : tiles)
-        if (entry.second) entry.second->Respawn(tintByHeight, bandHeight);
+    for (const auto& entry : tiles) {
+        if (!entry.second) continue;
+        entry.second->director = director;
+        entry.second->Respawn(tintByHeight, bandHeight);
+    }
     TintFinishTiles(bandHeight);
 }
 

@@ -19,6 +19,8 @@
 
 namespace quorvel {
 
+class GameDirector;
+
 // Tile views kept by identity.
 struct TileRefHash {
     std::size_t operator()(const Ref<TileView>& tile) const noexcept {
@@ -38,6 +40,9 @@ class BoardView : public Behaviour {
     // Rows probed upward for a visible tile to carry a best marker.
     static constexpr int kBestMarkerReach = 5;
 
+    // The play's director, handed over by the board set-up (none in the editor): BoardReady is its,
+    // and each tile gets it too.
+    Ref<GameDirector> director;
     // Its root carries a CanvasGroup, faded in by ShowGoal.
     Ref<Prefab> goalEffectPrefab;
     Ref<Prefab> bestMarkerPrefab;

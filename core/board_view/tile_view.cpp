@@ -74,7 +74,6 @@ void TileView::Setup(bool tintByHeight, int bandHeight) {
 
 bool TileView::IsPickupHiddenInPlay(const CellPickup& pickup) const {
     const GridPoint position = cell->position;
-    Ref<GameDirector> director = GameDirector::Instance();
     if (pickup.kind == 1 && director) {
         Ref<ProgressFacade> facade = ProgressFacade::Instance();
         if (!facade.IsNull()) {

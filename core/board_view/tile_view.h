@@ -17,6 +17,7 @@
 namespace quorvel {
 
 class AnimatedReveal;
+class GameDirector;
 class MeshRebuilder;
 class StateSwapVisual;
 
@@ -29,6 +30,10 @@ class TileView : public Behaviour {
     static constexpr float kMoveSeconds = 0.12f;
     static constexpr float kDropSeconds = 0.5f;
     static constexpr float kDropDistance = 750.0f;
+
+    // The play's director, handed over by the board view (none in the editor): its mode and its
+    // continue snapshot decide which pickups are already taken.
+    Ref<GameDirector> director;
 
     // --- set in the tile prefab --------------------------------------------------------------------
     // Its size follows the board's stacking and the tile's vertical moves.

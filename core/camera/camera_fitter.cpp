@@ -41,7 +41,6 @@ void CameraFitter::Setup() {
         return;
     }
     introMotion_ = camera->GetComponent<CameraIntroMotion>();
-    Ref<GameDirector> director = GameDirector::Instance();
     if (director && director->ballMover) bandRow_ = director->ballMover->GetBandRow();
     buffer_.fill(Vector3::zero());
     bufferIndex_ = 0;
@@ -73,7 +72,6 @@ void CameraFitter::Setup() {
 }
 
 void CameraFitter::Update() {
-    Ref<GameDirector> director = GameDirector::Instance();
     if (!director || director->State == PlayState::kStarting) return;
     if (introMotion_ && introMotion_->IsBusy()) return;
     const int state = director->State;
@@ -82,7 +80,6 @@ void CameraFitter::Update() {
 }
 
 void CameraFitter::Follow() {
-    Ref<GameDirector> director = GameDirector::Instance();
     if (!camera || !director || !director->ballMover || !director->ballMover->view) return;
     const Ref<BallMover>& mover = director->ballMover;
     const float groundX = mover->view->GroundX();

@@ -14,8 +14,12 @@ namespace quorvel {
 class CameraIntroMotion;
 class TileView;
 
+class GameDirector;
+
 class CameraFitter : public Behaviour {
   public:
+    // The scene's director, handed over by the scene's builder: the ball and board it frames.
+    Ref<GameDirector> director;
     Ref<Camera> camera;
     float offsetX = 0.0f;  // added to the ball's ground x
     float offsetY = 0.0f;  // added to the band's base height

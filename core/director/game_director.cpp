@@ -1,12 +1,12 @@
 // Game director: scene arguments, the level start-up routine, the play states and the level flow.
 #include "core/director/game_director.h"
 
-#include "audio/events/sound_events.h"
 #include "core/ball/ball_mover.h"
 #include "core/ball/ball_view.h"
 #include "core/board_view/board_setup.h"
 #include "core/board_view/board_view.h"
 #include "core/camera/camera_fitter.h"
+#include "core/director/play_analytics.h"
 #include "core/run/run_generator.h"
 #include "core/session/play_session.h"
 #include "engine/core/time.h"
@@ -24,11 +24,8 @@
 #include "save/facade/progress_facade.h"
 #include "save/manager/save_manager.h"
 #include "save/rules/play_scene_link.h"
-#include "services/achievements/achievements_reporter.h"
-#include "services/ads/advert_manager.h"
 #include "ui/framework/overlay_pause_flag.h"
 #include "ui/framework/scene_loader.h"
-#include "ui/play/level_markers.h"
 
 namespace quorvel {
 
@@ -36,36 +33,7 @@ namespace {
 
 Ref<GameDirector> g_instance;
 
-// Analytics event and parameter names.
-constexpr const char* kLevelStartEvent = "level_start";
-constexpr const char* kRunStartEvent = "run_start";
-constexpr const char* kChallengeStartEvent = "challenge_start";
-constexpr const char* kQuitEvent = "level_quit";
-constexpr const char* kRestartCheckpointEvent = "restart_checkpoint";
-constexpr const char* kRunStartedEvent = "run_started";
-constexpr const char* kLevelStartedEvent = "level_started";
-constexpr const char* kLivesBoughtEvent = "lives_bought";
-constexpr const char* kCharacterEvent = "character";
-constexpr const char* kLivesUsedEvent = "lives_used";
-constexpr const char* kWonEvent = "play_won";
-constexpr const char* kLostEvent = "play_lost";
-constexpr const char* kRunWonEvent = "run_won";
-constexpr const char* kRunLostEvent = "run_lost";
-constexpr const char* kLevelWonPrefix = "won_level_";
-constexpr const char* kLevelLostPrefix = "lost_level_";
-constexpr const char* kLevelParam = "level";
-constexpr const char* kPlaysParam = "plays";
-constexpr const char* kCompletedParam = "completed";
-constexpr const char* kProgressParam = "progress";
-constexpr const char* kPickupsParam = "pickups";
-constexpr const char* kTierParam = "tier";
-constexpr const char* kIndexParam = "index";
-constexpr const char* kCountParam = "count";
-constexpr const char* kCharacterParam = "name";
-
-std::string Round10(int value) {
-    return std::to_string(AnalyticsEvents::RoundDownToMultiple(value, 10));
-}
+using namespace PlayAnalyticsNames;
 
 int LevelsPerWorld() {
     Ref<GameConfig> config = GameConfig::Instance();
@@ -83,8 +51,7 @@ Ref<ProgressFacade> ProcessFacade() {
 
 // The scene's run generator builds the board; when there is none, or its chunks cannot make a run,
 // the default level is played instead.
-std::shared_ptr<BoardGrid> GenerateRunBoard(const RunParams& params) {
-    Ref<RunGenerator> generator = RunGenerator::Instance();
+std::shared_ptr<BoardGrid> GenerateRunBoard(const Ref<RunGenerator>& generator, const RunParams& params) {
     std::shared_ptr<BoardGrid> grid = generator ? generator->Generate(params) : nullptr;
     if (grid) return grid;
     GameLog::Error("game director: the run could not be generated; playing the default level");
@@ -123,18 +90,7 @@ int GameDirector::LevelNumber() const {
 }
 
 Ref<ContentCatalog> GameDirector::Catalog() const {
-    if (managers[0]) {
-        if (auto c = managers[0]->GetComponent<ContentCatalog>()) return c;
-    }
-    return ContentCatalog::Instance();
-}
-
-Ref<SaveManager> GameDirector::OwnSaveManager() const {
-    return managers[2] ? managers[2]->GetComponent<SaveManager>() : Ref<SaveManager>();
-}
-
-Ref<ProgressFacade> GameDirector::OwnFacade() const {
-    return managers[4] ? managers[4]->GetComponent<ProgressFacade>() : Ref<ProgressFacade>();
+    return catalog ? catalog : ContentCatalog::Instance();
 }
 
 // --- awake, start, scene arguments ---------------------------------------------------------------
@@ -143,25 +99,15 @@ void GameDirector::Awake() {
     Application::SetTargetFrameRate(60);
     g_instance = Ref<GameDirector>::FromThis(this);
     ScreenSize();  // captured at first use and never refreshed
-    for (std::size_t i = 0; i < managerPrefabs.size(); ++i) {
-        if (!managerPrefabs[i]) continue;
-        managers[i] = Instantiate(managerPrefabs[i], &transform(), false);
-        if (i == 4) {
-            if (Ref<ProgressFacade> facade = OwnFacade()) facade->SetSaveManager(OwnSaveManager());
-        }
-    }
     if (inputController) inputController->AddListener(this);
-    PlayStarted.Add(this, &GameDirector::LogLevelStart);
-    PlayFinished.Add(this, &GameDirector::LogLevelEnd);
     // The progress rules read the mode and the board from the running play scene.
-    PlaySceneLink::isRunMode = [] {
-        Ref<GameDirector> d = GameDirector::Instance();
-        return d && d->IsRunMode();
+    PlaySceneLink::isRunMode = [self = Ref<GameDirector>::FromThis(this)] {
+        return self && self->IsRunMode();
     };
-    PlaySceneLink::currentBoard = []() -> std::shared_ptr<const BoardGrid> {
-        Ref<GameDirector> d = GameDirector::Instance();
-        if (!d || !d->boardSetup) return nullptr;
-        return d->boardSetup->Grid();
+    PlaySceneLink::currentBoard =
+        [self = Ref<GameDirector>::FromThis(this)]() -> std::shared_ptr<const BoardGrid> {
+        if (!self || !self->boardSetup) return nullptr;
+        return self->boardSetup->Grid();
     };
     OnMessage<ScreenArgsRef>(SceneLoader::kReceiverName, [this](const ScreenArgsRef& args) {
         if (!args) return;
@@ -219,15 +165,11 @@ Coroutine GameDirector::LevelStartRoutine() {
     BeginSession();
     SubscribeCellEffects();
     StartLevelMarkers();
-    SubscribeAchievements();
     State = PlayState::kIntro;
     co_yield nullptr;
     co_yield nullptr;
+    // The sounds, the adverts and the achievements listen to this.
     LevelLoaded.Raise();
-    Ref<AdvertManager> ads = AdvertManager::Instance();
-    ads->RequestRewardedVideo();
-    ads->LoadInterstitial();
-    LevelFailed.Add(ads.get(), &AdvertManager::OnLevelFailed);
     IntroTime = Time::time();
 }
 
@@ -241,9 +183,6 @@ void GameDirector::SetupTempo() {
     }
     if (!Require(beatClock, "beat clock")) return;
     beatClock->SetTempo(TempoInfo(tempo));
-    Ref<SoundEvents> sounds = managers[5] ? managers[5]->GetComponent<SoundEvents>() : Ref<SoundEvents>();
-    Ref<ProgressFacade> facade = OwnFacade();
-    if (sounds && !facade.IsNull()) sounds->SubscribeToGameDirector(facade->CurrentMusicId());
 }
 
 void GameDirector::StartLevel() {
@@ -255,30 +194,16 @@ void GameDirector::StartLevel() {
         if (background && cameraFitter && cameraFitter->camera)
             cameraFitter->camera->SetBackgroundColor(*background);
     }
-    Ref<ProgressFacade> facade = ProcessFacade();
+    // A built board raises BoardReady, on which PlayAnalytics reports the start; a handed-over one does not.
     if (handedOverBoard_) {
         GameLog::Info("game director: playing the handed-over board");
         boardSetup->SetupFromHandedOver(handedOverBoard_);
     } else if (IsLevelMode()) {
         boardSetup->Setup(BoardGrid::LoadLevel(levelParams_->name));
-        if (!facade.IsNull()) {
-            AnalyticsParameters p{
-                {kLevelParam, std::to_string(LevelNumber())},
-                {kPlaysParam,
-                 Round10(facade->GetLevelRecord(levelParams_->world, levelParams_->level).playCount)},
-                {kCompletedParam, Round10(facade->CountCompletedLevels())}};
-            AnalyticsEvents::LogEvent(kLevelStartEvent, &p);
-        }
     } else if (IsRunMode()) {
-        boardSetup->Setup(GenerateRunBoard(*runParams_));
-        if (!facade.IsNull()) {
-            AnalyticsParameters p{{kPlaysParam, Round10(facade->GetDailyLevelRecord().playCount)}};
-            AnalyticsEvents::LogEvent(kRunStartEvent, &p);
-        }
+        boardSetup->Setup(GenerateRunBoard(runGenerator, *runParams_));
     } else if (IsChallengeMode()) {
         boardSetup->Setup(BoardGrid::LoadLevel(challengeParams_->name));
-        AnalyticsParameters p{{kLevelParam, std::to_string(challengeParams_->type)}};
-        AnalyticsEvents::LogEvent(kChallengeStartEvent, &p);
     } else {
         boardSetup->Setup(BoardGrid::LoadLevel(kDefaultLevelName));
     }
@@ -310,17 +235,11 @@ void GameDirector::BeginSession() {
 }
 
 void GameDirector::SubscribeCellEffects() {
-    if (Require(cellEffectSpawner, "cell effect spawner")) cellEffectSpawner->Subscribe();
+    if (Require(cellEffectSpawner, "cell effect spawner")) cellEffectSpawner->Subscribe(*this);
 }
 
 void GameDirector::StartLevelMarkers() {
     if (Require(levelMarkers, "level markers")) levelMarkers->StartMarkers();
-}
-
-void GameDirector::SubscribeAchievements() {
-    Ref<AchievementsReporter> reporter =
-        managers[6] ? managers[6]->GetComponent<AchievementsReporter>() : Ref<AchievementsReporter>();
-    if (reporter) reporter->Subscribe();
 }
 
 // --- play states ---------------------------------------------------------------------------------
@@ -415,7 +334,7 @@ bool GameDirector::OpenMusicSelect() {
 
 void GameDirector::SelectMusic(int id) {
     if (!musicSelectOpen_) return;
-    if (Ref<ProgressFacade> own = OwnFacade(); !own.IsNull()) own->SetMusicChoice(id);
+    if (progress) progress->SetMusicChoice(id);
     MusicSelected.Raise(id);
     StartCoroutine(SelectCooldownRoutine());
 }
@@ -588,50 +507,6 @@ void GameDirector::OnCheckpointReached(const CellRef& cell) {
     if (!cell) return;
     if (playSession) playSession->OnCheckpoint(cell->position);
     CheckpointReached.Raise(cell);
-}
-
-// --- analytics -----------------------------------------------------------------------------------
-
-void GameDirector::LogLevelStart() {
-    GameLog::Info("game director: level started");
-    if (IsRunMode()) AnalyticsEvents::LogEvent(kRunStartedEvent);
-    PlayStats* stats = GetPlayStats();
-    if (IsLevelMode()) {
-        int index = levelParams_->level + levelParams_->world * LevelsPerWorld();
-        AnalyticsEvents::LogEventWithParameter(kLevelStartedEvent, kIndexParam, std::to_string(index));
-        if (stats && stats->purchasedLives > 0)
-            AnalyticsEvents::LogEventWithParameter(kLivesBoughtEvent, kCountParam,
-                                                   std::to_string(stats->purchasedLives));
-    }
-    Ref<ProgressFacade> facade = ProcessFacade();
-    int character = facade.IsNull() ? 0 : facade->GetSelectedCharacter();
-    Ref<ContentCatalog> catalog = Catalog();
-    std::string name = catalog.IsNull() ? std::to_string(character) : catalog->GetCharacter(character).name;
-    AnalyticsEvents::LogEventWithParameter(kCharacterEvent, kCharacterParam, name);
-}
-
-void GameDirector::LogLevelEnd(bool won) {
-    Ref<ProgressFacade> facade = ProcessFacade();
-    PlayStats* stats = GetPlayStats();
-    int plays = facade.IsNull() ? 0 : facade->GetDailyLevelRecord().playCount;
-    int index = -1;
-    if (IsLevelMode()) {
-        if (!facade.IsNull())
-            plays = facade->GetLevelRecord(levelParams_->world, levelParams_->level).playCount;
-        index = levelParams_->level + levelParams_->world * LevelsPerWorld();
-        if (stats && stats->purchasedLives > 0)
-            AnalyticsEvents::LogEventWithParameter(kLivesUsedEvent, kCountParam,
-                                                   std::to_string(stats->purchasedLives - stats->lives));
-    }
-    std::string playsText = Round10(plays);
-    std::string progressText = Round10(Mathf::RoundToInt((stats ? stats->progress : 0.0f) * 100.0f));
-    AnalyticsEvents::LogEventWithParameter(won ? kWonEvent : kLostEvent, kIndexParam, std::to_string(index));
-    std::string second =
-        IsLevelMode() ? std::string(won ? kLevelWonPrefix : kLevelLostPrefix) + std::to_string(LevelNumber())
-                      : std::string(won ? kRunWonEvent : kRunLostEvent);
-    AnalyticsParameters p{{kProgressParam, progressText}};
-    if (won) p[kPlaysParam] = playsText;
-    AnalyticsEvents::LogEvent(second, &p);
 }
 
 }  // namespace quorvel

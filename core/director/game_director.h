@@ -7,13 +7,14 @@
 #include <optional>
 #include <string>
 
+#include "core/director/level_markers_base.h"
 #include "core/input/input_controller.h"
 #include "core/session/play_stats.h"
 #include "engine/object/event.h"
-#include "engine/scene/prefab.h"
 #include "model/board/board_cell.h"
 #include "model/board/grid_point.h"
 #include "model/modes/play_modes.h"
+#include "model/play/game_director_base.h"
 #include "ui/framework/screen_args.h"
 
 namespace quorvel {
@@ -24,28 +25,13 @@ class BallMover;
 class CameraFitter;
 class PlaySession;
 class CellEffectSpawner;
-class LevelMarkers;
 class BoardView;
 class ProgressFacade;
 class SaveManager;
 class ContentCatalog;
-class SoundEvents;
-class AchievementsReporter;
-class PaidOptionPanel;
+class RunGenerator;
 
-// Play states.
-namespace PlayState {
-inline constexpr int kStarting = 0;
-inline constexpr int kIntro = 1;
-inline constexpr int kReady = 2;
-inline constexpr int kPlaying = 3;
-inline constexpr int kWon = 4;
-inline constexpr int kLost = 5;
-}  // namespace PlayState
-
-using CellRef = std::shared_ptr<BoardCell>;
-
-class GameDirector : public Behaviour, public InputListener {
+class GameDirector : public GameDirectorBase, public InputListener {
   public:
     static constexpr float kTapGuard = 0.1f;
     static constexpr const char* kDefaultLevelName = "default";
@@ -57,8 +43,7 @@ class GameDirector : public Behaviour, public InputListener {
     // Captured once, when first asked, and never refreshed.
     static std::array<int, 2> ScreenSize();
 
-    // --- scene references (set by the scene's builder before Awake) -----------------------------
-    std::array<Ref<Prefab>, 9> managerPrefabs;
+    // --- scene references (handed over by the scene's builder before Awake) ------------------------
     Ref<BeatClock> beatClock;
     Ref<BoardSetup> boardSetup;
     Ref<BallMover> ballMover;
@@ -66,18 +51,16 @@ class GameDirector : public Behaviour, public InputListener {
     Ref<CameraFitter> cameraFitter;
     Ref<PlaySession> playSession;
     Ref<CellEffectSpawner> cellEffectSpawner;
-    Ref<LevelMarkers> levelMarkers;
+    Ref<LevelMarkersBase> levelMarkers;
     Ref<GameObject> hudObject;
-    std::array<Ref<GameObject>, 9> managers;
+    Ref<RunGenerator> runGenerator;
+    // The managers the director itself uses: the catalogue (its worlds name the levels), the scene's
+    // save manager and the director's own progress facade (the music id and choice).
+    Ref<ContentCatalog> catalog;
+    Ref<SaveManager> saveManager;
+    Ref<ProgressFacade> progress;
 
     // --- mode --------------------------------------------------------------------------------------
-    bool IsLevelMode() const { return levelParams_.has_value(); }
-    bool IsRunMode() const { return runParams_.has_value(); }
-    bool IsChallengeMode() const { return challengeParams_.has_value(); }
-    bool IsRestart() const { return restart_; }
-    const std::optional<LevelParams>& GetLevelParams() const { return levelParams_; }
-    const std::optional<RunParams>& GetRunParams() const { return runParams_; }
-    const std::optional<ChallengeParams>& GetChallengeParams() const { return challengeParams_; }
     const SessionSnapshot* GetContinueState() const {
         return continueSnapshot_ ? &*continueSnapshot_ : nullptr;
     }
@@ -85,31 +68,11 @@ class GameDirector : public Behaviour, public InputListener {
     // level + world × levels per world + 1.
     int LevelNumber() const;
 
-    int State = PlayState::kStarting;
     float IntroTime = 0.0f;
     float TapGuard = kTapGuard;
 
-    // The director's own facade (manager 5) and save manager (manager 3), and the catalogue (manager 1).
-    Ref<ProgressFacade> OwnFacade() const;
-    Ref<SaveManager> OwnSaveManager() const;
+    // The catalogue handed over, else the process's.
     Ref<ContentCatalog> Catalog() const;
-
-    // --- events ------------------------------------------------------------------------------------
-    Event<> LevelLoaded;
-    Event<int> BallReady;
-    Event<> PlayStarted;
-    Event<bool> PlayFinished;
-    Event<> MusicSelectOpened;
-    Event<int> MusicSelected;
-    Event<const CellRef&> PickupReached;
-    Event<> LevelFailed;
-    Event<> LevelCompleted;
-    Event<const CellRef&> CheckpointReached;
-    Event<PaidOptionPanel*> PanelToggled;
-    Event<> LifeUsed;
-    Event<> LivesChanged;
-    Event<> BoardReady;
-    Event<> QuitRequested;
 
     // --- scene arguments and start-up --------------------------------------------------------------
     void ApplySceneParameters(const ScreenArgs& args);
@@ -120,7 +83,6 @@ class GameDirector : public Behaviour, public InputListener {
     void BeginSession();
     void SubscribeCellEffects();
     void StartLevelMarkers();
-    void SubscribeAchievements();
 
     // --- play states and level flow ----------------------------------------------------------------
     void OnInput(int code) override;
@@ -152,14 +114,8 @@ class GameDirector : public Behaviour, public InputListener {
     Coroutine QuickReadyRoutine();
     Coroutine RestartRoutine(std::shared_ptr<ScreenArgs> table);
     Coroutine SelectCooldownRoutine();
-    void LogLevelStart();
-    void LogLevelEnd(bool won);
     void OpenNextLevel(const std::string& name, int world, int level);
 
-    std::optional<LevelParams> levelParams_;
-    std::optional<RunParams> runParams_;
-    std::optional<ChallengeParams> challengeParams_;
-    bool restart_ = false;
     std::optional<SessionSnapshot> continueSnapshot_;
     std::optional<GridPoint> startCell_;
     bool musicSelectOpen_ = false;

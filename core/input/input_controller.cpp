@@ -27,8 +27,7 @@ void InputController::Awake() {
 }
 
 void InputController::Start() {
-    if (Ref<GameDirector> director = GameDirector::Instance())
-        director->PlayFinished.Add(this, &InputController::SaveStats);
+    if (director) director->PlayFinished.Add(this, &InputController::SaveStats);
 }
 
 void InputController::OnDestroy() {

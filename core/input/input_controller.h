@@ -21,8 +21,13 @@ class InputListener {
     virtual void OnInput(int code) = 0;
 };
 
+class GameDirector;
+
 class InputController : public Behaviour {
   public:
+    // The scene's director, handed over by the scene's builder: the tap counts are saved when a play ends.
+    Ref<GameDirector> director;
+
     static constexpr const char* kLeftTapsKey = "input.left_taps";
     static constexpr const char* kRightTapsKey = "input.right_taps";
     static constexpr const char* kLeftHandedEvent = "tap_side_left";

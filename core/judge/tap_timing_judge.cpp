@@ -68,19 +68,18 @@ void TapTimingJudge::SetTextLookup(TextLookup lookup) {
 
 void TapTimingJudge::Setup(int stageNumber) {
     stage = stageNumber;
-    director_ = GameDirector::Instance();
-    if (!director_) {
+    if (!director) {
         GameLog::Error("tap timing judge: there is no game director to judge for");
         return;
     }
     // The ball mover takes each tap's time when it hears the tap. Listening after it, the judge reads
     // the time of the tap it is handling, not the one before. The mover starts listening when the
     // ball is placed, which is done once the director has left its starting state.
-    if (director_->State != PlayState::kStarting) {
+    if (director->State != PlayState::kStarting) {
         Listen();
     } else if (!waitingForLevel_) {
         waitingForLevel_ = true;
-        director_->LevelLoaded.Add(this, &TapTimingJudge::OnLevelLoaded);
+        director->LevelLoaded.Add(this, &TapTimingJudge::OnLevelLoaded);
     }
 
     // The caption screen is the screen shown for the stage when it is the in-game HUD.
@@ -97,13 +96,13 @@ void TapTimingJudge::Setup(int stageNumber) {
 void TapTimingJudge::OnLevelLoaded() {
     if (!waitingForLevel_) return;
     waitingForLevel_ = false;
-    if (director_) director_->LevelLoaded.Remove(this, &TapTimingJudge::OnLevelLoaded);
+    if (director) director->LevelLoaded.Remove(this, &TapTimingJudge::OnLevelLoaded);
     Listen();
 }
 
 void TapTimingJudge::Listen() {
     if (listening_) return;
-    input_ = director_ ? director_->inputController : Ref<InputController>();
+    input_ = director ? director->inputController : Ref<InputController>();
     if (!input_) {
         GameLog::Error("tap timing judge: the director has no input controller; taps are not judged");
         return;
@@ -113,7 +112,6 @@ void TapTimingJudge::Listen() {
 }
 
 void TapTimingJudge::OnInput(int code) {
-    Ref<GameDirector> director = GameDirector::Instance();
     if (!director || director->State != PlayState::kPlaying) return;
     Ref<BallMover> mover = director->ballMover;
     if (code != InputCode::kTap || !mover || !mover->view || mover->IsOnStartCell()) return;

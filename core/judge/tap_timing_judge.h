@@ -28,6 +28,8 @@ class TapTimingJudge : public Behaviour, public InputListener {
     static constexpr std::string_view kCaptionKeyPrefix = "challenge.caption.";
     static constexpr int kDefaultTarget = 5;
 
+    // The play to judge: set by whoever creates the judge, before Setup.
+    Ref<GameDirector> director;
     int hits = 0;
     // Column of the last cell that received a hit label.
     int lastJudgedColumn = -1;
@@ -58,7 +60,6 @@ class TapTimingJudge : public Behaviour, public InputListener {
     void OnLevelLoaded();
     std::string Text(std::string_view prefix, int number, std::string_view fallback) const;
 
-    Ref<GameDirector> director_;
     Ref<InputController> input_;
     bool listening_ = false;
     bool waitingForLevel_ = false;

@@ -1,5 +1,5 @@
 // The play session's reach into the play scene: the board set-up's grid, view and lit-tile event, and
-// the ball view's cell, all taken from the director when they are needed.
+// the ball view's cell, all taken from its director when they are needed.
 #include <memory>
 #include <optional>
 
@@ -14,20 +14,17 @@
 
 namespace quorvel {
 
-std::shared_ptr<const BoardGrid> PlaySession::SceneBoard() {
-    Ref<GameDirector> director = GameDirector::Instance();
+std::shared_ptr<const BoardGrid> PlaySession::SceneBoard() const {
     if (!director || !director->boardSetup) return nullptr;
     return director->boardSetup->Grid();
 }
 
-std::optional<GridPoint> PlaySession::BallCell() {
-    Ref<GameDirector> director = GameDirector::Instance();
+std::optional<GridPoint> PlaySession::BallCell() const {
     if (!director || !director->ballMover || !director->ballMover->view) return std::nullopt;
     return director->ballMover->view->GetCell();
 }
 
-void PlaySession::PlaceBestMarkerAt(GridPoint position) {
-    Ref<GameDirector> director = GameDirector::Instance();
+void PlaySession::PlaceBestMarkerAt(GridPoint position) const {
     if (!director || !director->boardSetup) return;
     if (Ref<BoardView> view = director->boardSetup->View()) view->PlaceBestMarker(position);
 }
@@ -37,7 +34,6 @@ void PlaySession::OnTileReached(const TileView& tile) {
 }
 
 void PlaySession::SubscribeBoard() {
-    Ref<GameDirector> director = GameDirector::Instance();
     if (!director || !director->boardSetup) {
         GameLog::Warning("play session: no board set-up; progress along the band is not followed");
         return;

@@ -45,10 +45,6 @@ Ref<ProgressFacade> Progress() {
     return facade;
 }
 
-Ref<GameDirector> Director() {
-    return GameDirector::Instance();
-}
-
 BoardGeometry Geometry() {
     Ref<GameConfig> config = GameConfig::Instance();
     return config.IsNull() ? BoardGeometry{} : config->boardGeometry;
@@ -141,7 +137,6 @@ void PlaySession::Begin(const SessionSnapshot* snapshot) {
 void PlaySession::Subscribe() {
     // A second Begin must not leave the handlers attached twice.
     Unsubscribe();
-    Ref<GameDirector> director = Director();
     if (!director) {
         GameLog::Error("play session: no game director; the play is not followed");
         return;
@@ -175,7 +170,6 @@ void PlaySession::BuildBandEnds() {
 }
 
 void PlaySession::PlaceBestMarkers() {
-    Ref<GameDirector> director = Director();
     if (!director || !(director->IsLevelMode() || director->IsRunMode())) return;
     Ref<ProgressFacade> facade = Progress();
     if (facade.IsNull()) return;
@@ -228,7 +222,6 @@ void PlaySession::OnPickupReached(const std::shared_ptr<BoardCell>& cell) {
             break;
         case kCoinPickup: {
             stats.coinPickups.push_back(position);
-            Ref<GameDirector> director = Director();
             if (!director || !(director->IsLevelMode() || director->IsRunMode())) break;
             Ref<ProgressFacade> facade = Progress();
             if (facade.IsNull()) break;
@@ -248,7 +241,6 @@ void PlaySession::OnPickupReached(const std::shared_ptr<BoardCell>& cell) {
 
 void PlaySession::OnPlayStarted() {
     GameLog::Info("play session: play started");
-    Ref<GameDirector> director = Director();
     Ref<ProgressFacade> facade = director ? Progress() : Ref<ProgressFacade>();
     if (director && !facade.IsNull()) {
         if (director->IsLevelMode()) {
@@ -275,7 +267,6 @@ int PlaySession::ProgressPercent() const {
 void PlaySession::OnPlayFinished(bool won) {
     // Before anything is written: a won run counts as 100 percent.
     if (won) stats.progress = 1.0f;
-    Ref<GameDirector> director = Director();
     Ref<ProgressFacade> facade = director ? Progress() : Ref<ProgressFacade>();
     if (director && !facade.IsNull()) {
         const std::optional<GridPoint> cell = BallCell();
@@ -314,7 +305,6 @@ int PlaySession::StarsFor(int count) {
 }
 
 void PlaySession::UpdateStars() {
-    Ref<GameDirector> director = Director();
     if (!director || !director->IsLevelMode()) return;
     const LevelParams& current = *director->GetLevelParams();
     if (current.world < 0 || current.level < 0) return;
@@ -356,7 +346,6 @@ void PlaySession::UpdateStars() {
 }
 
 void PlaySession::UpdateTierBest() {
-    Ref<GameDirector> director = Director();
     if (!director || !(director->IsLevelMode() || director->IsRunMode())) return;
     const std::optional<GridPoint> cell = BallCell();
     if (!cell) return;
@@ -383,8 +372,13 @@ void PlaySession::UpdateTierBest() {
 
 void PlaySession::ReportScore(LeaderboardKey key, int score) {
     const std::string name = KeyName(key);
+    Leaderboards* leaderboards = SessionServices::GameServices();
+    if (!leaderboards) {
+        GameLog::Info("play session: no game services; leaderboard " + name + " is not reported");
+        return;
+    }
     try {
-        SessionServices::GameServices().ReportScore(name, score, [name](const GameServiceResult& result) {
+        leaderboards->ReportScore(name, score, [name](const GameServiceResult& result) {
             GameLog::Info("play session: leaderboard " + name + " answered " + std::to_string(result.code) +
                           " " + result.message);
         });
@@ -404,7 +398,6 @@ void PlaySession::ReportGamesPlayed() {
 }
 
 void PlaySession::ReportLevelNumber() {
-    Ref<GameDirector> director = Director();
     if (!director || !director->IsLevelMode()) return;
     const int number = director->LevelNumber();
     GameLog::Colored("play session: level reached " + std::to_string(number), "#FFD040");
@@ -437,7 +430,6 @@ void PlaySession::SendRunAnalytics(bool won) {
 }
 
 void PlaySession::SendChallengeAnalytics(bool won) {
-    Ref<GameDirector> director = Director();
     const int type = director && director->IsChallengeMode() ? director->GetChallengeParams()->type : 0;
     Ref<ProgressFacade> facade = Progress();
     const int plays = facade.IsNull() ? 0 : facade->GetMilestone(type).count;

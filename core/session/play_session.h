@@ -42,6 +42,8 @@ class PlaySession : public Behaviour {
     // Once-only event sent when a world's star requirement is first crossed; the world index follows.
     static constexpr const char* kWorldStarsEventPrefix = "world_stars_";
 
+    // The scene's director, handed over by the scene's builder: its mode, board and ball.
+    Ref<GameDirector> director;
     PlayStats stats;
     // The snapshot of the last checkpoint reached, none before the first.
     std::optional<SessionSnapshot> checkpointSnapshot;
@@ -79,10 +81,10 @@ class PlaySession : public Behaviour {
     // star-change value.
     void UpdateStars();
     // The ball's cell becomes the best of its tier when it lies further along.
-    static void UpdateTierBest();
-    static void PlaceBestMarkers();
-    static void ReportGamesPlayed();
-    static void ReportLevelNumber();
+    void UpdateTierBest();
+    void PlaceBestMarkers();
+    void ReportGamesPlayed();
+    void ReportLevelNumber();
     // Run mode: what this run adds to the daily total, saved at once and reported.
     void ReportDailyTotal();
     void SendRunAnalytics(bool won);
@@ -97,10 +99,10 @@ class PlaySession : public Behaviour {
     static void ReportScore(LeaderboardKey key, int score);
 
     // --- the play scene's board and ball (play_scene_access.cpp) ------------------------------------
-    static std::shared_ptr<const BoardGrid> SceneBoard();
+    std::shared_ptr<const BoardGrid> SceneBoard() const;
     // None when the scene has no ball view.
-    static std::optional<GridPoint> BallCell();
-    static void PlaceBestMarkerAt(GridPoint position);
+    std::optional<GridPoint> BallCell() const;
+    void PlaceBestMarkerAt(GridPoint position) const;
     void SubscribeBoard();
     void UnsubscribeBoard();
     void OnTileLit(const Ref<TileView>& tile);

@@ -1,4 +1,4 @@
-// The play session's stand-ins for the leaderboard and analytics services (see the header).
+// The play session's leaderboards and analytics stand-in (see the header).
 #include "core/session/session_services.h"
 
 #include <mutex>
@@ -11,7 +11,7 @@ namespace quorvel {
 namespace {
 
 struct Slots {
-    std::shared_ptr<GameCenterService> gameServices;
+    std::shared_ptr<Leaderboards> gameServices;
     std::shared_ptr<OnceEventLog> analytics;
 };
 
@@ -25,10 +25,8 @@ Slots& Held() {
 
 }  // namespace
 
-GameCenterService& SessionServices::GameServices() {
-    Slots& slots = Held();
-    if (!slots.gameServices) slots.gameServices = std::make_shared<GameCenterService>();
-    return *slots.gameServices;
+Leaderboards* SessionServices::GameServices() {
+    return Held().gameServices.get();
 }
 
 OnceEventLog& SessionServices::Analytics() {
@@ -37,7 +35,7 @@ OnceEventLog& SessionServices::Analytics() {
     return *slots.analytics;
 }
 
-void SessionServices::Install(std::shared_ptr<GameCenterService> gameServices,
+void SessionServices::Install(std::shared_ptr<Leaderboards> gameServices,
                               std::shared_ptr<OnceEventLog> analytics) {
     Slots& slots = Held();
     if (gameServices) slots.gameServices = std::move(gameServices);

@@ -1,6 +1,7 @@
 // Engine boot and the outer frame loop: input, audio, world step, present.
 #include "engine/core/engine.h"
 
+#include <mutex>
 #include <vector>
 
 #include "engine/audio/mixer.h"
@@ -9,6 +10,7 @@
 #include "engine/io/player_prefs.h"
 #include "engine/io/resources.h"
 #include "engine/log/debug.h"
+#include "engine/random/random.h"
 #include "engine/scene/prefab.h"
 
 namespace quorvel {
@@ -20,6 +22,8 @@ struct EngineState {
     std::unique_ptr<Mixer> mixer;
     bool quit = false;
     std::vector<std::function<void()>> shutdownHooks;
+    std::mutex singlesMutex;
+    std::vector<std::pair<const void*, std::shared_ptr<void>>> singles;  // in the order made
 };
 EngineState& State() {
     static EngineState state;
@@ -34,6 +38,7 @@ void Engine::Boot(EngineOptions options) {
     if (!options.assetRoot.empty()) Resources::SetRoot(options.assetRoot);
     PlayerPrefs::Reload();
     InputDriver::Reset();
+    Random::InitState(options.randomSeed ? *options.randomSeed : Random::TimeSeed());
     s.backend = options.backend ? std::move(options.backend)
                                 : std::make_unique<HeadlessBackend>(options.frameSeconds);
     s.world = std::make_unique<World>();
@@ -52,6 +57,13 @@ void Engine::Shutdown() {
     s.world->Shutdown();
     for (auto& hook : s.shutdownHooks)
         hook();
+    std::vector<std::pair<const void*, std::shared_ptr<void>>> singles;
+    {
+        std::lock_guard lock(s.singlesMutex);
+        singles.swap(s.singles);
+    }
+    while (!singles.empty())
+        singles.pop_back();
     PlayerPrefs::Save();
     if (s.mixer) {
         s.mixer->StopRecording();
@@ -113,6 +125,37 @@ void Engine::AddShutdownHook(std::function<void()> hook) {
 void Engine::RequestQuit() {
     State().quit = true;
 }
+void* Engine::FindSingle(const void* key) {
+    EngineState& s = State();
+    std::lock_guard lock(s.singlesMutex);
+    for (const auto& [k, object] : s.singles)
+        if (k == key) return object.get();
+    return nullptr;
+}
+
+void* Engine::AddSingle(const void* key, const std::function<std::shared_ptr<void>()>& make) {
+    EngineState& s = State();
+    std::lock_guard lock(s.singlesMutex);
+    for (const auto& [k, object] : s.singles)
+        if (k == key) return object.get();
+    s.singles.emplace_back(key, make());
+    return s.singles.back().second.get();
+}
+
+void Engine::DropSingle(const void* key) {
+    EngineState& s = State();
+    std::shared_ptr<void> dropped;
+    {
+        std::lock_guard lock(s.singlesMutex);
+        for (auto it = s.singles.begin(); it != s.singles.end(); ++it) {
+            if (it->first != key) continue;
+            dropped = std::move(it->second);
+            s.singles.erase(it);
+            break;
+        }
+    }
+}
+
 bool Engine::quitRequested() {
     return State().quit || (State().backend && State().backend->quitRequested());
 }

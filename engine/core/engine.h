@@ -1,9 +1,12 @@
 // Boots the engine (world, backend, mixer, data folders) and drives frames.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "engine/backend/backend.h"
 #include "engine/core/world.h"
@@ -20,6 +23,9 @@ struct EngineOptions {
     // A mixer renders the audio sources before each frame's world step and drives the audio clock.
     bool audio = true;
     std::string audioRecordingPath;  // non-empty: the whole run's audio goes to this WAV file
+    // The seed of the engine's Random; none: one from the time. A seeded headless run is the same run
+    // every time, sound variants and shakes included.
+    std::optional<std::uint32_t> randomSeed;
 };
 
 class Engine {
@@ -44,6 +50,31 @@ class Engine {
     // Runs at every shutdown, after the world's objects are gone (a writer thread's final flush).
     static void AddShutdownHook(std::function<void()> hook);
     static bool quitRequested();
+
+    // The objects there is one of by nature for a run of the engine (the save store): made by `make`
+    // on first use, and destroyed at shutdown once the world's objects are gone and the shutdown hooks
+    // have run, the last made first. Any thread may ask.
+    template <class T, class Make>
+    static T& Single(Make&& make) {
+        if (void* found = FindSingle(SingleKey<T>())) return *static_cast<T*>(found);
+        return *static_cast<T*>(AddSingle(SingleKey<T>(), [&]() -> std::shared_ptr<void> { return make(); }));
+    }
+    // Destroys the one of T now, if there is one (outside the engine's lock); the next use makes another.
+    template <class T>
+    static void DropSingle() {
+        DropSingle(SingleKey<T>());
+    }
+
+  private:
+    template <class T>
+    static const void* SingleKey() {
+        static const char key = 0;
+        return &key;
+    }
+    static void* FindSingle(const void* key);
+    // Makes it under the lock unless another thread did first.
+    static void* AddSingle(const void* key, const std::function<std::shared_ptr<void>()>& make);
+    static void DropSingle(const void* key);
 };
 
 }  // namespace quorvel

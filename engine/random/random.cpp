@@ -22,11 +22,7 @@ struct Generator {
     std::mutex mutex;
     Random::State state;
 
-    Generator() {
-        const auto now = std::chrono::steady_clock::now().time_since_epoch().count() ^
-                         std::chrono::system_clock::now().time_since_epoch().count();
-        state = Seeded(static_cast<std::uint32_t>(now ^ (now >> 32)));
-    }
+    Generator() { state = Seeded(Random::TimeSeed()); }
 
     std::uint32_t Next() {
         std::uint32_t t = state.s0 ^ (state.s0 << 11);
@@ -58,6 +54,12 @@ void Random::InitState(std::uint32_t seed) {
     Generator& g = Global();
     std::lock_guard lock(g.mutex);
     g.state = Seeded(seed);
+}
+
+std::uint32_t Random::TimeSeed() {
+    const auto now = std::chrono::steady_clock::now().time_since_epoch().count() ^
+                     std::chrono::system_clock::now().time_since_epoch().count();
+    return static_cast<std::uint32_t>(now ^ (now >> 32));
 }
 
 Random::State Random::state() {

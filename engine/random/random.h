@@ -1,5 +1,5 @@
-// Random: the engine's global generator (xorshift128), seeded from the time at start-up unless
-// InitState is called. For reproducible game content use SeededRandom instead.
+// Random: the engine's global generator (xorshift128), seeded at every engine boot (from the boot's seed
+// when it has one, else from the time) or by InitState. For reproducible game content use SeededRandom.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +16,8 @@ class Random {
     };
 
     static void InitState(std::uint32_t seed);
+    // A seed taken from the clocks, different from run to run.
+    static std::uint32_t TimeSeed();
     static State state();
     static void SetState(const State& state);
 

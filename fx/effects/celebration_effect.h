@@ -2,6 +2,7 @@
 // starts its particles. It holds one handler: listeners assign theirs instead of adding it.
 #pragma once
 
+#include "audio/events/sound_cues.h"
 #include "engine/object/component.h"
 #include "engine/object/event.h"
 
@@ -9,7 +10,7 @@ namespace quorvel {
 
 class CelebrationEffect : public Behaviour {
   public:
-    static inline Event<> Burst;
+    static inline Event<>& Burst = SoundCues::CelebrationBurst;
 };
 
 }  // namespace quorvel

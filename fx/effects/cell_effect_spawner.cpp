@@ -1,14 +1,13 @@
 // Cell effect subscription to the director's pickup event.
 #include "fx/effects/cell_effect_spawner.h"
 
-#include "core/director/game_director.h"
+#include "model/play/game_director_base.h"
 
 namespace quorvel {
 
-void CellEffectSpawner::Subscribe() {
-    Ref<GameDirector> director = GameDirector::Instance();
-    if (!director || subscribed_) return;
-    director->PickupReached.Add(this, &CellEffectSpawner::OnPickupReached);
+void CellEffectSpawner::Subscribe(GameDirectorBase& director) {
+    if (subscribed_) return;
+    director.PickupReached.Add(this, &CellEffectSpawner::OnPickupReached);
     subscribed_ = true;
 }
 

@@ -9,11 +9,12 @@
 namespace quorvel {
 
 class BoardCell;
+class GameDirectorBase;
 
 class CellEffectSpawner : public Behaviour {
   public:
-    // Adds the spawner's handler to the director's PickupReached.
-    void Subscribe();
+    // Adds the spawner's handler to the director's PickupReached (the director's start-up step).
+    void Subscribe(GameDirectorBase& director);
     int bursts() const { return bursts_; }
 
   private:

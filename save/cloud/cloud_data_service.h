@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,11 +23,19 @@ class CloudDataServiceBase {
 
     virtual ~CloudDataServiceBase() = default;
 
+    // The process's cloud service: the one the services root installed (it lives with the root), or
+    // none before a root is set up. Held weakly here; the save side never makes the root itself.
+    static std::shared_ptr<CloudDataServiceBase> Current() { return current_.lock(); }
+    static void SetCurrent(const std::shared_ptr<CloudDataServiceBase>& service) { current_ = service; }
+
     // Run once by the services root after it installed the service.
     virtual void Initialize() {}
     virtual bool IsAvailable() = 0;
     virtual void Save(const std::string& key, const CloudRecord& record, SaveDone done) = 0;
     virtual void Fetch(const std::string& key, FetchDone done) = 0;
+
+  private:
+    static inline std::weak_ptr<CloudDataServiceBase> current_;
 };
 
 class CloudDocumentService : public CloudDataServiceBase {

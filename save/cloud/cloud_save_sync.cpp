@@ -10,9 +10,9 @@
 #include "engine/ui/text_label.h"
 #include "model/log/game_log.h"
 #include "platform/cloud/cloud_documents.h"
+#include "save/cloud/cloud_data_service.h"
 #include "save/cloud/progress_score.h"
 #include "save/manager/save_manager.h"
-#include "services/root/services_root.h"
 
 namespace quorvel {
 
@@ -122,14 +122,13 @@ void CloudSaveSync::OnFetched(const CloudLoadResult& result) const {
     record.typeLabelB = kSyncLabel;
     record.timeStamp = NowStamp();
     GameLog::Info("cloud: uploading the local record of " + StampText(record.timeStamp));
-    Ref<ServicesRoot> root = ServicesRoot::Instance();
-    if (!root) {
+    std::shared_ptr<CloudDataServiceBase> service = CloudDataServiceBase::Current();
+    if (!service) {
         GameLog::Error("cloud: no services root to upload through");
         Done(false);
         return;
     }
-    root->GetCloudService().Save(kCloudKey, record,
-                                 [self = *this](const CloudStatus& status) { self.OnUploaded(status); });
+    service->Save(kCloudKey, record, [self = *this](const CloudStatus& status) { self.OnUploaded(status); });
 }
 
 void CloudSaveSync::OnUploaded(const CloudStatus& status) const {

@@ -8,23 +8,20 @@
 #include "engine/io/files.h"
 #include "engine/random/random.h"
 #include "model/log/game_log.h"
+#include "save/cloud/cloud_data_service.h"
 #include "save/cloud/cloud_record.h"
 #include "save/cloud/cloud_save_sync.h"
 #include "save/manager/save_manager.h"
-#include "services/root/services_root.h"
 
 namespace quorvel {
 
 namespace {
 
-// The services root's cloud service, or none (logged) without a world to hold the root.
-CloudDataServiceBase* CloudService() {
-    Ref<ServicesRoot> root = ServicesRoot::Instance();
-    if (!root) {
-        GameLog::Error("cloud: no services root");
-        return nullptr;
-    }
-    return &root->GetCloudService();
+// The services root's cloud service, or none (logged) while no root is set up.
+std::shared_ptr<CloudDataServiceBase> CloudService() {
+    std::shared_ptr<CloudDataServiceBase> service = CloudDataServiceBase::Current();
+    if (!service) GameLog::Error("cloud: no services root");
+    return service;
 }
 
 }  // namespace
@@ -33,7 +30,7 @@ void SaveManager::FetchCloudRecord(std::function<void(bool)> done) {
     GameLog::Info("cloud: synchronising the saved progress");
     GameLog::Info(std::string("cloud: fetching ") + CloudSaveSync::kCloudKey);
     CloudSaveSync sync(Ref<SaveManager>::FromThis(this), std::move(done));
-    CloudDataServiceBase* service = CloudService();
+    std::shared_ptr<CloudDataServiceBase> service = CloudService();
     if (!service) {
         sync.OnFetched(CloudLoadResult{});
         return;
@@ -60,7 +57,7 @@ void SaveManager::BackupToCloud(TextLabel* display) {
     record.timeStamp = CloudSaveSync::NowStamp();
     GameLog::Info("cloud: backup at " + std::to_string(record.timeStamp) + " ticks, sync id " +
                   std::to_string(live.GetSettings().syncId));
-    CloudDataServiceBase* service = CloudService();
+    std::shared_ptr<CloudDataServiceBase> service = CloudService();
     if (!service) {
         sync.OnBackupUploaded(CloudStatus{false, "no cloud service"});
         return;
@@ -72,7 +69,7 @@ void SaveManager::BackupToCloud(TextLabel* display) {
 void SaveManager::RestoreFromCloud(TextLabel* display) {
     GameLog::Info("cloud: restoring from the cloud copy");
     CloudSaveSync sync(Ref<SaveManager>::FromThis(this), display);
-    CloudDataServiceBase* service = CloudService();
+    std::shared_ptr<CloudDataServiceBase> service = CloudService();
     if (!service) {
         sync.OnRestoreFetched(CloudLoadResult{});
         return;

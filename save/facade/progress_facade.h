@@ -32,6 +32,9 @@ class ProgressFacade : public Behaviour {
     Event<int> VolumeChanged;
     // Raised by SpendCoins after saving.
     static inline Event<> CoinsChanged;
+    // Raised when a character joins the owned ones, before the save: the achievements reporter
+    // (services) reports the character-count achievements on it.
+    static inline Event<> CharacterAdded;
 
     ProgressFacade();
 

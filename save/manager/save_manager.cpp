@@ -7,7 +7,6 @@
 #include "save/cipher/save_file.h"
 #include "save/cloud/progress_score.h"
 #include "save/paths/save_paths.h"
-#include "ui/menu/developer_actions.h"
 
 namespace quorvel {
 
@@ -16,13 +15,16 @@ void SaveManager::Awake() {
     InitPaths();
     if (PlatformInfo::Is(PlatformInfo::kAndroid)) MigrateOldFolder();
     SaveStore::Process().EnsurePrimaryFile();
-    // The developer hooks follow the latest save manager; they reach the same store either way.
-    DeveloperActions::backupHook = [self = Ref<SaveManager>::FromThis(this)](TextLabel* d) {
-        if (self) self->BackupToCloud(d);
-    };
-    DeveloperActions::restoreHook = [self = Ref<SaveManager>::FromThis(this)](TextLabel* d) {
-        if (self) self->RestoreFromCloud(d);
-    };
+    // The developer actions follow the latest save manager; they reach the same store either way.
+    developerTarget_ = Ref<SaveManager>::FromThis(this);
+}
+
+void SaveManager::RunDeveloperBackup(TextLabel* display) {
+    if (developerTarget_) developerTarget_->BackupToCloud(display);
+}
+
+void SaveManager::RunDeveloperRestore(TextLabel* display) {
+    if (developerTarget_) developerTarget_->RestoreFromCloud(display);
 }
 
 void SaveManager::OnApplicationQuit() {

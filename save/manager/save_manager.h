@@ -46,6 +46,10 @@ class SaveManager : public Behaviour {
     void FetchCloudRecord(std::function<void(bool)> done);
     void BackupToCloud(TextLabel* display);
     void RestoreFromCloud(TextLabel* display);
+    // The developer panel's two cloud actions (ui/menu), through the save manager that woke last;
+    // nothing before one has.
+    static void RunDeveloperBackup(TextLabel* display);
+    static void RunDeveloperRestore(TextLabel* display);
     std::optional<std::string> EncodeForCloud(GameData& data);
     std::optional<GameData> DecodeFromCloud(const CloudRecord& record);
 
@@ -54,6 +58,7 @@ class SaveManager : public Behaviour {
     void OnApplicationQuit() override;
 
   private:
+    static inline Ref<SaveManager> developerTarget_;
     std::string primaryPath_;
     std::string backupPath_;
     std::string saveFolder_;

@@ -13,38 +13,14 @@
 
 namespace quorvel {
 
-namespace {
-std::unique_ptr<SaveStore>& ProcessSlot() {
-    static std::unique_ptr<SaveStore> store;
-    return store;
-}
-std::mutex g_processMutex;
-}  // namespace
-
 SaveStore& SaveStore::Process() {
-    std::lock_guard guard(g_processMutex);
-    auto& slot = ProcessSlot();
-    if (!slot) slot.reset(new SaveStore());
-    return *slot;
+    // One per run of the engine: its shutdown destroys it, which runs the writer's final pass.
+    return Engine::Single<SaveStore>([] { return std::unique_ptr<SaveStore>(new SaveStore()); });
 }
 
 void SaveStore::ResetProcess() {
-    std::unique_ptr<SaveStore> old;
-    {
-        std::lock_guard guard(g_processMutex);
-        old = std::move(ProcessSlot());
-    }
-    if (old) old->Stop();
-}
-
-void SaveStore::StopProcess() {
-    SaveStore* store = nullptr;
-    {
-        std::lock_guard guard(g_processMutex);
-        store = ProcessSlot().get();
-    }
-    // Outside the process mutex: a save holding the store lock may itself ask for the process store.
-    if (store) store->Stop();
+    // Outside the engine's lock: the final pass of a save holding the store lock may ask for the store.
+    Engine::DropSingle<SaveStore>();
 }
 
 SaveStore::~SaveStore() {
@@ -58,8 +34,6 @@ void SaveStore::Configure(const std::string& saveFolder) {
             GameLog::Warning("save: a second save folder is ignored; the process keeps " + saveFolder_);
         return;
     }
-    static std::once_flag hookOnce;
-    std::call_once(hookOnce, [] { Engine::AddShutdownHook([] { SaveStore::StopProcess(); }); });
     saveFolder_ = saveFolder;
     Files::CreateDirectories(saveFolder_);
     primaryPath_ = Files::Combine(saveFolder_, kPrimaryFileName);

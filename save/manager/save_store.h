@@ -22,11 +22,11 @@ class SaveStore {
     static constexpr const char* kLegacyDoneKey = "save.legacy_import_done";
     static constexpr std::chrono::milliseconds kDefaultPollInterval{500};
 
+    // The store of this run of the engine, made on first use; the engine's shutdown destroys it, and
+    // with it the writer (after its final pass).
     static SaveStore& Process();
     // Stops the writer (with its final pass) and forgets everything: tests, and a changed data folder.
     static void ResetProcess();
-    // The writer's final pass and join, if the process has a store (engine shutdown).
-    static void StopProcess();
 
     ~SaveStore();
 

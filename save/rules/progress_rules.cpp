@@ -12,9 +12,8 @@
 #include "save/facade/clamped_add.h"
 #include "save/facade/progress_facade.h"
 #include "save/manager/save_manager.h"
+#include "save/rules/daily_reset.h"
 #include "save/rules/play_scene_link.h"
-#include "services/achievements/achievements_reporter.h"
-#include "ui/menu/daily_reset_timer.h"
 
 namespace quorvel {
 
@@ -220,9 +219,9 @@ void ProgressFacade::RecordDailyResult(int key, ScoreResult score, int percent) 
 
 void ProgressFacade::RecordDailyCompletion(const RunStats&, bool won) {
     // The streak counts the first won run of each new day.
-    if (won && DailyResetTimer::DaysSinceReset(Daily().lastCompletionTime) >= 1) {
+    if (won && DailyReset::DaysSinceReset(Daily().lastCompletionTime) >= 1) {
         DailyChallengeRecord& daily = Daily();
-        daily.lastCompletionTime = DailyResetTimer::NowStamp();
+        daily.lastCompletionTime = DailyReset::NowStamp();
         daily.streakDays = ClampedAdd(daily.streakDays, 1);
     }
     Save();
@@ -234,7 +233,7 @@ void ProgressFacade::ResetDailyChallenge() {
     daily.lastPercent = 0;
     daily.dailyMarker = 0;
     // A missed day breaks the streak.
-    if (DailyResetTimer::DaysSinceReset(daily.lastCompletionTime) >= 2) daily.streakDays = 0;
+    if (DailyReset::DaysSinceReset(daily.lastCompletionTime) >= 2) daily.streakDays = 0;
 }
 
 // --- Challenge runs -------------------------------------------------------------------------------------
@@ -285,7 +284,7 @@ bool ProgressFacade::OwnsCharacter(int id) {
 void ProgressFacade::AddOwnedCharacter(int id) {
     if (OwnsCharacter(id)) return;
     Data().GetOwnedCharacters().emplace_back(id);
-    AchievementsReporter::ReportCharacterAchievements(true);
+    CharacterAdded.Raise();
     Save();
 }
 
@@ -328,8 +327,8 @@ void ProgressFacade::OnCloudSyncDone(bool success, const std::function<void(bool
     } clearBusy{cloudSyncBusy_};
     if (success) {
         // An adopted cloud record may carry an older day.
-        if (!DailyResetTimer::Instance().IsNull()) DailyResetTimer::CheckDayChange();
-        SetDailyResetTime(DailyResetTimer::NowStamp());
+        if (DailyReset::timerFound) DailyReset::CheckDayChange();
+        SetDailyResetTime(DailyReset::NowStamp());
     }
     if (completion) completion(success);
 }

@@ -16,11 +16,13 @@
 #include "core/board_view/tile_view.h"
 #include "core/camera/camera_fitter.h"
 #include "core/director/game_director.h"
+#include "core/director/play_analytics.h"
 #include "core/input/input_controller.h"
 #include "core/pool/object_pool.h"
 #include "core/run/chunk_library.h"
 #include "core/run/run_generator.h"
 #include "core/session/play_session.h"
+#include "core/session/session_services.h"
 #include "engine/animation/animator.h"
 #include "engine/io/resources.h"
 #include "engine/render/camera.h"
@@ -39,6 +41,8 @@
 #include "save/facade/progress_facade.h"
 #include "save/manager/save_manager.h"
 #include "services/achievements/achievements_reporter.h"
+#include "services/ads/advert_manager.h"
+#include "services/gameservices/game_center_service.h"
 #include "tools/artgen/default_sprites.h"
 #include "ui/framework/state_swap_visual.h"
 #include "ui/play/level_markers.h"
@@ -118,10 +122,11 @@ void RegisterContentPrefabs() {
         Prefabs::Register(name, BuildPickup);
     Prefabs::Register("tiles/overlay", BuildFlag);
     Prefabs::Register("tiles/launcher_decoration", [] { return BuildPlain("Decoration"); });
-    Ref<Prefab> curves = Prefabs::Register("ball/hop_curves", BuildHopCurves);
-    Prefabs::Register("ball/ball_view", [curves] {
+    Prefabs::Register("ball/hop_curves", BuildHopCurves);
+    Prefabs::Register("ball/ball_view", [] {
         Ref<GameObject> root = GameObject::Create("Ball");
-        root->AddComponent<BallView>()->curveTablePrefab = curves;
+        // By name: the registry may hold a dressed copy of the curves by the time the ball is made.
+        root->AddComponent<BallView>()->curveTablePrefab = Prefabs::Get("ball/hop_curves");
         Ref<GameObject> character = Child(root, "Character");
         character->AddComponent<SpriteRenderer>();
         character->AddComponent<CharacterSpriteAnimator>();
@@ -132,50 +137,63 @@ void RegisterContentPrefabs() {
     AssignDefaultSprites();
 }
 
-std::array<Ref<Prefab>, 9> RegisterManagerPrefabs() {
-    std::array<Ref<Prefab>, 9> p;
-    p[0] = Prefabs::Register("managers/catalog", [] {
+// The scene's managers, each a prefab instantiated under the director.
+struct ManagerPrefabs {
+    Ref<Prefab> catalog;
+    Ref<Prefab> config;
+    Ref<Prefab> saveManager;
+    Ref<Prefab> soundBank;
+    Ref<Prefab> progress;
+    Ref<Prefab> soundEvents;
+    Ref<Prefab> achievements;
+    Ref<Prefab> pool;
+    Ref<Prefab> labels;
+};
+
+ManagerPrefabs RegisterManagerPrefabs() {
+    ManagerPrefabs p;
+    p.catalog = Prefabs::Register("managers/catalog", [] {
         Ref<GameObject> go = GameObject::Create("Content Catalog");
         go->AddComponent<ContentCatalog>()->LoadFromResources("catalog/content_catalog");
         return go;
     });
-    p[1] = Prefabs::Register("managers/config", [] {
+    p.config = Prefabs::Register("managers/config", [] {
         Ref<GameObject> go = GameObject::Create("Game Config");
         go->AddComponent<GameConfig>()->LoadFromResources("config/game_config");
         return go;
     });
-    p[2] = Prefabs::Register("managers/save", [] {
+    p.saveManager = Prefabs::Register("managers/save", [] {
         Ref<GameObject> go = GameObject::Create("Save Manager");
         go->AddComponent<SaveManager>();
         return go;
     });
-    p[3] = Prefabs::Register("managers/sound_bank", [] {
+    p.soundBank = Prefabs::Register("managers/sound_bank", [] {
         Ref<GameObject> go = GameObject::Create("Sound Bank");
         go->AddComponent<SoundBank>()->LoadFromResources("audio/sound_bank");
         return go;
     });
-    p[4] = Prefabs::Register("managers/progress", [] {
+    p.progress = Prefabs::Register("managers/progress", [] {
         Ref<GameObject> go = GameObject::Create("Progress");
         go->AddComponent<ProgressFacade>();
         return go;
     });
-    p[5] = Prefabs::Register("managers/sound_events", [] {
+    p.soundEvents = Prefabs::Register("managers/sound_events", [] {
         Ref<GameObject> go = GameObject::Create("Sound Events");
         Ref<SoundManager> sounds = go->AddComponent<SoundManager>();
         go->AddComponent<SoundEvents>()->soundManager = sounds;
         return go;
     });
-    p[6] = Prefabs::Register("managers/achievements", [] {
+    p.achievements = Prefabs::Register("managers/achievements", [] {
         Ref<GameObject> go = GameObject::Create("Achievements");
         go->AddComponent<AchievementsReporter>();
         return go;
     });
-    p[7] = Prefabs::Register("managers/pool", [] {
+    p.pool = Prefabs::Register("managers/pool", [] {
         Ref<GameObject> go = GameObject::Create("Object Pool");
         go->AddComponent<ObjectPool>();
         return go;
     });
-    p[8] = Prefabs::Register("managers/labels", [] {
+    p.labels = Prefabs::Register("managers/labels", [] {
         Ref<GameObject> go = GameObject::Create("Cell Labels");
         Ref<CellLabelSpawner> labels = go->AddComponent<CellLabelSpawner>();
         labels->hitPrefab = Prefabs::Register("labels/hit", [] {
@@ -195,7 +213,7 @@ std::array<Ref<Prefab>, 9> RegisterManagerPrefabs() {
 
 void BuildScene() {
     RegisterContentPrefabs();
-    std::array<Ref<Prefab>, 9> managers = RegisterManagerPrefabs();
+    const ManagerPrefabs prefabs = RegisterManagerPrefabs();
     Ref<Prefab> boardPrefab = Prefabs::Register("board/board_view", [] {
         Ref<GameObject> board = GameObject::Create("Board View");
         Ref<BoardView> view = board->AddComponent<BoardView>();
@@ -212,9 +230,10 @@ void BuildScene() {
         return view->gameObjectRef();
     });
 
-    // The director first: its awake instantiates the managers the others read on their awake.
+    // The director first, so that it wakes first; its managers come last, as its children, so that the
+    // objects update in the order the play needs (the beat clock before the input controller).
     Ref<GameDirector> director = GameObject::Create("Game Director")->AddComponent<GameDirector>();
-    director->managerPrefabs = managers;
+    Ref<PlayAnalytics> analytics = director->gameObject().AddComponent<PlayAnalytics>();
 
     director->beatClock = GameObject::Create("Beat Clock")->AddComponent<BeatClock>();
     director->inputController = GameObject::Create("Input")->AddComponent<InputController>();
@@ -244,14 +263,57 @@ void BuildScene() {
 
     Ref<GameObject> run = GameObject::Create("Run Generator");
     run->AddComponent<ChunkLibrary>()->LoadFromResources();
-    run->AddComponent<RunGenerator>();
+    director->runGenerator = run->AddComponent<RunGenerator>();
+
+    Transform* managers = &director->transform();
+    director->catalog = InstantiateAs<ContentCatalog>(prefabs.catalog, managers);
+    InstantiateAs<GameConfig>(prefabs.config, managers);
+    director->saveManager = InstantiateAs<SaveManager>(prefabs.saveManager, managers);
+    InstantiateAs<SoundBank>(prefabs.soundBank, managers);
+    director->progress = InstantiateAs<ProgressFacade>(prefabs.progress, managers);
+    if (director->progress) director->progress->SetSaveManager(director->saveManager);
+    Ref<SoundEvents> sounds = InstantiateAs<SoundEvents>(prefabs.soundEvents, managers);
+    Ref<AchievementsReporter> achievements =
+        InstantiateAs<AchievementsReporter>(prefabs.achievements, managers);
+    InstantiateAs<ObjectPool>(prefabs.pool, managers);
+    InstantiateAs<CellLabelSpawner>(prefabs.labels, managers);
+
+    PlayScene::HandOverDirector(*director);
+    analytics->Follow(*director);
+    if (sounds) PlayScene::ConnectSounds(*sounds, *director);
+    if (achievements) achievements->Subscribe(*director);
+    AdvertManager::Instance()->Follow(*director);
 }
 
 }  // namespace
 
+void PlayScene::HandOverDirector(GameDirector& director) {
+    const Ref<GameDirector> self = Ref<GameDirector>::FromThis(&director);
+    if (director.ballMover) director.ballMover->director = self;
+    if (director.boardSetup) director.boardSetup->director = self;
+    if (director.playSession) director.playSession->director = self;
+    if (director.cameraFitter) director.cameraFitter->director = self;
+    if (director.inputController) director.inputController->director = self;
+}
+
+void PlayScene::ConnectSounds(SoundEvents& sounds, GameDirector& director) {
+    sounds.FollowDirector(director, director.progress);
+    if (BallMover* mover = director.ballMover.get()) {
+        mover->Stepped.Add(&sounds, &SoundEvents::OnStepped);
+        mover->ValueSignal.Add(&sounds, &SoundEvents::OnValueSignal);
+        mover->PairSignal.Add(&sounds, &SoundEvents::OnPairSignal);
+        mover->BandChanged.Add(&sounds, &SoundEvents::OnBandChanged);
+    }
+    if (BoardSetup* board = director.boardSetup.get())
+        board->ActionTileTriggered.Add(&sounds, &SoundEvents::PlaySound70);
+}
+
 void PlayScene::Register() {
     // Clips are the WAV files of the assets (generated at build time).
     SoundBank::SetClipLoader(&Resources::LoadAudioClip);
+    // The session reports its scores to the game services (for now their offline stand-in).
+    if (!SessionServices::GameServices())
+        SessionServices::Install(std::make_shared<GameCenterService>(), nullptr);
     SceneManager::Register(kBuildIndex, "Play", BuildScene);
 }
 

@@ -1,13 +1,23 @@
-// The play scene (build index 3): its prefabs and the objects its director works with.
+// The play scene (build index 3): its prefabs, the objects its director works with, and who listens to
+// whom.
 #pragma once
 
 namespace quorvel {
+
+class GameDirector;
+class SoundEvents;
 
 class PlayScene {
   public:
     static constexpr int kBuildIndex = 3;
     // Registers the scene's prefabs and its builder with the engine. Safe to call again after a reboot.
     static void Register();
+
+    // The wiring the builder does, for scenes built by hand (tests) too. The director's objects that
+    // need their director (ball mover, board set-up, play session, camera, input) get it as a field.
+    static void HandOverDirector(GameDirector& director);
+    // The sound events follow the director, the ball's moves and bands and the board's action tiles.
+    static void ConnectSounds(SoundEvents& sounds, GameDirector& director);
 };
 
 }  // namespace quorvel

@@ -1,6 +1,9 @@
 // AchievementsReporter stand-in: records its calls, main thread only.
 #include "services/achievements/achievements_reporter.h"
 
+#include "core/director/game_director.h"
+#include "save/facade/progress_facade.h"
+
 namespace quorvel {
 
 namespace {
@@ -9,6 +12,14 @@ std::vector<bool>& Reports() {
     return reports;
 }
 }  // namespace
+
+void AchievementsReporter::Awake() {
+    ProgressFacade::CharacterAdded.Add(this, &AchievementsReporter::OnCharacterAdded);
+}
+
+void AchievementsReporter::Subscribe(GameDirector&) {
+    ++subscriptions_;
+}
 
 void AchievementsReporter::ReportCharacterAchievements(bool reportAllReached) {
     Reports().push_back(reportAllReached);

@@ -8,10 +8,12 @@
 
 namespace quorvel {
 
+class GameDirector;
+
 class AchievementsReporter : public Behaviour {
   public:
     // The real reporter adds its handlers to the director's events here; this one counts the calls.
-    void Subscribe() { ++subscriptions_; }
+    void Subscribe(GameDirector& director);
     int subscriptions() const { return subscriptions_; }
 
     // Records the call: true asks for every character-count threshold reached, false for the one
@@ -22,7 +24,12 @@ class AchievementsReporter : public Behaviour {
     static const std::vector<bool>& RecordedCharacterReports();
     static void ClearRecording();
 
+  protected:
+    // Follows the owned characters of the saved progress: every new one is reported.
+    void Awake() override;
+
   private:
+    void OnCharacterAdded() { ReportCharacterAchievements(true); }
     int subscriptions_ = 0;
 };
 

@@ -28,6 +28,17 @@ Ref<AdvertManager> AdvertManager::Instance() {
     return object->AddComponent<AdvertManager>();
 }
 
+void AdvertManager::Follow(GameDirector& director) {
+    director_ = Ref<GameDirector>::FromThis(&director);
+    director.LevelLoaded.Add(this, &AdvertManager::OnLevelLoaded);
+    director.LevelFailed.Add(this, &AdvertManager::OnLevelFailed);
+}
+
+void AdvertManager::OnLevelLoaded() {
+    RequestRewardedVideo();
+    LoadInterstitial();
+}
+
 void AdvertManager::RequestRewardedVideo() {
     if (AdvertisingOff()) return;
     requests_.push_back("rewarded");
@@ -40,8 +51,7 @@ void AdvertManager::LoadInterstitial() {
 
 void AdvertManager::OnLevelFailed() {
     if (AdsOffPurchased() || AdvertisingOff()) return;
-    Ref<GameDirector> director = GameDirector::Instance();
-    if (!director || !(director->IsLevelMode() || director->IsRunMode())) return;
+    if (!director_ || !(director_->IsLevelMode() || director_->IsRunMode())) return;
     int failures = PlayerPrefs::GetInt(kFailureCounterKey, 0);
     if (failures > 1 && IsInterstitialReady()) {
         PlayerPrefs::SetInt(kFailureCounterKey, 0);

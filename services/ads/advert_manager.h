@@ -6,10 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "audio/events/sound_cues.h"
 #include "engine/object/component.h"
 #include "engine/object/event.h"
 
 namespace quorvel {
+
+class GameDirector;
 
 class AdvertManager : public Behaviour {
   public:
@@ -19,19 +22,25 @@ class AdvertManager : public Behaviour {
     // Found among the loaded objects, else created and kept across scenes.
     static Ref<AdvertManager> Instance();
 
+    // Listens to the play scene's director (its builder asks): once the level has loaded, a rewarded
+    // video is requested and an interstitial loaded; every failure counts towards the next one.
+    void Follow(GameDirector& director);
+
     void RequestRewardedVideo();
     void LoadInterstitial();
     bool IsInterstitialReady() const { return false; }
-    // The director's LevelFailed handler.
+    // The director's LevelLoaded and LevelFailed handlers.
+    void OnLevelLoaded();
     void OnLevelFailed();
 
-    static inline Event<bool> AdVisibilityChanged;
-    static inline Event<bool> FullScreenAdChanged;
+    static inline Event<bool>& AdVisibilityChanged = SoundCues::AdVisibilityChanged;
+    static inline Event<bool>& FullScreenAdChanged = SoundCues::FullScreenAdChanged;
 
     const std::vector<std::string>& requests() const { return requests_; }
 
   private:
     std::vector<std::string> requests_;
+    Ref<GameDirector> director_;
 };
 
 }  // namespace quorvel

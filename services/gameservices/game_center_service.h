@@ -6,25 +6,19 @@
 #include <string>
 #include <vector>
 
+#include "core/session/session_services.h"
+
 namespace quorvel {
 
-// The answer to a game-services request: 0 for success, else the service's code, with a message.
-struct GameServiceResult {
-    int code = 0;
-    std::string message;
-};
-
-class GameCenterService {
+class GameCenterService : public Leaderboards {
   public:
-    using Completion = std::function<void(const GameServiceResult&)>;
-
     struct ScoreReport {
         std::string leaderboardKey;
         int score = 0;
     };
 
     // Records the report and keeps the completion until Answer.
-    void ReportScore(const std::string& leaderboardKey, int score, Completion completion);
+    void ReportScore(const std::string& leaderboardKey, int score, Completion completion) override;
 
     const std::vector<ScoreReport>& reports() const { return reports_; }
     // Completes every waiting report with this result, oldest first.

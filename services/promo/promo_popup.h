@@ -2,6 +2,7 @@
 // events the menu music follows.
 #pragma once
 
+#include "audio/events/sound_cues.h"
 #include "engine/object/component.h"
 #include "engine/object/event.h"
 
@@ -14,8 +15,9 @@ class PromoPopup : public Behaviour {
     // Found among the loaded objects, else created and kept across scene loads.
     static Ref<PromoPopup> Instance();
 
-    Event<> Opened;
-    Event<> Closed;
+    // One popup in the process: its two events are the process's.
+    static inline Event<>& Opened = SoundCues::PopupOpened;
+    static inline Event<>& Closed = SoundCues::PopupClosed;
 };
 
 }  // namespace quorvel

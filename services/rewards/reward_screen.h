@@ -1,6 +1,7 @@
 // RewardScreen: the prize machine. For now only its static events: the spin starts, the prize shows.
 #pragma once
 
+#include "audio/events/sound_cues.h"
 #include "engine/object/component.h"
 #include "engine/object/event.h"
 
@@ -8,8 +9,8 @@ namespace quorvel {
 
 class RewardScreen : public Behaviour {
   public:
-    static inline Event<> SpinStarted;
-    static inline Event<> PrizeShown;  // 3 s after the spin started
+    static inline Event<>& SpinStarted = SoundCues::RewardSpinStarted;
+    static inline Event<>& PrizeShown = SoundCues::RewardPrizeShown;  // 3 s after the spin started
 };
 
 }  // namespace quorvel

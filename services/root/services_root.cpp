@@ -60,6 +60,8 @@ void ServicesRoot::InstallCloudService(std::shared_ptr<CloudDataServiceBase> ser
     setUp_ = true;
     cloud_ = std::move(service);
     cloud_->Initialize();
+    // The save side reaches the cloud through here.
+    CloudDataServiceBase::SetCurrent(cloud_);
 }
 
 }  // namespace quorvel

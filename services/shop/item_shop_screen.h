@@ -2,6 +2,7 @@
 // the base hide.
 #pragma once
 
+#include "audio/events/sound_cues.h"
 #include "engine/object/component.h"
 #include "engine/object/event.h"
 
@@ -9,8 +10,8 @@ namespace quorvel {
 
 class ItemShopScreen : public Behaviour {
   public:
-    static inline Event<> Shown;
-    static inline Event<> Hidden;
+    static inline Event<>& Shown = SoundCues::ItemShopShown;
+    static inline Event<>& Hidden = SoundCues::ItemShopHidden;
 };
 
 }  // namespace quorvel

@@ -6,7 +6,6 @@
 
 #include "engine/io/application.h"
 #include "engine/io/resources.h"
-#include "save/manager/save_store.h"
 
 namespace quorvel::testing {
 
@@ -24,7 +23,6 @@ TempFolder::~TempFolder() {
 }
 
 void EngineTest::SetUp() {
-    SaveStore::ResetProcess();
     data_ = std::make_unique<TempFolder>();
     assetRoot_ = Resources::root();
     log_ = std::make_unique<LogCapture>();
@@ -36,12 +34,13 @@ void EngineTest::Reboot(double frameSeconds) {
     EngineOptions options;
     options.persistentDataPath = data_->str();
     options.frameSeconds = frameSeconds;
+    // Every test runs the same way every time.
+    options.randomSeed = 20240310u;
     Engine::Boot(std::move(options));
 }
 
 void EngineTest::TearDown() {
     Engine::Shutdown();
-    SaveStore::ResetProcess();
     Resources::SetRoot(assetRoot_);
     log_.reset();
     data_.reset();

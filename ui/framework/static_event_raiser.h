@@ -2,6 +2,7 @@
 // process-wide event.
 #pragma once
 
+#include "audio/events/sound_cues.h"
 #include "engine/object/component.h"
 #include "engine/object/event.h"
 
@@ -9,7 +10,7 @@ namespace quorvel {
 
 class StaticEventRaiser : public Behaviour {
   public:
-    static inline Event<> Raised;
+    static inline Event<>& Raised = SoundCues::StaticEventRaised;
 
     void Raise() { Raised.Raise(); }
 };

@@ -1,91 +1,27 @@
-// DailyResetTimer: the cached timer, the day distance to the stored reset time and the day check.
+// DailyResetTimer: the registered timer.
 #include "ui/menu/daily_reset_timer.h"
 
-#include <algorithm>
-#include <mutex>
-#include <optional>
-#include <stdexcept>
-#include <string>
-
-#include "engine/clock/wall_clock.h"
-#include "engine/core/engine.h"
 #include "engine/core/world.h"
-#include "model/log/game_log.h"
-#include "save/facade/progress_facade.h"
 
 namespace quorvel {
 
-namespace {
-
-Ref<DailyResetTimer>& Cached() {
-    static Ref<DailyResetTimer> cached;
-    static std::once_flag hookOnce;
-    // A new engine is a new process: a timer of the old world is never handed out.
-    std::call_once(hookOnce, [] { Engine::AddShutdownHook([] { Cached().Reset(); }); });
-    return cached;
-}
-
-}  // namespace
-
 Ref<DailyResetTimer> DailyResetTimer::Instance() {
-    Ref<DailyResetTimer>& cached = Cached();
-    if (cached.IsNull() && World::HasCurrent()) {
-        Ref<DailyResetTimer> found = FindObjectOfType<DailyResetTimer>();
-        if (!found.IsNull()) cached = found;
+    if (!DailyReset::timer && World::HasCurrent()) {
+        if (Ref<DailyResetTimer> found = FindObjectOfType<DailyResetTimer>())
+            DailyReset::RegisterTimer(found);
     }
-    return cached;
+    return RefCast<DailyResetTimer>(DailyReset::timer);
 }
 
 void DailyResetTimer::SetInstance(Ref<DailyResetTimer> timer) {
-    Cached() = std::move(timer);
+    if (timer)
+        DailyReset::RegisterTimer(timer);
+    else
+        DailyReset::timer.Reset();
 }
 
-LocalDateTime DailyResetTimer::Now() {
-    return WallClock::Current()->NowLocal();
-}
-
-std::int64_t DailyResetTimer::NowStamp() {
-    try {
-        return ToBinary(ToTicks(Now()), DateTimeKind::Local);
-    } catch (const std::out_of_range&) {
-        GameLog::Error("daily: the clock gave an impossible date; stamping the start of the calendar");
-        return ToBinary(0, DateTimeKind::Local);
-    }
-}
-
-int DailyResetTimer::DaysSinceReset(std::int64_t stamp) {
-    if (forceNewDay) return 1;
-    std::optional<BinaryDateTime> stored = FromBinary(stamp);
-    if (!stored) {
-        GameLog::Warning("daily: the stored reset time " + std::to_string(stamp) +
-                         " does not read; counting it as long ago");
-        stored = BinaryDateTime{};
-    }
-    try {
-        LocalDateTime reset = FromTicks(stored->ticks);
-        reset.hour = std::clamp(resetHour, 0, 23);
-        reset.minute = reset.second = reset.millisecond = 0;
-        const DateTicks span = ToTicks(Now()) - ToTicks(reset);
-        // Ticks stay within the calendar, so the day count fits an int.
-        return static_cast<int>(span / kTicksPerDay);
-    } catch (const std::out_of_range&) {
-        GameLog::Error("daily: the clock gave an impossible date; no day change");
-        return 0;
-    }
-}
-
-void DailyResetTimer::CheckDayChange() {
-    Ref<ProgressFacade> progress = ProgressFacade::Instance();
-    if (progress.IsNull()) {
-        GameLog::Warning("daily: no progress facade; the day check is skipped");
-        return;
-    }
-    const int days = DaysSinceReset(progress->GetDailyResetTime());
-    GameLog::Info("daily: " + std::to_string(days) + " day(s) since the last reset");
-    if (days <= 0) return;
-    progress->ResetDailyChallenge();
-    progress->SetNewDayFlag(true);
-    progress->Save();
+void DailyResetTimer::Awake() {
+    if (!DailyReset::timer) DailyReset::RegisterTimer(Ref<DailyResetTimer>::FromThis(this));
 }
 
 }  // namespace quorvel

@@ -1,37 +1,33 @@
-// DailyResetTimer: the menu scene's daily reset timer; here its day arithmetic and the day check
-// that starts a new daily run in the saved progress.
+// DailyResetTimer: the menu scene's daily reset timer. Its day arithmetic and the day check are the
+// saved progress's (DailyReset, save/rules); the timer registers itself there on awake.
 #pragma once
 
 #include <cstdint>
 
 #include "engine/clock/date_time.h"
 #include "engine/object/component.h"
+#include "save/rules/daily_reset.h"
 
 namespace quorvel {
 
 class DailyResetTimer : public Behaviour {
   public:
-    // Local hour at which a new day begins.
-    static inline int resetHour = 0;
-    // Makes every day check see a new day (developer use and tests).
-    static inline bool forceNewDay = false;
+    static inline int& resetHour = DailyReset::resetHour;
+    static inline bool& forceNewDay = DailyReset::forceNewDay;
 
-    // The cached timer, else the first one found (then cached); none when the scene has none. A plain
-    // reference: a timer found once stays cached.
+    // The registered timer, else the first one found (then registered); none when the scene has none.
     static Ref<DailyResetTimer> Instance();
     static void SetInstance(Ref<DailyResetTimer> timer);
 
-    // The local date and time now, and the same in the binary form the saved record stores.
-    static LocalDateTime Now();
-    static std::int64_t NowStamp();
+    static LocalDateTime Now() { return DailyReset::Now(); }
+    static std::int64_t NowStamp() { return DailyReset::NowStamp(); }
+    static int DaysSinceReset(std::int64_t stamp) { return DailyReset::DaysSinceReset(stamp); }
+    // Uses no state of the timer.
+    static void CheckDayChange() { DailyReset::CheckDayChange(); }
 
-    // Whole days from the stamp's calendar day at the reset hour to now, truncated toward zero;
-    // negative when that moment lies ahead. A zero or unreadable stamp counts as many days ago.
-    static int DaysSinceReset(std::int64_t stamp);
-
-    // When a day has passed since the stored reset time: resets the daily challenge, raises the
-    // new-day flag and saves. Uses no state of the timer.
-    static void CheckDayChange();
+  protected:
+    // Registers itself, unless a timer is registered already.
+    void Awake() override;
 };
 
 }  // namespace quorvel

@@ -1,24 +1,16 @@
-// The two process-wide developer hooks (cloud backup and restore), each given a text display to report on.
+// The developer panel's cloud backup and restore, each given a text display to report on. They go to
+// the save manager that woke last; nothing happens before one has.
 #pragma once
 
-#include <functional>
+#include "save/manager/save_manager.h"
 
 namespace quorvel {
 
 class TextLabel;
 
 struct DeveloperActions {
-    using Hook = std::function<void(TextLabel* display)>;
-    static inline Hook backupHook;
-    static inline Hook restoreHook;
-
-    // The developer panel's two actions; nothing while a hook is not set.
-    static void RunBackup(TextLabel* display) {
-        if (backupHook) backupHook(display);
-    }
-    static void RunRestore(TextLabel* display) {
-        if (restoreHook) restoreHook(display);
-    }
+    static void RunBackup(TextLabel* display) { SaveManager::RunDeveloperBackup(display); }
+    static void RunRestore(TextLabel* display) { SaveManager::RunDeveloperRestore(display); }
 };
 
 }  // namespace quorvel

@@ -2,15 +2,15 @@
 // needs its start and its trigger.
 #pragma once
 
-#include "engine/object/component.h"
+#include "core/director/level_markers_base.h"
 
 namespace quorvel {
 
-class LevelMarkers : public Behaviour {
+class LevelMarkers : public LevelMarkersBase {
   public:
     // Spawns the current level's marker and listens for the level's completion.
-    void StartMarkers() { started_ = true; }
-    void PlayMarkerTrigger() { ++triggers_; }
+    void StartMarkers() override { started_ = true; }
+    void PlayMarkerTrigger() override { ++triggers_; }
     bool started() const { return started_; }
     int triggers() const { return triggers_; }
 

@@ -92,9 +92,11 @@ TEST_F(PlaySceneSoundTest, ALevelSoundsFromItsIntroToItsWinAndItsRestartHasNoInt
     director->PlayStarted.Add([&] { playDsp = AudioSettings::dspTime(); });
     Ref<GameObject> runner = GameObject::Create("Runner");
     Ref<PlayDriver> driver = runner->AddComponent<PlayDriver>();
+    driver->director = director;
     driver->script = TapScript::EveryBeat();
     driver->startDelay = 1.0f;  // play starts after the intro has begun
     Ref<PlayReporter> reporter = runner->AddComponent<PlayReporter>();
+    reporter->director = director;
     ASSERT_TRUE(RunUntil([&] { return reporter->finished(); }, 60 * 120));
     RunUntil([] { return false; }, 30);  // the win sound
 

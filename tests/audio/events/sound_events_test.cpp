@@ -30,6 +30,7 @@
 #include "save/facade/progress_facade.h"
 #include "save/manager/save_manager.h"
 #include "save/manager/save_store.h"
+#include "scenes/play/play_scene.h"
 #include "services/ads/advert_manager.h"
 #include "services/promo/promo_popup.h"
 #include "services/rewards/reward_screen.h"
@@ -80,8 +81,11 @@ class SoundEventsTest : public testing::EngineTest {
         director_->boardSetup = GameObject::Create("Board")->AddComponent<BoardSetup>();
         director_->beatClock = clock_;
 
+        director_->progress = facade_;
+
         manager_ = GameObject::Create("Sound Manager")->AddComponent<SoundManager>();
         events_ = GameObject::Create("Sound Events")->AddComponent<SoundEvents>();
+        PlayScene::ConnectSounds(*events_, *director_);
         Run(0.05f);
     }
 
@@ -127,11 +131,8 @@ class SoundEventsTest : public testing::EngineTest {
         fill(args);
         director_->ApplySceneParameters(args);
     }
-    // As the director's start-up does it, up to the intro.
-    void LoadLevel() {
-        events_->SubscribeToGameDirector(facade_->CurrentMusicId());
-        director_->LevelLoaded.Raise();
-    }
+    // As the director's start-up ends.
+    void LoadLevel() { director_->LevelLoaded.Raise(); }
     std::shared_ptr<TrackObject> Track(int id) const {
         std::shared_ptr<TrackObject> found;
         for (const auto& t : manager_->tracks())

@@ -26,6 +26,7 @@
 #include "model/board/board_grid.h"
 #include "model/catalog/content_catalog.h"
 #include "model/config/game_config.h"
+#include "scenes/play/play_scene.h"
 #include "tests/support/engine_fixture.h"
 
 namespace quorvel::testing {
@@ -93,6 +94,7 @@ class BallSceneTest : public EngineTest {
         director_->boardSetup = setup_;
         director_->ballMover = mover_;
         director_->playSession = session_;
+        PlayScene::HandOverDirector(*director_);
         Engine::RunFrame();
     }
 

@@ -42,6 +42,7 @@ class BoardSetupTest : public BoardTest {
 
     Ref<BoardSetup> NewSetup() {
         Ref<BoardSetup> setup = GameObject::Create("BoardSetup")->AddComponent<BoardSetup>();
+        setup->director = director_;
         setup->boardViewPrefab = boardPrefab_;
         setup->ballReader = [this] { return ball_; };
         setup->TileLit.Add([this](const Ref<TileView>& tile) { lit_.push_back(tile->cell->position); });

@@ -37,6 +37,7 @@ class TilePickupTest : public BoardTest {
 
     Ref<BoardView> Build(bool tintByHeight) {
         Ref<BoardView> view = Instantiate(boardPrefab_)->GetComponent<BoardView>();
+        view->director = director_;
         view->tintByHeight = tintByHeight;
         view->StartCoroutine(view->BuildBoard(PickupBoard()));
         return view;

@@ -25,6 +25,7 @@ class CameraFitterTest : public testing::BallSceneTest {
         camera_->SetAspect(1.0f);
         fitter_ = GameObject::Create("Fitter")->AddComponent<CameraFitter>();
         fitter_->camera = camera_;
+        fitter_->director = director_;
         director_->cameraFitter = fitter_;
     }
 

@@ -133,6 +133,7 @@ TEST_F(InputControllerTest, TheEndOfAPlaySavesTheCounters) {
     auto director = GameObject::Create("Director")->AddComponent<GameDirector>();
     director->SetEnabled(false);  // no start-up routine: only its events are needed
     auto controller = GameObject::Create("Input2")->AddComponent<InputController>();
+    controller->director = director;
     Engine::RunFrame();
     controller->CountTap(0);
     director->PlayFinished.Raise(true);

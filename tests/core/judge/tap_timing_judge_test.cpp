@@ -73,6 +73,7 @@ class TapTimingJudgeTest : public testing::BallSceneTest {
         UseCountingLabels(spawner_, labels_);
         CellLabelSpawner::SetInstance(spawner_);
         judge_ = GameObject::Create("Judge")->AddComponent<TapTimingJudge>();
+        judge_->director = director_;
     }
     void TearDown() override {
         CellLabelSpawner::SetInstance({});
@@ -176,6 +177,7 @@ TEST_F(TapTimingJudgeTest, CaptionTextsComeFromTheLookupAndOtherScreensGetNone) 
 
     // The navigator shows another screen: no caption, and updating writes nothing.
     Ref<TapTimingJudge> other = GameObject::Create("Judge 2")->AddComponent<TapTimingJudge>();
+    other->director = director_;
     Ref<Behaviour> plain = GameObject::Create("Menu")->AddComponent<PlainScreen>();
     TapTimingJudge::SetStageScreenOpener([plain](int) { return plain; });
     other->Setup(2);
@@ -220,7 +222,8 @@ TEST_F(ChallengePlayTest, EveryStageIsWonAtItsTempoByTappingOnEveryBeat) {
         }
         Open(type);
         Ref<PlayReporter> reporter = GameObject::Create("Runner")->AddComponent<PlayReporter>();
-        reporter->gameObject().AddComponent<PlayDriver>();
+        reporter->director = GameDirector::Instance();
+        reporter->gameObject().AddComponent<PlayDriver>()->director = GameDirector::Instance();
         ASSERT_TRUE(Engine::RunUntil([&] { return reporter->finished(); }, 60 * 60));
         EXPECT_TRUE(reporter->won()) << reporter->lines().back();
         EXPECT_EQ(GameDirector::Instance()->beatClock->GetTempo().beatsPerMinute, tempos[type - 1]);
@@ -237,8 +240,10 @@ TEST_F(ChallengePlayTest, StageOneAtOneHundredBpmCompletesAfterFiveTimedTaps) {
     ASSERT_TRUE(spawner);
     UseCountingLabels(spawner, labels);
     Ref<TapTimingJudge> judge = GameObject::Create("Judge")->AddComponent<TapTimingJudge>();
+    judge->director = director;
     judge->Setup(1);
     Ref<PlayDriver> driver = GameObject::Create("Runner")->AddComponent<PlayDriver>();
+    driver->director = director;
     int completed = 0;
     director->LevelCompleted.Add([&] { ++completed; });
 

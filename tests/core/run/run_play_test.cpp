@@ -54,8 +54,10 @@ class RunPlayTest : public testing::EngineTest {
             library->poolC.clear();
         }
         Ref<GameObject> runner = GameObject::Create("Runner");
-        runner->AddComponent<PlayDriver>();
-        return runner->AddComponent<PlayReporter>();
+        runner->AddComponent<PlayDriver>()->director = GameDirector::Instance();
+        Ref<PlayReporter> reporter = runner->AddComponent<PlayReporter>();
+        reporter->director = GameDirector::Instance();
+        return reporter;
     }
 
     static bool RunToEnd(const Ref<PlayReporter>& reporter) {

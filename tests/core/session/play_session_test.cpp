@@ -26,6 +26,8 @@
 #include "save/manager/save_manager.h"
 #include "save/manager/save_store.h"
 #include "save/rules/play_scene_link.h"
+#include "scenes/play/play_scene.h"
+#include "services/gameservices/game_center_service.h"
 #include "tests/support/engine_fixture.h"
 #include "ui/framework/screen_args.h"
 
@@ -97,6 +99,7 @@ class PlaySessionTest : public testing::EngineTest {
         director_->playSession = session_;
         director_->boardSetup = setup_;
         director_->ballMover = mover_;
+        PlayScene::HandOverDirector(*director_);
     }
 
     void TearDown() override {

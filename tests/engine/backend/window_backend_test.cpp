@@ -165,7 +165,7 @@ TEST_F(WindowBackendTest, PlaySceneShowsTheBoardInCatalogueColoursAndTheBall) {
     WindowBackend* window = OpenWindow();
     ASSERT_NE(window, nullptr);
     LoadFirstLevel();
-    GameObject::Create("Player")->AddComponent<PlayDriver>();
+    GameObject::Create("Player")->AddComponent<PlayDriver>()->director = GameDirector::Instance();
     Engine::RunFrames(240);  // the intro, the ball made ready and the first beats of play
     ASSERT_TRUE(Playing());
 
@@ -357,7 +357,9 @@ TEST_F(WindowBackendTest, MouseTapsPlayTheLevelAsHeadlessTapsDo) {
         LoadFirstLevel();
         Ref<GameObject> player = GameObject::Create("Player");
         // Headless the driver taps every beat; in the window it only starts play and the mouse taps.
-        player->AddComponent<PlayDriver>()->script = headless ? TapScript::EveryBeat() : TapScript::None();
+        Ref<PlayDriver> driver = player->AddComponent<PlayDriver>();
+        driver->director = GameDirector::Instance();
+        driver->script = headless ? TapScript::EveryBeat() : TapScript::None();
         player->AddComponent<Recorder>()->run = &run;
         for (int frame = 0; frame < 60 * 90 && !Over(); ++frame) {
             const long long next = Time::frameCount() + 1;

@@ -5,6 +5,10 @@
 
 #include <limits>
 #include <set>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "tests/support/engine_fixture.h"
 
 namespace quorvel {
 namespace {
@@ -20,6 +24,27 @@ TEST(Random, InitStateMakesSequencesRepeatable) {
     const int next = Random::Range(0, 1000);
     Random::SetState(saved);
     EXPECT_EQ(Random::Range(0, 1000), next);
+}
+
+// A boot seeds the generator: a seeded boot draws the same, an unseeded one from the clock.
+TEST(Random, EachBootSeedsItFromItsOptionsOrTheClock) {
+    testing::TempFolder data;
+    const auto drawsAfterBoot = [&data](std::optional<std::uint32_t> seed) {
+        EngineOptions options;
+        options.persistentDataPath = data.str();
+        options.audio = false;
+        options.randomSeed = seed;
+        Random::InitState(1);  // whatever came before the boot
+        Engine::Boot(std::move(options));
+        std::vector<int> draws;
+        for (int i = 0; i < 8; ++i)
+            draws.push_back(Random::Range(0, 1 << 30));
+        Engine::Shutdown();
+        return draws;
+    };
+    EXPECT_EQ(drawsAfterBoot(42u), drawsAfterBoot(42u));
+    EXPECT_NE(drawsAfterBoot(42u), drawsAfterBoot(43u));
+    EXPECT_NE(drawsAfterBoot(std::nullopt), drawsAfterBoot(1u)) << "the clock, not what was there before";
 }
 
 TEST(Random, IntRangeBounds) {

@@ -256,6 +256,7 @@ TEST_F(ProgressRulesTest, CoinsAreSpentWithoutABalanceTestAndNeverWrapAround) {
 }
 
 TEST_F(ProgressRulesTest, NewCharactersAreAddedOnceAndReportedOnce) {
+    GameObject::Create("Achievements")->AddComponent<AchievementsReporter>();
     ProgressFacade& p = progress();
     EXPECT_TRUE(p.OwnsCharacter(0));
     p.AddOwnedCharacter(0);

@@ -46,8 +46,11 @@ class PlaySceneTest : public testing::EngineTest {
         Engine::RunFrame();
         Ref<GameObject> runner = GameObject::Create("Runner");
         driver_ = runner->AddComponent<PlayDriver>();
+        driver_->director = GameDirector::Instance();
         driver_->script = std::move(taps);
-        return runner->AddComponent<PlayReporter>();
+        Ref<PlayReporter> reporter = runner->AddComponent<PlayReporter>();
+        reporter->director = GameDirector::Instance();
+        return reporter;
     }
 
     static bool RunToEnd(const Ref<PlayReporter>& reporter, int maxFrames = 60 * 120) {
@@ -91,8 +94,9 @@ TEST_F(PlaySceneTest, ALevelIsPlayedFromTheIntroToAWinThatIsSaved) {
     EXPECT_EQ(director->State, PlayState::kReady);
 
     Ref<GameObject> runner = GameObject::Create("Runner");
-    runner->AddComponent<PlayDriver>();
+    runner->AddComponent<PlayDriver>()->director = director;
     Ref<PlayReporter> reporter = runner->AddComponent<PlayReporter>();
+    reporter->director = director;
     Engine::RunFrame();
     int finishedWon = 0;
     director->PlayFinished.Add([&](bool won) { finishedWon += won ? 1 : -100; });

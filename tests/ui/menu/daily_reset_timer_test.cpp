@@ -74,14 +74,21 @@ TEST_F(DailyResetTimerTest, WithoutAFacadeTheDayCheckIsSkipped) {
     EXPECT_TRUE(log_->Contains(LogType::Warning, "no progress facade"));
 }
 
-TEST_F(DailyResetTimerTest, AFoundTimerStaysCachedAfterItsScene) {
+TEST_F(DailyResetTimerTest, ATimerFoundOnceStillCountsForTheDayCheckAfterItsScene) {
     EXPECT_TRUE(DailyResetTimer::Instance().IsNull());
+    EXPECT_FALSE(DailyReset::timerFound);
     Ref<DailyResetTimer> timer = GameObject::Create("Daily")->AddComponent<DailyResetTimer>();
     EXPECT_EQ(DailyResetTimer::Instance(), timer);
     SceneManager::LoadScene(Scenes::kPlay);
     Engine::RunFrame();
-    ASSERT_FALSE(static_cast<bool>(timer));
-    EXPECT_EQ(DailyResetTimer::Instance(), timer);
+    // The handle lets go with the scene; the day check after a cloud sync still runs.
+    EXPECT_TRUE(DailyResetTimer::Instance().IsNull());
+    EXPECT_TRUE(DailyReset::timerFound);
+    Ref<ProgressFacade> facade = ProgressFacade::Instance();
+    ASSERT_TRUE(static_cast<bool>(facade));
+    facade->SetDailyResetTime(Stamp(2024, 3, 8, 9));
+    facade->OnCloudSyncDone(true, nullptr);
+    EXPECT_TRUE(facade->GetNewDayFlag());
 }
 
 }  // namespace
