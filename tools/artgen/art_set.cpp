@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "tools/artgen/character_art.h"
+#include "tools/artgen/ui_art.h"
 
 namespace quorvel::artgen {
 
@@ -175,6 +176,7 @@ std::vector<SpriteArt> BuildList() {
                         }
                         c.Polygon(p, kGold);
                     }});
+    AddUiArt(list);
     return list;
 }
 
