@@ -8,6 +8,7 @@
 #include "engine/object/game_object.h"
 #include "engine/random/random.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/scene/prefab_types.h"
 #include "engine/ui/graphic.h"
 #include "model/log/game_log.h"
 
@@ -114,6 +115,14 @@ void CharacterSpriteAnimator::ShowOnImage(int index) {
 void CharacterSpriteAnimator::ShowOnRenderer(int index) {
     if (!spriteRenderer_) return;
     if (const Strong<Sprite>* sprite = Frame(index)) spriteRenderer_->SetSprite(*sprite);
+}
+
+void RegisterCharacterPrefabTypes() {
+    PrefabTypes::Register<CharacterSpriteAnimator>("CharacterSpriteAnimator")
+        .Method("StartCycle", &CharacterSpriteAnimator::StartCycle)
+        .Method("StopCycle", &CharacterSpriteAnimator::StopCycle)
+        .Method("PlayPose", &CharacterSpriteAnimator::PlayPose)
+        .Method("Clear", &CharacterSpriteAnimator::Clear);
 }
 
 }  // namespace quorvel

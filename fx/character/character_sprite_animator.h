@@ -80,4 +80,7 @@ class CharacterSpriteAnimator : public Behaviour {
     bool shortSetReported_ = false;
 };
 
+// Lets prefab files carry the animator and their events call its sequences.
+void RegisterCharacterPrefabTypes();
+
 }  // namespace quorvel

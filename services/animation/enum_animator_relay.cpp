@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "engine/scene/prefab_types.h"
 #include "model/log/game_log.h"
 
 namespace quorvel {
@@ -45,6 +46,14 @@ void EnumAnimatorRelay::PlayState(int value) {
 
 void EnumAnimatorRelay::FireTrigger(int value) {
     if (auto name = Target(animator, TriggerName(value), "trigger", value)) animator->SetTrigger(*name);
+}
+
+void RegisterAnimatorRelayPrefabTypes() {
+    PrefabTypes::Register<EnumAnimatorRelay>("EnumAnimatorRelay")
+        .Field("animator", &EnumAnimatorRelay::animator)
+        .Method("PlayState", &EnumAnimatorRelay::PlayState)
+        .Method("FireTrigger", &EnumAnimatorRelay::FireTrigger)
+        .Method("FireTriggerThree", &EnumAnimatorRelay::FireTriggerThree);
 }
 
 }  // namespace quorvel

@@ -35,4 +35,7 @@ class EnumAnimatorRelay : public Behaviour {
     static std::optional<std::string_view> TriggerName(int value);
 };
 
+// Lets prefab files carry the relay and wire their events to it.
+void RegisterAnimatorRelayPrefabTypes();
+
 }  // namespace quorvel

@@ -4,6 +4,7 @@
 #include "engine/math/vector.h"
 #include "engine/object/game_object.h"
 #include "engine/random/random.h"
+#include "engine/scene/prefab_types.h"
 #include "model/catalog/content_catalog.h"
 #include "model/log/game_log.h"
 
@@ -68,6 +69,14 @@ Coroutine CharacterShowcase::ShowcaseRoutine() {
         }
         animator->transform().SetLocalScale(Vector3::zero());
     }
+}
+
+void RegisterShowcasePrefabTypes() {
+    RegisterCharacterPrefabTypes();
+    PrefabTypes::Register<CharacterShowcase>("CharacterShowcase")
+        .Field("animator", &CharacterShowcase::animator)
+        .Method("Show", &CharacterShowcase::Show)
+        .Method("StopAnimation", &CharacterShowcase::StopAnimation);
 }
 
 }  // namespace quorvel

@@ -43,4 +43,7 @@ class CharacterShowcase : public Behaviour {
     Coroutine ShowcaseRoutine();
 };
 
+// Lets prefab files carry the showcase (and its view's animator) and their events show and stop it.
+void RegisterShowcasePrefabTypes();
+
 }  // namespace quorvel

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "engine/object/game_object.h"
+#include "engine/scene/prefab_file.h"
+#include "engine/ui/selectable.h"
 #include "tests/support/engine_fixture.h"
 
 namespace quorvel {
@@ -61,6 +63,27 @@ TEST_F(EnumAnimatorRelayTest, AValueWithoutANameOrARelayWithoutAnAnimatorDoesNot
     relay_->PlayState(1);
     EXPECT_TRUE(animator_->calls().empty());
     EXPECT_TRUE(log_->Contains(LogType::Warning, "no animator for trigger Pulse"));
+}
+
+// What the relay is for: a prefab's button drives the animator by values, without a name in the file.
+TEST_F(EnumAnimatorRelayTest, APrefabsButtonFiresTheTriggerAndPlaysTheStateOfItsValues) {
+    RegisterAnimatorRelayPrefabTypes();
+    Strong<Prefab> prefab = PrefabFiles::Parse(R"({
+        "name": "Card",
+        "components": [{"type": "Animator"}, {"type": "EnumAnimatorRelay", "animator": ""}],
+        "children": [{"name": "Press", "components": [{"type": "Button", "onClick": [
+            {"target": "", "component": "EnumAnimatorRelay", "method": "FireTriggerThree"},
+            {"target": "", "component": "EnumAnimatorRelay", "method": "PlayState", "argument": 3}]}]}]
+    })",
+                                               "test/card", "card test");
+    ASSERT_TRUE(prefab);
+    Ref<GameObject> card = Instantiate(Ref<Prefab>(prefab));
+    ASSERT_TRUE(card);
+    Ref<Animator> animator = card->GetComponent<Animator>();
+    ASSERT_EQ(card->GetComponent<EnumAnimatorRelay>()->animator, animator);
+    card->transform().Find("Press")->gameObject().GetComponent<Button>()->onClick.Raise();
+    EXPECT_EQ(animator->CountCalls(AnimatorCall::Kind::SetTrigger, "Pulse"), 1);
+    EXPECT_EQ(animator->CountCalls(AnimatorCall::Kind::Play, "Selected"), 1);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "engine/object/game_object.h"
 #include "engine/random/random.h"
 #include "engine/render/sprite.h"
+#include "engine/scene/prefab_file.h"
 #include "engine/ui/graphic.h"
 #include "model/catalog/content_catalog.h"
 #include "model/log/game_log.h"
@@ -247,6 +248,28 @@ TEST_F(CharacterShowcaseTest, WithNobodyToShowTheViewStaysEmptyAndItIsLogged) {
         EXPECT_EQ(Scale(), 0.0f);
         EXPECT_TRUE(Skin().empty()) << "nothing was loaded";
     }
+}
+
+// The home screen's prefab carries the showcase with its view; its events show and stop it.
+TEST_F(CharacterShowcaseTest, APrefabCarriesTheShowcaseAndItsView) {
+    RegisterShowcasePrefabTypes();
+    Strong<Prefab> prefab = PrefabFiles::Parse(R"({
+        "name": "Home",
+        "components": [{"type": "CharacterShowcase", "animator": "Showcase/View"}],
+        "children": [{"name": "Showcase", "children": [{"name": "View",
+            "components": [{"type": "Image"}, {"type": "CharacterSpriteAnimator"}]}]}]
+    })",
+                                               "test/home", "home test");
+    ASSERT_TRUE(prefab);
+    Ref<GameObject> home = Instantiate(Ref<Prefab>(prefab));
+    ASSERT_TRUE(home);
+    Ref<CharacterShowcase> showcase = home->GetComponent<CharacterShowcase>();
+    ASSERT_TRUE(showcase && showcase->animator);
+    EXPECT_TRUE(showcase->animator->image()) << "the view's image was there when the animator woke";
+    Random::InitState(5);
+    showcase->Show();
+    EXPECT_FALSE(showcase->animator->skinPath().empty());
+    EXPECT_TRUE(showcase->animator->image()->sprite());
 }
 
 }  // namespace
