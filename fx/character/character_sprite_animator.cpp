@@ -2,7 +2,7 @@
 #include "fx/character/character_sprite_animator.h"
 
 #include <exception>
-#include <stdexcept>
+#include <string_view>
 
 #include "engine/math/color.h"
 #include "engine/object/game_object.h"
@@ -14,32 +14,55 @@
 
 namespace quorvel {
 
+namespace {
+
+// A complete skin holds every frame the sequences name.
+constexpr bool NamesOnlyFramesOfACompleteSkin() {
+    for (int f : CharacterSpriteAnimator::kCycleTable)
+        if (f < 0 || f >= CharacterSpriteAnimator::kSkinFrameCount) return false;
+    for (int f : CharacterSpriteAnimator::kPoseFrames)
+        if (f < 0 || f >= CharacterSpriteAnimator::kSkinFrameCount) return false;
+    return CharacterSpriteAnimator::kBlinkFrame < CharacterSpriteAnimator::kSkinFrameCount;
+}
+static_assert(NamesOnlyFramesOfACompleteSkin());
+
+}  // namespace
+
 void CharacterSpriteAnimator::Awake() {
     image_ = GetComponentInChildren<Image>();
     spriteRenderer_ = GetComponentInChildren<SpriteRenderer>();
 }
 
 void CharacterSpriteAnimator::LoadSkin(const std::string& skinPath) {
-    try {
-        std::vector<Ref<Sprite>> loaded = Sprites::LoadAll(skinPath);
-        sprites_.assign(loaded.begin(), loaded.end());
-        skinPath_ = skinPath;
-        shortSetReported_ = false;
-        if (sprites_.empty())
-            throw std::out_of_range("character skin has no frame " + std::to_string(kRestFrame));
-        if (image_) {
-            image_->SetSprite(sprites_[kRestFrame]);
-            image_->SetColor(Color::white());
-        }
-        if (spriteRenderer_) {
-            spriteRenderer_->SetSprite(sprites_[kRestFrame]);
-            spriteRenderer_->SetColor(Color::white());
-        }
-        cycling_ = false;
-    } catch (const std::exception& e) {
-        GameLog::Error(e.what());
+    // Two errors, the fault and then the path, for a loader that throws and for an empty set alike.
+    auto fail = [&skinPath](std::string_view fault) {
+        GameLog::Error(fault);
         GameLog::Error("character skin could not be shown: " + skinPath);
+    };
+    std::vector<Ref<Sprite>> loaded;
+    try {
+        loaded = Sprites::LoadAll(skinPath);
+    } catch (const std::exception& e) {
+        fail(e.what());
+        return;
     }
+    sprites_.assign(loaded.begin(), loaded.end());
+    skinPath_ = skinPath;
+    shortSetReported_ = false;
+    if (sprites_.empty()) {
+        // Nothing to show: the displays keep their picture and the cycle its flag.
+        fail("character skin has no frames");
+        return;
+    }
+    if (image_) {
+        image_->SetSprite(sprites_[kRestFrame]);
+        image_->SetColor(Color::white());
+    }
+    if (spriteRenderer_) {
+        spriteRenderer_->SetSprite(sprites_[kRestFrame]);
+        spriteRenderer_->SetColor(Color::white());
+    }
+    cycling_ = false;
 }
 
 void CharacterSpriteAnimator::SetTint(float r, float g, float b, float a) {
