@@ -5,6 +5,7 @@
 
 #include "engine/log/debug.h"
 #include "engine/physics/physics2d.h"
+#include "engine/physics/rigidbody.h"
 
 namespace quorvel {
 
@@ -337,7 +338,7 @@ void World::DontDestroyOnLoad(GameObject& object) {
 
 // --- coroutines -----------------------------------------------------------------------------------
 
-CoroutineHandle World::StartRoutine(Behaviour& host, Coroutine routine) {
+CoroutineHandle World::StartRoutine(Behaviour& host, Coroutine routine, std::string_view name) {
     if (!routine.valid()) return {};
     if (host.IsDestroyed() || !host.gameObject().activeInHierarchy()) {
         Debug::LogWarning("Coroutine '" + host.name() + "' not started: its object is inactive or destroyed");
@@ -348,6 +349,7 @@ CoroutineHandle World::StartRoutine(Behaviour& host, Coroutine routine) {
     state->handle.promise().state = state.get();
     state->host = std::static_pointer_cast<Behaviour>(host.shared_from_this());
     state->hostRaw = &host;
+    state->name = name;
     routines_.push_back(state);
     ResumeRoutine(state);
     return CoroutineHandle(state);
@@ -491,6 +493,14 @@ void World::StopRoutinesOf(const Behaviour& host) {
         StopRoutine(CoroutineHandle(s));
 }
 
+void World::StopRoutinesNamed(const Behaviour& host, std::string_view name) {
+    std::vector<std::shared_ptr<RoutineState>> named;
+    for (const auto& s : routines_)
+        if (s->hostRaw == &host && s->alive() && !s->name.empty() && s->name == name) named.push_back(s);
+    for (const auto& s : named)
+        StopRoutine(CoroutineHandle(s));
+}
+
 // --- invokes --------------------------------------------------------------------------------------
 
 void World::AddInvoke(Behaviour& host, std::string name, float delay, float rate) {
@@ -609,6 +619,7 @@ void World::RunFixedSteps() {
         time_.fixedTime += time_.fixedDeltaTime;
         time_.inFixedStep = true;
         RunUpdates(0);
+        Rigidbody::SimulateStep();
         Physics2D::Simulate(static_cast<float>(time_.fixedDeltaTime));
         ResumeFixedRoutines();
         time_.inFixedStep = false;

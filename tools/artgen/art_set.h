@@ -38,15 +38,8 @@ inline constexpr int kTileFaceSampleX = 18;
 inline constexpr int kTileFaceSampleY = 18;
 inline constexpr Color kTileFace = Color::white();
 
-inline constexpr int kCharacterSize = 64;
-inline constexpr int kCharacterFrames = 4;
-
 // The tile kinds with a picture, as the tile prefab names end ("block" for "tiles/block").
 const std::vector<std::string>& TileKinds();
-// Skin folder names under characters/ ("pip" for "characters/pip").
-const std::vector<std::string>& CharacterSkins();
-// The body colour of a skin (magenta for one without art); the middle of every frame shows it.
-Color CharacterColour(std::string_view skin);
 // Pickup kinds by name ("score", "coin", "spark"); each has <name> and <name>_collected pictures.
 const std::vector<std::string>& PickupKinds();
 
