@@ -3,68 +3,28 @@
 // sets QUORVEL_WINDOW_TESTS=required so it cannot.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <string>
-
-#include "engine/backend/backend_factory.h"
-#include "engine/backend/window_backend.h"
 #include "engine/render/camera.h"
 #include "engine/render/render_queue.h"
 #include "engine/render/sprite_renderer.h"
 #include "fx/tween/tween_engine.h"
-#include "tests/support/engine_fixture.h"
+#include "tests/support/window_fixture.h"
 
 namespace quorvel {
 namespace {
 
 #if QUORVEL_HAVE_SDL2
 
-class WindowScreenFadeTest : public testing::EngineTest {
+class WindowScreenFadeTest : public testing::WindowTest {
   protected:
     void SetUp() override {
-        EngineTest::SetUp();
-        if (!BackendFactory::DisplayPresent()) {
-            const char* v = std::getenv("QUORVEL_WINDOW_TESTS");
-            if (v && std::string(v) == "required")
-                FAIL() << "QUORVEL_WINDOW_TESTS=required but there is no display";
-            GTEST_SKIP() << "no display (run under xvfb-run)";
-        }
-        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        WindowTest::SetUp();
         TweenEngine::runningTweens.clear();
         TweenEngine::screenFadeObject.Reset();
     }
     void TearDown() override {
         TweenEngine::runningTweens.clear();
         TweenEngine::screenFadeObject.Reset();
-        EngineTest::TearDown();
-    }
-
-    // 1280 x 720 in software, frames of exactly 1/60 s: the run is the same every time.
-    WindowBackend* OpenWindow() {
-        WindowOptions o;
-        o.software = true;
-        o.vsync = false;
-        o.fixedFrameSeconds = 1.0 / 60.0;
-        std::string error;
-        std::unique_ptr<WindowBackend> backend = WindowBackend::Open(o, &error);
-        if (!backend) {
-            ADD_FAILURE() << "no window: " << error;
-            return nullptr;
-        }
-        WindowBackend* raw = backend.get();
-        EngineOptions engine;
-        engine.persistentDataPath = data_->str();
-        engine.backend = std::move(backend);
-        Engine::Boot(std::move(engine));
-        return raw;
-    }
-
-    static RgbaImage Shoot(WindowBackend& window, const std::string& name) {
-        window.RequestCapture(std::filesystem::path(QUORVEL_TEST_BINARY_DIR) / "window-captures" /
-                              ("ScreenFade" + name + ".png"));
-        Engine::RunFrame();
-        return window.lastCapture();
+        WindowTest::TearDown();
     }
 };
 
