@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "engine/core/world.h"
@@ -48,9 +49,10 @@ TEST_F(LightFadeOutTest, FadesLinearlyWithoutWritingTheTargetThenDestroysWhenAsk
     }
     EXPECT_EQ(seen, (std::vector<float>{2.0f, 1.75f, 1.5f, 1.25f}));
     EXPECT_TRUE(fade->gameObjectRef());
+    const std::shared_ptr<Light> held = light_.shared();  // readable after the object is freed
     Engine::RunFrame();  // the fraction has reached 1: no write, the object goes
-    EXPECT_FLOAT_EQ(light_->intensity(), 1.25f);
-    EXPECT_FALSE(fade->gameObjectRef());
+    EXPECT_FLOAT_EQ(held->intensity(), 1.25f);
+    EXPECT_FALSE(light_);
 }
 
 TEST_F(LightFadeOutTest, ADelayKeepsTheLightOffAndEachEnableStartsAgain) {
@@ -79,8 +81,9 @@ TEST_F(LightFadeOutTest, AZeroDurationEndsTheFadeAtOnceWithAWarning) {
     Ref<LightFadeOut> fade = go->AddComponent<LightFadeOut>();
     fade->duration = 0.0f;
     fade->destroyWhenDone = true;
+    const std::shared_ptr<Light> held = light.shared();
     Engine::RunFrame();
-    EXPECT_FLOAT_EQ(light->intensity(), 3.0f);
+    EXPECT_FLOAT_EQ(held->intensity(), 3.0f);
     EXPECT_FALSE(go);
     EXPECT_TRUE(log_->Contains(LogType::Warning, "duration"));
 }
