@@ -2,21 +2,14 @@
 // decoded grid back to text, which must decode to the same board.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string_view>
 
+#include "fuzz/fuzz_check.h"
 #include "model/level/level_codec.h"
-
-namespace {
-
-void Check(bool condition) {
-    if (!condition) std::abort();
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace quorvel;
+    using fuzz::Check;
     const LevelCodec codec;
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     std::shared_ptr<BoardGrid> grid = codec.DecodeText(text);

@@ -2,22 +2,15 @@
 // claims, and that clip encoded again must read back to the same samples.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <span>
 #include <vector>
 
 #include "engine/audio/wav.h"
-
-namespace {
-
-void Check(bool condition) {
-    if (!condition) std::abort();
-}
-
-}  // namespace
+#include "fuzz/fuzz_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace quorvel;
+    using fuzz::Check;
     WavReadResult read = Wav::Read(std::span(data, size), "fuzz");
     Check(read.ok() != !read.error.empty());
     if (!read.ok()) return 0;

@@ -45,6 +45,7 @@ void PlayReporter::Report(const std::string& line) {
 }
 
 void PlayReporter::Start() {
+    if (!director) director = GameDirector::Instance();
     Subscribe();
 }
 

@@ -187,6 +187,13 @@ void GameDirector::SetupTempo() {
 
 void GameDirector::StartLevel() {
     if (!Require(boardSetup, "board set-up")) return;
+    // A level plays in its world's colours; runs, challenges and the default level in the catalogue's own.
+    if (Ref<ContentCatalog> catalog = Catalog()) {
+        catalog->UseWorldPalette(IsLevelMode() ? levelParams_->world : -1);
+        const std::optional<Color> background = catalog->FindColor(ContentCatalog::kBackgroundPalette);
+        if (background && cameraFitter && cameraFitter->camera)
+            cameraFitter->camera->SetBackgroundColor(*background);
+    }
     // A built board raises BoardReady, on which PlayAnalytics reports the start; a handed-over one does not.
     if (handedOverBoard_) {
         GameLog::Info("game director: playing the handed-over board");

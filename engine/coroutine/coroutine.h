@@ -8,6 +8,10 @@
 //       co_yield WaitUntil([&] { return ready; });
 //       co_yield Other();                      // starts Other on the same host and waits for it
 //   }
+//
+// GCC 12 destroys the captures of a temporary lambda inside a co_yield expression twice: capture only
+// trivially destructible things there (this, references, raw pointers), or build the wait outside
+// the co_yield (a named local moved in, or a function returning it).
 #pragma once
 
 #include <coroutine>

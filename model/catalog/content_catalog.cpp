@@ -177,21 +177,25 @@ class Reader {
     // Each entry is read on its own; a bad one is left out, the others stay in order.
     template <class T, class ReadEntry>
     void Entries(const json& doc, std::string_view key, std::vector<T>& out, ReadEntry readEntry) {
-        const json* j = Array(doc, key);
-        if (!j) return;
+        if (const json* j = Array(doc, key)) EntriesOf(*j, key, out, readEntry);
+    }
+
+    // The same for a list found at `path`.
+    template <class T, class ReadEntry>
+    void EntriesOf(const json& list, std::string_view path, std::vector<T>& out, ReadEntry readEntry) {
         std::vector<T> entries;
-        for (std::size_t i = 0; i < j->size(); ++i) {
-            const std::string path = std::string(key) + "[" + std::to_string(i) + "]";
-            const json& e = (*j)[i];
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const std::string at = std::string(path) + "[" + std::to_string(i) + "]";
+            const json& e = list[i];
             if (!e.is_object()) {
-                Problem(path, "is not an object and is left out");
+                Problem(at, "is not an object and is left out");
                 continue;
             }
             T entry{};
-            if (readEntry(e, path, entry))
+            if (readEntry(e, at, entry))
                 entries.push_back(std::move(entry));
             else
-                Problem(path, "is left out");
+                Problem(at, "is left out");
         }
         out = std::move(entries);
     }
@@ -221,12 +225,27 @@ class Reader {
     }
 };
 
+bool ReadPaletteEntry(Reader& r, const json& e, const std::string& path, PaletteEntry& entry) {
+    r.Known(e, path, {"id", "color"});
+    bool ok = r.Int(e, path, "id", entry.id, true);
+    std::string hex;
+    if (!r.Text(e, path, "color", hex, true)) return false;
+    const std::optional<Color> color = ParseHexColor(hex);
+    if (!color) {
+        r.Problem(Join(path, "color"), "is not a colour like #RRGGBB or #RRGGBBAA");
+        return false;
+    }
+    entry.color = *color;
+    return ok;
+}
+
 // Worlds are addressed by index, and levels by index within them: one bad entry would shift the rest, so
-// the whole list keeps its default instead.
+// the whole list keeps its default instead. A bad colour of a world is only left out: the world stays.
 void ReadWorlds(Reader& r, const json& doc, std::vector<WorldEntry>& out) {
     const json* j = r.Array(doc, "worlds");
     if (!j) return;
     const int before = r.warnings;
+    int colourWarnings = 0;
     std::vector<WorldEntry> worlds;
     for (std::size_t i = 0; i < j->size(); ++i) {
         const std::string path = "worlds[" + std::to_string(i) + "]";
@@ -235,7 +254,7 @@ void ReadWorlds(Reader& r, const json& doc, std::vector<WorldEntry>& out) {
             r.Problem(path, "is not an object");
             continue;
         }
-        r.Known(e, path, {"name", "levels"});
+        r.Known(e, path, {"name", "levels", "palette"});
         WorldEntry world;
         r.Text(e, path, "name", world.name, false);
         const json* levels = r.Find(e, path, "levels", true);
@@ -251,9 +270,20 @@ void ReadWorlds(Reader& r, const json& doc, std::vector<WorldEntry>& out) {
                 world.levels.push_back(name.get<std::string>());
             }
         }
+        const int beforeColours = r.warnings;
+        if (const json* palette = r.Find(e, path, "palette", false)) {
+            if (palette->is_array())
+                r.EntriesOf(*palette, Join(path, "palette"), world.palette,
+                            [&](const json& c, const std::string& at, PaletteEntry& entry) {
+                                return ReadPaletteEntry(r, c, at, entry);
+                            });
+            else
+                r.Problem(Join(path, "palette"), "is not a list; the world keeps the catalogue's colours");
+        }
+        colourWarnings += r.warnings - beforeColours;
         worlds.push_back(std::move(world));
     }
-    if (r.warnings != before) {
+    if (r.warnings - colourWarnings != before) {
         r.Problem("worlds", "has a bad entry; the whole list keeps its default");
         return;
     }
@@ -314,6 +344,8 @@ void ContentCatalog::Build() {
     if (pickups.empty()) Warn("there are no pickup entries; pickups will have no prefab");
     CheckExclusions(phoneExclusions, characterLookup_, "phone");
     CheckExclusions(otherPlatformExclusions, characterLookup_, "other-platform");
+    // New data: the world in use takes its colours from it.
+    if (paletteWorld_ >= 0) UseWorldPalette(paletteWorld_);
     built_ = true;
 }
 
@@ -338,8 +370,26 @@ CharacterData ContentCatalog::GetCharacter(int id) const {
 }
 
 Color ContentCatalog::GetColor(int paletteId) const {
-    const auto it = paletteLookup_.find(paletteId);
-    return it == paletteLookup_.end() ? Color::magenta() : it->second;
+    return FindColor(paletteId).value_or(Color::magenta());
+}
+
+std::optional<Color> ContentCatalog::FindColor(int paletteId) const {
+    if (const auto it = worldPaletteLookup_.find(paletteId); it != worldPaletteLookup_.end())
+        return it->second;
+    if (const auto it = paletteLookup_.find(paletteId); it != paletteLookup_.end()) return it->second;
+    return std::nullopt;
+}
+
+void ContentCatalog::UseWorldPalette(int world) {
+    worldPaletteLookup_.clear();
+    paletteWorld_ = world >= 0 && static_cast<std::size_t>(world) < worlds.size() ? world : -1;
+    if (paletteWorld_ < 0) return;
+    for (const PaletteEntry& e : worlds[static_cast<std::size_t>(world)].palette)
+        worldPaletteLookup_.emplace(e.id, e.color);
+}
+
+std::string ContentCatalog::WorldCaptionKey(int world) {
+    return std::string(kWorldCaptionPrefix) + std::to_string(world + 1);
 }
 
 std::vector<CharacterEntry> ContentCatalog::GetPlatformCharacters() const {
@@ -416,20 +466,10 @@ bool ContentCatalog::LoadFrom(std::string_view text) {
                                return r.Prefab(e, path, "prefab", pickup.prefab, true) && ok;
                            });
 
-    r.Entries<PaletteEntry>(
-        doc, "palette", palette, [&](const json& e, const std::string& path, PaletteEntry& entry) {
-            r.Known(e, path, {"id", "color"});
-            bool ok = r.Int(e, path, "id", entry.id, true);
-            std::string hex;
-            if (!r.Text(e, path, "color", hex, true)) return false;
-            const std::optional<Color> color = ParseHexColor(hex);
-            if (!color) {
-                r.Problem(Join(path, "color"), "is not a colour like #RRGGBB or #RRGGBBAA");
-                return false;
-            }
-            entry.color = *color;
-            return ok;
-        });
+    r.Entries<PaletteEntry>(doc, "palette", palette,
+                            [&](const json& e, const std::string& path, PaletteEntry& entry) {
+                                return ReadPaletteEntry(r, e, path, entry);
+                            });
 
     ReadWorlds(r, doc, worlds);
     r.SinglePrefab(doc, "launcherDecorationPrefab", launcherDecorationPrefab);

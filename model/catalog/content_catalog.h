@@ -63,6 +63,9 @@ struct PreviewEntry {
 struct WorldEntry {
     std::string name;
     std::vector<std::string> levels;  // level resource names; the length is the world's level count
+    // The world's own colours: while its levels play they stand in for the catalogue's palette entries
+    // of the same ids (ContentCatalog::UseWorldPalette).
+    std::vector<PaletteEntry> palette{};
 };
 
 class ContentCatalog : public Behaviour {
@@ -95,8 +98,20 @@ class ContentCatalog : public Behaviour {
     CharacterData FindCharacter(int id) const { return GetCharacter(id); }
     Ref<Prefab> GetPickupPrefab(int kind) const;
     Ref<Prefab> GetPreviewPrefab(int id) const;
-    // Magenta for an unknown palette id.
+    // The world palette in use wins over the catalogue's palette; magenta for an id neither has.
     Color GetColor(int paletteId) const;
+    // The same without the fallback: none for an id neither has.
+    std::optional<Color> FindColor(int paletteId) const;
+    // Puts a world's palette in use (first entry of an id winning); a world the catalogue does not have,
+    // -1 for runs and challenges, leaves the catalogue's own palette alone.
+    void UseWorldPalette(int world);
+    int paletteWorld() const { return paletteWorld_; }
+    // The background of play, also a palette colour so that every world can have its own.
+    static constexpr int kBackgroundPalette = 30;
+
+    // The localisation key of a world's caption: the prefix followed by the world's number from 1.
+    static constexpr std::string_view kWorldCaptionPrefix = "world.caption.";
+    static std::string WorldCaptionKey(int world);
 
     // The characters of the running platform in catalogue order, without its excluded ids. Exclusions
     // that name no character, or one twice, are ignored.
@@ -123,6 +138,8 @@ class ContentCatalog : public Behaviour {
     std::map<int, std::size_t> characterLookup_;  // id -> index into characters
     std::map<int, std::size_t> pickupLookup_;     // kind -> index into pickups
     std::map<int, Color> paletteLookup_;
+    std::map<int, Color> worldPaletteLookup_;
+    int paletteWorld_ = -1;
     std::map<int, std::size_t> previewLookup_;  // id -> index into previews
     bool built_ = false;
 };

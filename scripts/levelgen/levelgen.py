@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
-"""Writes the level texts of world 0 and the default level to assets/levels/.
+"""Writes the level texts of the worlds and the default level to assets/levels/.
 
 Each level is described as the ball's route (jump, hazard, climb, launcher, ...); the builder lays
 the cells under that route, so every obstacle sits where a player who taps on every beat meets it.
+World 0's routes are written out below; the later worlds are composed from route phrases by
+worlds.py.
 Before a text is written, a replay of the move rules checks that such a player wins the level from
 its start and from every checkpoint, and collects every pickup on the way.
 
@@ -66,22 +68,23 @@ class Prepared:
         self.finish = set()
         self.links = {}
         self.toggles = []  # [position, kind, state]
-        v = board.value
+        # The columns are read directly: this runs for every trial board of the world composer.
         for x in range(w):
+            col = board.values[x]
             for y in range(h):
-                c = v(x, y)
+                c = col[y]
                 f = c == EMPTY
-                if v(x, y - 1) in (RISER, DOUBLE_RISER):
+                if y >= 1 and col[y - 1] in (RISER, DOUBLE_RISER):
                     f = False
-                if v(x, y - 2) == DOUBLE_RISER:
+                if y >= 2 and col[y - 2] == DOUBLE_RISER:
                     f = False
                 if c in (SINKER, DOUBLE_SINKER):
                     f = True
-                if v(x, y + 1) == DOUBLE_SINKER:
+                if y + 1 < h and col[y + 1] == DOUBLE_SINKER:
                     f = True
                 if c == LAUNCHER and x + 1 < w:
                     for row in range(y, h):
-                        if v(x + 1, row) == TARGET:
+                        if board.values[x + 1][row] == TARGET:
                             self.links[(x, y)] = (x + 1, row)
                             break
                 if c == TOGGLE_BACK:
@@ -604,11 +607,16 @@ def main():
     parser.add_argument("--show", action="store_true", help="draw each board")
     args = parser.parse_args()
 
+    import worlds  # builds on the route pieces above
+
+    routes = [make() for make in LEVELS]
+    first_world = [r.obstacles for r in routes if r.name.startswith("w0_")]
+    routes += [route for _, route in worlds.world_levels(first_world)]
+
     stale = []
     if not args.check:
         os.makedirs(args.out, exist_ok=True)
-    for make in LEVELS:
-        route = make()
+    for route in routes:
         board = route.build()
         report = verify(board, route.name)
         text = encode(board)

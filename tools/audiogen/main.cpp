@@ -3,12 +3,16 @@
 // Compiled only into the generator program: the tools layer picks up every file here and must not get a main.
 #ifdef QUORVEL_AUDIOGEN_MAIN
 
+#include <algorithm>
+#include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/audio/wav.h"
@@ -41,8 +45,8 @@ bool Write(const fs::path& file, const Signal& signal) {
     return true;
 }
 
-std::vector<Section> SectionsOf(const json& entry) {
-    std::vector<Section> sections;
+std::vector<Span> SectionsOf(const json& entry) {
+    std::vector<Span> sections;
     const auto it = entry.find("musicSections");
     if (it == entry.end() || !it->is_array()) return sections;
     for (const json& s : *it) {
@@ -51,6 +55,25 @@ std::vector<Section> SectionsOf(const json& entry) {
         sections.push_back({s["start"].get<double>(), s["end"].get<double>()});
     }
     return sections;
+}
+
+// The bank's music sections are the choruses of the track; says so when they are not.
+void CheckSections(const std::string& name, const std::vector<Span>& bank, const TrackStyle& style) {
+    const std::vector<Span> choruses = ChorusSpans(style);
+    bool same = bank.size() == choruses.size();
+    for (std::size_t i = 0; same && i < bank.size(); ++i)
+        same = std::abs(bank[i].start - choruses[i].start) < 0.01 &&
+               std::abs(bank[i].end - choruses[i].end) < 0.01;
+    if (same) return;
+    std::string expected;
+    for (const Span& s : choruses) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%s{\"start\": %.2f, \"end\": %.2f}", expected.empty() ? "" : ", ",
+                      s.start, s.end);
+        expected += text;
+    }
+    std::fprintf(stderr, "quorvel_audiogen: the music sections of '%s' are not its choruses: [%s]\n",
+                 name.c_str(), expected.c_str());
 }
 
 // The clip names of a table's entries ("clip" and "fileBackedClip"), each with its entry.
@@ -109,6 +132,11 @@ int main(int argc, char** argv) {
         return written.insert(name).second;
     };
 
+    struct TrackJob {
+        std::string name;
+        const TrackStyle* style;
+    };
+    std::vector<TrackJob> tracks;
     for (const auto& [name, entry] : ClipsOf(bank, "trackEntries")) {
         if (!accept(name)) continue;
         const std::string base = fs::path(name).filename().string();
@@ -116,10 +144,23 @@ int main(int argc, char** argv) {
         if (!style)
             std::fprintf(stderr, "quorvel_audiogen: no style for track '%s'; it gets the default\n",
                          name.c_str());
-        ok = Write(out / (name + ".wav"),
-                   ComposeTrack(style ? *style : DefaultTrackStyle(), SectionsOf(*entry))) &&
-             ok;
+        const std::vector<Span> sections = SectionsOf(*entry);
+        if (style && !sections.empty()) CheckSections(name, sections, *style);
+        tracks.push_back({name, style ? style : &DefaultTrackStyle()});
     }
+    // The tracks are the bulk of the work and independent: a few at a time, each on its own thread.
+    std::atomic<std::size_t> nextTrack{0};
+    std::atomic<bool> tracksOk{true};
+    std::vector<std::thread> workers;
+    const std::size_t threads = std::min<std::size_t>(tracks.size(), 3);
+    for (std::size_t t = 0; t < threads; ++t)
+        workers.emplace_back([&] {
+            for (std::size_t i = nextTrack++; i < tracks.size(); i = nextTrack++)
+                if (!Write(out / (tracks[i].name + ".wav"), ComposeTrack(*tracks[i].style))) tracksOk = false;
+        });
+    for (std::thread& w : workers)
+        w.join();
+    ok = tracksOk && ok;
     for (const auto& [name, entry] : ClipsOf(bank, "effectEntries")) {
         if (!accept(name)) continue;
         bool known = false;

@@ -31,6 +31,8 @@ int Samples(double seconds);
 // A position in samples.
 long long Offset(double seconds);
 
+// sin(2π phase), phase in cycles, from a table.
+float SineCycle(double phase);
 // One oscillator sample at a phase in cycles (naive waveforms: the filters below tame them). Each has
 // zero mean over a cycle.
 float Oscillate(Wave wave, double phase);
@@ -57,12 +59,56 @@ Signal Bell(double hz, double seconds);
 // A burst of noise with a fast attack and an exponential decay, low- then high-passed.
 Signal NoiseBurst(std::uint32_t seed, double seconds, double decay, double lowPassHz, double highPassHz);
 
-// The drum kit and the pitched voices of the music.
+// A low-pass whose cutoff may change from sample to sample (a state-variable filter in its
+// trapezoidal form: stable up to the Nyquist frequency, so a sweep can open it all the way).
+class SweepFilter {
+  public:
+    explicit SweepFilter(double resonance = 0.7) : k_(1.0 / resonance) {}
+    void SetCutoff(double hz);
+    float LowPass(float x);
+
+  private:
+    double k_;
+    double a1_ = 0.0, a2_ = 0.0, a3_ = 0.0;
+    double ic1_ = 0.0, ic2_ = 0.0;
+};
+
+// Adds delayed, fading, darkening copies of `s` to itself; with wrap the repeats past the end come round
+// to the start, as a looping track needs.
+void Echo(Signal& s, long long delay, float feedback, float mix, int repeats, bool wrap);
+// Gentle saturation, then scaled back so that a full-scale sample stays full scale.
+void SoftClip(Signal& s, float drive);
+
+// The drum kit of the music.
 Signal Kick(float punch);
 Signal Hat(std::uint32_t seed, bool open);
 Signal Clap(std::uint32_t seed);
-Signal BassNote(double hz, double seconds);
-Signal PadChord(const std::vector<double>& hz, double seconds);
+Signal Snare(std::uint32_t seed);
+Signal Rim();
+Signal Shaker(std::uint32_t seed);
+Signal Ride(std::uint32_t seed);
+Signal Crash(std::uint32_t seed);
+Signal Tom(double hz);
+// Noise through a low-pass opening from 300 Hz to 9 kHz while it swells: the build into a section.
+Signal Riser(std::uint32_t seed, double seconds);
+
+// The pitched voices. Leads: a square with a late vibrato, two detuned saws through a closing filter, a
+// two-operator bell, a breathy flute, and the plucked pulse.
+Signal SquareLead(double hz, double seconds);
+Signal SawLead(double hz, double seconds);
+Signal FmBell(double hz, double seconds);
+Signal Flute(double hz, double seconds);
 Signal Pluck(double hz, double seconds);
+// Basses: filtered saw, sine sub, a growling two-operator bass, a hollow square.
+Signal BassNote(double hz, double seconds);
+Signal SubBass(double hz, double seconds);
+Signal FmBass(double hz, double seconds);
+Signal SquareBass(double hz, double seconds);
+// Pad tones, one chord note each: soft triangles, a saw ensemble, drawbar sines.
+Signal WarmPad(double hz, double seconds);
+Signal StringPad(double hz, double seconds);
+Signal OrganPad(double hz, double seconds);
+// A whole chord of warm pad tones (the effects' fanfare).
+Signal PadChord(const std::vector<double>& hz, double seconds);
 
 }  // namespace quorvel::audiogen

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
 
@@ -217,6 +218,49 @@ TEST_F(ContentCatalogTest, DataReaderKeepsDefaultsForBadMembersAndLeavesOutBadEn
     }
 }
 
+TEST_F(ContentCatalogTest, AWorldsBadColourIsLeftOutAndTheWorldStays) {
+    Ref<ContentCatalog> catalog = MakeCatalog([](ContentCatalog&) {});
+    EXPECT_FALSE(catalog->LoadFrom(R"({"worlds": [
+        {"name": "A", "levels": ["a0"], "palette": [{"id": 2, "color": "red"}, {"id": 5, "color": "#102030"}]},
+        {"name": "B", "levels": ["b0"], "palette": {"id": 2}}]})"));
+    ASSERT_EQ(catalog->worlds.size(), 2u);
+    ASSERT_EQ(catalog->worlds[0].palette.size(), 1u);
+    EXPECT_EQ(catalog->worlds[0].palette[0].id, 5);
+    EXPECT_TRUE(catalog->worlds[1].palette.empty());
+    EXPECT_TRUE(log_->Contains(LogType::Warning, "worlds[0].palette[0].color"));
+    EXPECT_TRUE(log_->Contains(LogType::Warning, "worlds[1].palette"));
+}
+
+// A level plays in its world's colours: the world's entries stand in for the catalogue's, the ids the
+// world leaves out keep the catalogue's colour, and runs and challenges (-1) use the catalogue's alone.
+TEST_F(ContentCatalogTest, AWorldPaletteStandsInForTheCataloguesColoursOfItsIds) {
+    Ref<ContentCatalog> catalog = MakeCatalog([](ContentCatalog& c) {
+        c.palette = {{2, Color::red()}, {5, Color::white()}};
+        c.worlds = {{"plain", {"a"}},
+                    {"blue", {"b"}, {{2, Color::blue()}, {2, Color::black()}, {9, Color::green()}}}};
+    });
+    EXPECT_EQ(catalog->paletteWorld(), -1);
+    catalog->UseWorldPalette(1);
+    EXPECT_EQ(catalog->paletteWorld(), 1);
+    EXPECT_EQ(catalog->GetColor(2), Color::blue()) << "the world's first entry of an id";
+    EXPECT_EQ(catalog->GetColor(5), Color::white());
+    EXPECT_EQ(catalog->GetColor(9), Color::green());
+    EXPECT_EQ(catalog->FindColor(7), std::nullopt);
+
+    // Data read again keeps the world in use, with its new colours.
+    catalog->LoadFrom(R"({"worlds": [{"levels": ["a"]},
+        {"levels": ["b"], "palette": [{"id": 2, "color": "#00FF00"}]}]})");
+    EXPECT_EQ(catalog->GetColor(2), Color::green());
+    EXPECT_EQ(catalog->GetColor(9), Color::magenta());
+
+    for (int world : {0, -1, 2}) {
+        catalog->UseWorldPalette(world);
+        EXPECT_EQ(catalog->GetColor(2), Color::red()) << world;
+    }
+    EXPECT_EQ(catalog->paletteWorld(), -1) << "a world the catalogue does not have";
+    EXPECT_EQ(ContentCatalog::WorldCaptionKey(0), "world.caption.1");
+}
+
 TEST_F(ContentCatalogTest, TextThatIsNoObjectChangesNothing) {
     Ref<ContentCatalog> catalog =
         MakeCatalog([](ContentCatalog& c) { c.characters = {Character(2, "keep")}; });
@@ -273,7 +317,7 @@ TEST_F(ContentCatalogTest, ShippedCatalogueIsComplete) {
         kinds.insert(p.kind);
     EXPECT_EQ(kinds, (std::set<int>{0, 1, 2}));
 
-    for (int id : {2, 3, 4, 5, 7, 10, 12, 13, 14, 20})
+    for (int id : {2, 3, 4, 5, 7, 10, 12, 13, 14, 20, ContentCatalog::kBackgroundPalette})
         EXPECT_NE(catalog->GetColor(id), Color::magenta()) << "palette id " << id;
 
     ASSERT_GE(catalog->characters.size(), 3u);
@@ -287,11 +331,29 @@ TEST_F(ContentCatalogTest, ShippedCatalogueIsComplete) {
         EXPECT_FALSE(catalog->GetPlatformCharacters().empty());
     }
 
-    ASSERT_GE(catalog->worlds.size(), 1u);
-    ASSERT_EQ(catalog->LevelCount(0), 9);
-    for (int l = 0; l < 9; ++l)
-        EXPECT_EQ(catalog->LevelName(0, l), "w0_l" + std::to_string(l));
-    EXPECT_EQ(catalog->LevelName(0, 9), std::nullopt);
+    // Worlds of nine levels each, each with its colours for the tiles, the lit tiles, the higher bands, the
+    // cell effects and the background; no two worlds share the tile, lit or background colour.
+    const int worlds = static_cast<int>(catalog->worlds.size());
+    ASSERT_GE(worlds, 4);
+    std::map<int, std::set<std::uint32_t>> seen;
+    for (int w = 0; w < worlds; ++w) {
+        SCOPED_TRACE("world " + std::to_string(w));
+        ASSERT_EQ(catalog->LevelCount(w), 9);
+        for (int l = 0; l < 9; ++l)
+            EXPECT_EQ(catalog->LevelName(w, l), "w" + std::to_string(w) + "_l" + std::to_string(l));
+        EXPECT_EQ(catalog->LevelName(w, 9), std::nullopt);
+        std::set<int> own;
+        for (const PaletteEntry& e : catalog->worlds[static_cast<std::size_t>(w)].palette)
+            own.insert(e.id);
+        for (int id : {2, 3, 4, 5, 12, 13, 14, ContentCatalog::kBackgroundPalette})
+            EXPECT_TRUE(own.count(id)) << "palette id " << id;
+        catalog->UseWorldPalette(w);
+        for (int id : {2, 5, ContentCatalog::kBackgroundPalette}) {
+            const Color32 c(catalog->GetColor(id));
+            const std::uint32_t rgba = std::uint32_t{c.r} << 24 | std::uint32_t{c.g} << 16 | c.b << 8 | c.a;
+            EXPECT_TRUE(seen[id].insert(rgba).second) << "palette id " << id << " as in an earlier world";
+        }
+    }
     EXPECT_EQ(catalog->LevelName(-1, 0), std::nullopt);
     EXPECT_EQ(catalog->LevelCount(99), 0);
 }

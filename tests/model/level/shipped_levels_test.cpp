@@ -1,16 +1,20 @@
-// Checks every level text shipped under assets/levels: it loads through the level codec, prepares
-// into a playable board, and is written the way the game itself would write it.
+// Checks every level text shipped under assets/levels: the worlds' texts are the catalogue's levels and
+// grow harder from world to world, and every text loads through the level codec, prepares into a
+// playable board, and is written the way the game itself would write it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "engine/io/resources.h"
 #include "engine/log/debug.h"
 #include "model/board/board_grid.h"
+#include "model/catalog/content_catalog.h"
 #include "model/level/level_codec.h"
 #include "model/log/game_log.h"
 
@@ -34,13 +38,89 @@ class ShippedLevelsTest : public ::testing::Test {
         DebugSwitches::ResetForTests();
     }
 
+    // The level names of each world of the shipped catalogue.
+    static std::vector<std::vector<std::string>> CatalogueWorlds() {
+        ContentCatalog catalog;
+        EXPECT_TRUE(catalog.LoadFromResources());
+        std::vector<std::vector<std::string>> worlds;
+        for (const WorldEntry& world : catalog.worlds)
+            worlds.push_back(world.levels);
+        return worlds;
+    }
+
     std::vector<std::string> names_;
 };
 
-TEST_F(ShippedLevelsTest, WorldZeroAndTheDefaultLevelAreThere) {
-    for (const char* name :
-         {"default", "w0_l0", "w0_l1", "w0_l2", "w0_l3", "w0_l4", "w0_l5", "w0_l6", "w0_l7", "w0_l8"})
-        EXPECT_NE(std::find(names_.begin(), names_.end(), name), names_.end()) << name << ".txt is missing";
+// The level texts of the worlds are exactly the catalogue's: none missing, none left over.
+TEST_F(ShippedLevelsTest, TheWorldLevelsAreTheCataloguesLevels) {
+    EXPECT_NE(std::find(names_.begin(), names_.end(), "default"), names_.end()) << "default.txt is missing";
+    const std::vector<std::vector<std::string>> worlds = CatalogueWorlds();
+    ASSERT_GE(worlds.size(), 4u);
+    std::set<std::string> listed;
+    for (const std::vector<std::string>& levels : worlds)
+        for (const std::string& level : levels) {
+            listed.insert(level);
+            EXPECT_NE(std::find(names_.begin(), names_.end(), level), names_.end())
+                << level << ".txt is missing";
+        }
+    for (const std::string& name : names_) {
+        if (std::regex_match(name, std::regex("w[0-9]+_l[0-9]+"))) {
+            EXPECT_TRUE(listed.count(name)) << name << " is in no world of the catalogue";
+        }
+    }
+}
+
+// Each world asks more than the one before: longer boards in all, and more obstacles on them (spikes,
+// moving tops, launchers, sliding blocks), and its last level more than its first.
+TEST_F(ShippedLevelsTest, WorldsGrowLongerAndFuller) {
+    struct Size {
+        int columns = 0;
+        int obstacles = 0;
+    };
+    auto measure = [](const std::string& name) {
+        Size size;
+        std::shared_ptr<BoardGrid> grid = BoardGrid::LoadLevel(name);
+        if (!grid) return size;
+        size.columns = grid->Width();
+        for (int x = 0; x < grid->Width(); ++x)
+            for (int y = 0; y < grid->Height(); ++y) {
+                const std::shared_ptr<BoardCell> cell = grid->GetCell(x, y);
+                if (!cell) continue;
+                switch (cell->value) {
+                    case CellValue::Hazard:
+                    case CellValue::Launcher:
+                    case CellValue::ToggleBack:
+                    case CellValue::ToggleAhead:
+                    case CellValue::Riser:
+                    case CellValue::Sinker:
+                    case CellValue::DoubleRiser:
+                    case CellValue::DoubleSinker:
+                        ++size.obstacles;
+                        break;
+                    default:
+                        break;
+                }
+            }
+        return size;
+    };
+    Size previous;
+    int w = 0;
+    for (const std::vector<std::string>& levels : CatalogueWorlds()) {
+        SCOPED_TRACE("world " + std::to_string(w++));
+        ASSERT_FALSE(levels.empty());
+        Size total;
+        for (const std::string& level : levels) {
+            const Size s = measure(level);
+            total.columns += s.columns;
+            total.obstacles += s.obstacles;
+        }
+        EXPECT_GT(total.columns, previous.columns);
+        EXPECT_GT(total.obstacles, previous.obstacles);
+        const Size first = measure(levels.front()), last = measure(levels.back());
+        EXPECT_GT(last.columns, first.columns);
+        EXPECT_GT(last.obstacles, first.obstacles);
+        previous = total;
+    }
 }
 
 TEST_F(ShippedLevelsTest, EveryLevelLoadsAndPreparesIntoAPlayableBoard) {
