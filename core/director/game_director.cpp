@@ -244,8 +244,8 @@ void GameDirector::StartLevelMarkers() {
 
 // --- play states ---------------------------------------------------------------------------------
 
-void GameDirector::OnInput(int code) {
-    if (code == InputCode::kTap && Time::time() >= IntroTime + TapGuard && State == PlayState::kIntro)
+void GameDirector::OnInput(const InputEvent& input) {
+    if (input.code == InputCode::kTap && input.time >= IntroTime + TapGuard && State == PlayState::kIntro)
         Ready();
 }
 

@@ -85,7 +85,7 @@ class GameDirector : public GameDirectorBase, public InputListener {
     void StartLevelMarkers();
 
     // --- play states and level flow ----------------------------------------------------------------
-    void OnInput(int code) override;
+    void OnInput(const InputEvent& input) override;
     void Ready();
     void StartPlay();
     void Fail();

@@ -1,7 +1,7 @@
 // The play scene: manager prefabs (catalogue, configuration, save manager, sound bank, progress facade,
 // sound events, achievements, object pool, cell labels), tile, pickup and ball prefabs, and the scene's
-// objects wired to the director. Objects are created in the order their per-frame updates must run:
-// the beat clock before the input controller, so a tap is read against this frame's clock time.
+// objects wired to the director. Objects are created in the order their per-frame updates run: the beat
+// clock before the ball and the board, so they read this frame's clock (a tap carries its own time).
 #include "scenes/play/play_scene.h"
 
 #include "audio/bank/sound_bank.h"
@@ -231,7 +231,7 @@ void BuildScene() {
     });
 
     // The director first, so that it wakes first; its managers come last, as its children, so that the
-    // objects update in the order the play needs (the beat clock before the input controller).
+    // objects update in the order the play needs (the beat clock before what reads it).
     Ref<GameDirector> director = GameObject::Create("Game Director")->AddComponent<GameDirector>();
     Ref<PlayAnalytics> analytics = director->gameObject().AddComponent<PlayAnalytics>();
 

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -244,7 +245,7 @@ TEST_F(WindowBackendTest, MouseTapsPlayTheLevelAsHeadlessTapsDo) {
     struct Run {
         std::vector<std::pair<long long, std::int64_t>> moves;  // frame, packed step
         std::vector<long long> tapFrames;                       // tap went down, in play
-        int endState = 0;
+        std::optional<PlayState> endState;
     };
     // Records the moves and the frames a tap went down while playing.
     struct Recorder : Behaviour {
@@ -297,7 +298,7 @@ TEST_F(WindowBackendTest, MouseTapsPlayTheLevelAsHeadlessTapsDo) {
             Engine::RunFrame();
         }
         Engine::RunFrames(5);
-        run.endState = GameDirector::Instance() ? GameDirector::Instance()->State : -1;
+        if (GameDirector::Instance()) run.endState = GameDirector::Instance()->State;
         Engine::Shutdown();
         return run;
     };
