@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/audio/mixer.h"
+#include "engine/backend/ui_layer.h"
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
 #include "engine/io/application.h"
@@ -120,7 +121,11 @@ struct WindowBackend::Impl {
     Clock::time_point logicStart;
     Clock::time_point nextDeadline;
 
+    // The canvases over the cameras, and the UI's input; made with the renderer, gone before it.
+    std::unique_ptr<UiLayer> ui;
+
     ~Impl() {
+        ui.reset();
         for (auto& [path, entry] : textures)
             if (entry.texture) SDL_DestroyTexture(entry.texture);
         if (audio) SDL_CloseAudioDevice(audio);
@@ -251,6 +256,7 @@ std::unique_ptr<WindowBackend> WindowBackend::Open(WindowOptions options, std::s
     if (SDL_GetWindowDisplayMode(s.window, &mode) == 0 && mode.refresh_rate > 0)
         s.refreshRate = mode.refresh_rate;
     backend->UpdateViewport();
+    s.ui = std::make_unique<UiLayer>(s.renderer, s.software);
 
     if (o.audio) {
         if (!o.audioDriver.empty())
@@ -390,6 +396,7 @@ void WindowBackend::PollEvents() {
 
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        if (s.ui && s.ui->Consume(e)) continue;
         switch (e.type) {
             case SDL_QUIT:
                 quit_ = true;
@@ -469,6 +476,7 @@ void WindowBackend::PollEvents() {
             default:
                 break;
         }
+        if (s.ui) s.ui->Forward(e, Vector2(Input::mousePosition()));
         // Per event, so a press and release in one poll still reach the game as a press.
         syncButtons();
     }
@@ -685,6 +693,7 @@ void WindowBackend::Draw() {
         s.Flush(stats_);
     }
     SDL_RenderSetClipRect(r, nullptr);
+    if (s.ui) s.ui->Draw(viewport_.width, viewport_.height);
 }
 
 void WindowBackend::Capture() {

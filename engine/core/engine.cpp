@@ -12,6 +12,7 @@
 #include "engine/log/debug.h"
 #include "engine/random/random.h"
 #include "engine/scene/prefab.h"
+#include "engine/ui/ui_input.h"
 
 namespace quorvel {
 
@@ -38,6 +39,7 @@ void Engine::Boot(EngineOptions options) {
     if (!options.assetRoot.empty()) Resources::SetRoot(options.assetRoot);
     PlayerPrefs::Reload();
     InputDriver::Reset();
+    UiInput::Clear();
     Random::InitState(options.randomSeed ? *options.randomSeed : Random::TimeSeed());
     s.backend = options.backend ? std::move(options.backend)
                                 : std::make_unique<HeadlessBackend>(options.frameSeconds);

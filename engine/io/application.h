@@ -27,6 +27,11 @@ class Application {
     static void SetTargetFrameRate(int frameRate);
     static std::string version();
 
+    // Hands a web or mail link to the system (the window's browser); headless it is only recorded.
+    // Only http, https and mailto links go out; others are refused with a warning. False when refused
+    // or when the system could not open it. Defined with the opener in engine/io/url_opener.cpp.
+    static bool OpenURL(const std::string& url);
+
     static constexpr int kLinuxPlatform = 8;
 };
 

@@ -105,6 +105,29 @@ class Mathf {
     static float Exp(float f) { return std::exp(f); }
     static float Log(float f) { return std::log(f); }
 
+    // A critically damped spring from current towards target: roughly smoothTime seconds to get there,
+    // the speed carried in `velocity` between calls, the step at most maxSpeed * smoothTime.
+    static float SmoothDamp(float current, float target, float& velocity, float smoothTime, float maxSpeed,
+                            float deltaTime) {
+        smoothTime = Max(0.0001f, smoothTime);
+        const float omega = 2.0f / smoothTime;
+        const float x = omega * deltaTime;
+        // A close fit of exp(-x) that stays stable for long frames.
+        const float decay = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+        const float maxChange = maxSpeed * smoothTime;
+        const float change = Clamp(current - target, -maxChange, maxChange);
+        const float goal = current - change;
+        const float temp = (velocity + omega * change) * deltaTime;
+        velocity = (velocity - omega * temp) * decay;
+        float output = goal + (change + temp) * decay;
+        // Never overshoot the target.
+        if ((target - current > 0.0f) == (output > target)) {
+            output = target;
+            velocity = deltaTime > 0.0f ? (output - target) / deltaTime : 0.0f;
+        }
+        return output;
+    }
+
   private:
     static double RoundHalfEven(float f) {
         const double v = f;

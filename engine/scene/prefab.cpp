@@ -5,6 +5,7 @@
 
 #include "engine/core/world.h"
 #include "engine/log/debug.h"
+#include "engine/scene/prefab_file.h"
 
 namespace quorvel {
 
@@ -35,12 +36,17 @@ Ref<Prefab> Prefabs::Register(const std::string& name, Prefab::Builder builder) 
 
 Ref<Prefab> Prefabs::Get(const std::string& name) {
     auto it = Registry().find(name);
-    if (it == Registry().end()) return {};
-    return it->second;
+    if (it != Registry().end()) return it->second;
+    return PrefabFiles::Load(name);
+}
+
+bool Prefabs::IsRegistered(const std::string& name) {
+    return Registry().count(name) > 0;
 }
 
 void Prefabs::Clear() {
     Registry().clear();
+    PrefabFiles::Clear();
 }
 
 namespace {

@@ -25,8 +25,12 @@ class Prefab : public Object {
 class Prefabs {
   public:
     static Ref<Prefab> Register(const std::string& name, Prefab::Builder builder);
-    // The prefab registered under this name, or none.
+    // The prefab registered under this name, else the prefab file of that name under assets/prefabs/
+    // (PrefabFiles), else none.
     static Ref<Prefab> Get(const std::string& name);
+    // Registered in code (a file of the name is not looked for).
+    static bool IsRegistered(const std::string& name);
+    // Forgets registered prefabs and the files read.
     static void Clear();
 };
 

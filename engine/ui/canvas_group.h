@@ -1,4 +1,5 @@
-// CanvasGroup: fades and locks a UI subtree: its alpha multiplies every element below it.
+// CanvasGroup: fades and locks a UI subtree: its alpha multiplies every element below it, and it can make
+// the selectables below non-interactable and let the pointer pass through its graphics.
 #pragma once
 
 #include "engine/object/component.h"
@@ -13,7 +14,8 @@ class CanvasGroup : public Behaviour {
     // Clamped to 0..1; a non-finite value is refused with a warning.
     void SetAlpha(float alpha);
     bool interactable() const { return interactable_; }
-    void SetInteractable(bool value) { interactable_ = value; }
+    void SetInteractable(bool value);
+    // False: the pointer passes through the graphics below to whatever lies under them.
     bool blocksRaycasts() const { return blocksRaycasts_; }
     void SetBlocksRaycasts(bool value) { blocksRaycasts_ = value; }
     // Stops the groups above this one from applying below it.
@@ -25,6 +27,8 @@ class CanvasGroup : public Behaviour {
     static float GroupAlpha(const GameObject& object);
     // False when an enabled group on the way up (to the same stop) is not interactable.
     static bool GroupInteractable(const GameObject& object);
+    // False when an enabled group on the way up (to the same stop) lets the pointer through.
+    static bool GroupBlocksRaycasts(const GameObject& object);
 
   private:
     float alpha_ = 1.0f;

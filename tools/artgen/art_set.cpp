@@ -5,6 +5,8 @@
 #include <array>
 #include <cmath>
 
+#include "tools/artgen/ui_art.h"
+
 namespace quorvel::artgen {
 
 namespace {
@@ -251,6 +253,7 @@ std::vector<SpriteArt> BuildList() {
                         }
                         c.Polygon(p, kGold);
                     }});
+    AddUiArt(list);
     return list;
 }
 

@@ -1,4 +1,4 @@
-// UI colours: canvas group alpha down the hierarchy, image settings and the handle over images and labels.
+// UI colours: canvas group alpha down the hierarchy, image settings and the renderer tint of any graphic.
 #include "engine/ui/graphic.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +7,7 @@
 
 #include "engine/object/game_object.h"
 #include "engine/ui/canvas_group.h"
-#include "engine/ui/graphic_handle.h"
+#include "engine/ui/text_label.h"
 #include "tests/support/engine_fixture.h"
 
 namespace quorvel {
@@ -58,30 +58,31 @@ TEST_F(UiTest, AlphaAndFillAreClampedAndNonFiniteValuesRefused) {
     EXPECT_EQ(log_->Count(LogType::Warning), 2u);
 }
 
-TEST_F(UiTest, HandleReachesImagesAndTextLabelsAlike) {
+TEST_F(UiTest, TextLabelsAreGraphicsAndTheTintMultipliesTheColour) {
     auto face = GameObject::Create("Face");
     auto image = face->AddComponent<Image>();
     auto caption = GameObject::Create("Caption");
     caption->transform().SetParent(&face->transform());
-    auto label = caption->AddComponent<TextLabel>("Go");
+    caption->AddComponent<TextLabel>("Go");
     face->AddComponent<CanvasGroup>()->SetAlpha(0.5f);
 
     const Color tint(0.2f, 0.4f, 0.6f, 1.0f);
-    for (GraphicHandle handle : {GraphicHandle::On(*face), GraphicHandle::On(*caption)}) {
-        ASSERT_TRUE(handle);
-        handle.SetColor(tint);
-        EXPECT_EQ(handle.color(), tint);
-        EXPECT_FLOAT_EQ(handle.EffectiveColor().a, 0.5f);
+    for (const Ref<Graphic>& g : {face->GetComponent<Graphic>(), caption->GetComponent<Graphic>()}) {
+        ASSERT_TRUE(g);
+        g->SetColor(tint);
+        EXPECT_FLOAT_EQ(g->EffectiveColor().a, 0.5f);
     }
+    // The renderer's tint (what selectables fade) multiplies the colour and leaves it as it was.
+    image->CrossFadeColor(Color(0.5f, 0.5f, 0.5f, 1.0f), 0.0f, true, true);
+    EXPECT_FLOAT_EQ(image->EffectiveColor().g, 0.2f);
     EXPECT_EQ(image->color(), tint);
-    EXPECT_EQ(label->color(), tint);
-
-    GraphicHandle none = GraphicHandle::On(*GameObject::Create("Empty"));
-    EXPECT_FALSE(none);
-    none.SetColor(tint);  // nothing to reach; no crash
-    EXPECT_EQ(none.color(), Color::clear());
-    DestroyImmediate(face);
-    EXPECT_FALSE(GraphicHandle(image));
+    // A fade over time reaches its target on the clock it runs on.
+    image->CrossFadeAlpha(0.0f, 0.5f, true);
+    EXPECT_FLOAT_EQ(image->rendererColor().a, 1.0f);
+    Engine::RunSeconds(0.25);
+    EXPECT_NEAR(image->rendererColor().a, 0.5f, 0.05f);
+    Engine::RunSeconds(0.3);
+    EXPECT_FLOAT_EQ(image->rendererColor().a, 0.0f);
 }
 
 }  // namespace

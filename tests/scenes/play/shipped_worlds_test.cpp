@@ -68,8 +68,11 @@ TEST_P(ShippedLevelTest, TheAutomaticPlayerWinsItInItsWorldsColours) {
     SceneLoader::LoadScene(PlayScene::kBuildIndex, false, std::move(args), false);
     Engine::RunFrame();
     Ref<GameObject> runner = GameObject::Create("Runner");
-    runner->AddComponent<PlayDriver>()->script = TapScript::EveryBeat();
+    Ref<PlayDriver> driver = runner->AddComponent<PlayDriver>();
+    driver->director = GameDirector::Instance();
+    driver->script = TapScript::EveryBeat();
     Ref<PlayReporter> reporter = runner->AddComponent<PlayReporter>();
+    reporter->director = GameDirector::Instance();
     ASSERT_TRUE(Engine::RunUntil([&] { return reporter->finished(); }, 60 * 180));
     EXPECT_TRUE(reporter->won()) << reporter->lines().back();
 
