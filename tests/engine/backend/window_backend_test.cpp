@@ -33,6 +33,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/scene/scene_manager.h"
+#include "fx/character/ball_break_effect.h"
 #include "fx/character/character_sprite_animator.h"
 #include "model/catalog/content_catalog.h"
 #include "model/modes/play_modes.h"
@@ -241,6 +242,44 @@ TEST_F(WindowBackendTest, PlaySceneShowsTheBoardInCatalogueColoursAndTheBall) {
 }
 
 // A mouse click in the frame a scripted tap would land gives the same moves at the same frames.
+TEST_F(WindowBackendTest, ALostPlayShowsTheBallBrokenInTwo) {
+    WindowBackend* window = OpenWindow();
+    ASSERT_NE(window, nullptr);
+    LoadFirstLevel();
+    Ref<PlayDriver> driver = GameObject::Create("Player")->AddComponent<PlayDriver>();
+    driver->director = GameDirector::Instance();
+    driver->script = TapScript::None();  // the ball hops into the first obstacle
+    ASSERT_TRUE(Engine::RunUntil([] { return Over(); }, 60 * 30));
+    ASSERT_EQ(GameDirector::Instance()->State, PlayState::kLost);
+    Engine::RunSeconds(0.5);  // the halves are out and starting to sink
+
+    const fs::path file = CaptureFolder() / "lost_w0_l0.png";
+    fs::remove(file);
+    window->RequestCapture(file);
+    Engine::RunFrame();
+    ASSERT_TRUE(window->lastCaptureWritten());
+    std::string error;
+    std::optional<RgbaImage> shot = Png::Read(file, &error);
+    ASSERT_TRUE(shot) << error;
+
+    Ref<BallBreakEffect> effect = FindObjectOfType<BallBreakEffect>();
+    ASSERT_TRUE(effect) << "the failed ball has no break effect";
+    Ref<Camera> camera = Camera::main();
+    ASSERT_TRUE(camera);
+    ASSERT_EQ(effect->pieces.size(), 2u);
+    for (const Ref<Component>& piece : effect->pieces) {
+        ASSERT_TRUE(piece);
+        // The middle of each half's own side of the picture.
+        Transform& t = piece->transform();
+        const float side = t.parent() == &effect->tiltPartA->transform() ? -1.0f : 1.0f;
+        const Vector3 s = camera->WorldToScreenPoint(t.TransformPoint({side * 14.0f, 0.0f, 0.0f}));
+        const Vector2 p = window->ScreenToWindowPixel({s.x, s.y});
+        const Pixel got = shot->At(static_cast<int>(std::floor(p.x)), static_cast<int>(std::floor(p.y)));
+        EXPECT_TRUE(Near(got, artgen::kShardColour, 8))
+            << piece->gameObject().name() << " at " << p.x << "," << p.y << ": " << Show(got);
+    }
+}
+
 TEST_F(WindowBackendTest, MouseTapsPlayTheLevelAsHeadlessTapsDo) {
     struct Run {
         std::vector<std::pair<long long, std::int64_t>> moves;  // frame, packed step
