@@ -138,7 +138,7 @@ Coroutine BallView::IdleLoopRoutine() {
 void BallView::SetPath(MoveKind kind, GridPoint start, int landingColumn, int landingRow, bool correction,
                        float beatTime, float beatLength) {
     if (IsPlaying() && kind != MoveKind::Hop && kind != MoveKind::HopDown && spriteAnimator_)
-        spriteAnimator_->StartCoroutine(spriteAnimator_->CreateEventRoutine());
+        spriteAnimator_->PlayPose();
     // A failing hop plays on: moves from other columns do not replace it.
     if (failureArmed_ && failureColumn_ != start.x) return;
     beatLength_ = beatLength;
@@ -223,9 +223,9 @@ void BallView::Update() {
             }
         }
         if (inSection)
-            spriteAnimator_->StartMoveRoutine();
+            spriteAnimator_->StartCycle();
         else
-            spriteAnimator_->busy = false;
+            spriteAnimator_->StopCycle();
     }
 
     const float p = beatLength_ == 0.0f ? 0.0f : Mathf::InverseLerp(beatTime_, beatTime_ + beatLength_, t);
@@ -263,7 +263,7 @@ void BallView::Update() {
         // must not fail the level every frame.
         failReported_ = true;
         if (director) director->Fail();
-        if (spriteAnimator_) spriteAnimator_->busy = false;
+        if (spriteAnimator_) spriteAnimator_->StopCycle();
     }
     if (pendingPickup_ && p >= pickupThreshold_) CollectPendingPickup();
     if (pendingCheckpoint_ && p >= checkpointThreshold_) ReachPendingCheckpoint();

@@ -1,10 +1,11 @@
-// The sprite list and the drawing of each picture: tiles with a mark per kind, the characters' frames,
-// pickups, the checkpoint flag, the launcher decoration and the best-score marker.
+// The sprite list and the drawing of each picture: tiles with a mark per kind, pickups, the checkpoint
+// flag, the launcher decoration and the best-score marker (the characters' frames: character_art.cpp).
 #include "tools/artgen/art_set.h"
 
 #include <array>
 #include <cmath>
 
+#include "tools/artgen/character_art.h"
 #include "tools/artgen/ui_art.h"
 
 namespace quorvel::artgen {
@@ -107,76 +108,6 @@ std::function<void(Canvas&)> TileWithMark(std::string_view kind) {
     };
 }
 
-struct Skin {
-    const char* name;
-    Color body;
-};
-
-constexpr std::array<Skin, 7> kSkins = {{
-    {"pip", Hex("#FFB300")},
-    {"bramble", Hex("#66BB6A")},
-    {"ember", Hex("#EF5350")},
-    {"tide", Hex("#29B6F6")},
-    {"glimmer", Hex("#F06292")},
-    {"nimbus", Hex("#B0BEC5")},
-    {"quill", Hex("#7E57C2")},
-}};
-
-std::function<void(Canvas&)> CharacterFrame(const Skin& skin, int frame) {
-    return [skin, frame](Canvas& c) {
-        constexpr float cx = kCharacterSize / 2.0f, cy = kCharacterSize / 2.0f;
-        const Color body = skin.body;
-        const std::string name = skin.name;
-        // Accents sit on the top edge, drawn first so the body's outline crosses them.
-        if (name == "bramble") {
-            c.Ellipse(cx + 6, 6, 7, 3.5f, Shade(body, 0.6f));
-        } else if (name == "ember") {
-            Triangle(c, {cx - 7, 8}, {cx + 5, 8}, {cx - 3 + frame, -1}, Hex("#FFA726"));
-        } else if (name == "quill") {
-            c.Ellipse(cx - 4, 5, 4, 8, Shade(body, 0.6f));
-        } else if (name == "nimbus") {
-            c.Circle(cx - 9, 7, 5, Hex("#ECEFF1"));
-            c.Circle(cx + 2, 5, 6, Hex("#ECEFF1"));
-        }
-        c.Circle(cx, cy, 29, Shade(body, 0.55f));
-        c.Circle(cx, cy, 27, body);
-        // Light from the upper left: a darker lower rim and a highlight.
-        auto inBody = [&](float x, float y, float r) {
-            return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r;
-        };
-        c.Fill([&](float x, float y) { return inBody(x, y, 27) && y > cy + 14; }, Shade(body, 0.82f), 0, cy,
-               kCharacterSize, kCharacterSize);
-        c.Ellipse(cx - 11, cy - 14, 7, 4.5f, WithAlpha(Color::white(), 0.55f));
-        if (name == "tide")
-            c.Fill(
-                [&](float x, float y) {
-                    const float wave = cy + 17 + 2.5f * std::sin((x + frame * 4) * 0.35f);
-                    return inBody(x, y, 26) && y > wave && y < wave + 3;
-                },
-                Shade(body, 1.5f), 0, cy, kCharacterSize, kCharacterSize);
-        if (name == "glimmer") {
-            c.Circle(cx + 15, cy - 13, 2, Color::white());
-            c.Circle(cx + 19, cy + 4, 1.5f, Color::white());
-        }
-        // Eyes look about as the frames turn; the third frame blinks.
-        const float look = std::array<float, 4>{0, 2, 0, -2}[static_cast<std::size_t>(frame % 4)];
-        const bool blink = frame % 4 == 2;
-        for (float ex : {cx - 8, cx + 8}) {
-            c.Ellipse(ex + look, cy - 7, 3.6f, blink ? 1.2f : 4.2f, kInk);
-            if (!blink) c.Circle(ex + look + 1.2f, cy - 8.5f, 1.2f, Color::white());
-        }
-        // A small smile, kept below the middle so the middle stays the body colour.
-        c.Fill(
-            [&](float x, float y) {
-                // The crescent between two ellipses, one a little above the other.
-                const float dx = (x - cx) / 6.5f, lower = (y - (cy + 6)) / 4.0f,
-                            upper = (y - (cy + 4.5f)) / 4.0f;
-                return dx * dx + lower * lower <= 1.0f && dx * dx + upper * upper > 1.0f && y > cy + 5;
-            },
-            kInk, cx - 7, cy + 4, cx + 7, cy + 11);
-    };
-}
-
 void PickupShape(Canvas& c, std::string_view kind) {
     constexpr float cx = 18, cy = 18;
     if (kind == "score") {
@@ -238,15 +169,7 @@ std::vector<SpriteArt> BuildList() {
     for (const std::string& kind : TileKinds())
         list.push_back(
             {"tiles/" + kind, kTileWidth, kTileHeight, {0.5f, 1.0f}, 1.0f, kTileBorder, TileWithMark(kind)});
-    for (const Skin& skin : kSkins)
-        for (int f = 0; f < kCharacterFrames; ++f)
-            list.push_back({"characters/" + std::string(skin.name) + "/frame_" + std::to_string(f),
-                            kCharacterSize,
-                            kCharacterSize,
-                            {0.5f, 0.5f},
-                            1.0f,
-                            {},
-                            CharacterFrame(skin, f)});
+    AddCharacterArt(list);
     for (const bool left : {true, false})
         list.push_back({left ? "ball/shard_left" : "ball/shard_right",
                         kCharacterSize,
@@ -295,22 +218,6 @@ const std::vector<std::string>& TileKinds() {
         "riser",  "sinker",   "double_riser", "double_sinker", "checkpoint", "hold",
         "action", "block_18", "toggle_ahead", "toggle_back",   "plain",      "plain_15"};
     return kinds;
-}
-
-const std::vector<std::string>& CharacterSkins() {
-    static const std::vector<std::string> skins = [] {
-        std::vector<std::string> out;
-        for (const Skin& s : kSkins)
-            out.push_back(s.name);
-        return out;
-    }();
-    return skins;
-}
-
-Color CharacterColour(std::string_view skin) {
-    for (const Skin& s : kSkins)
-        if (skin == s.name) return s.body;
-    return Color::magenta();
 }
 
 const std::vector<std::string>& PickupKinds() {

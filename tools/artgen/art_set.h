@@ -35,18 +35,12 @@ inline constexpr int kTileFaceSampleX = 18;
 inline constexpr int kTileFaceSampleY = 18;
 inline constexpr Color kTileFace = Color::white();
 
-inline constexpr int kCharacterSize = 64;
-inline constexpr int kCharacterFrames = 4;
 // The two halves of the shell a failed ball breaks into ("ball/shard_left", "ball/shard_right"), each a
 // character-sized picture; the middle of each half shows this colour.
 inline constexpr Color kShardColour = Hex("#F5F7F8");
 
 // The tile kinds with a picture, as the tile prefab names end ("block" for "tiles/block").
 const std::vector<std::string>& TileKinds();
-// Skin folder names under characters/ ("pip" for "characters/pip").
-const std::vector<std::string>& CharacterSkins();
-// The body colour of a skin (magenta for one without art); the middle of every frame shows it.
-Color CharacterColour(std::string_view skin);
 // Pickup kinds by name ("score", "coin", "spark"); each has <name> and <name>_collected pictures.
 const std::vector<std::string>& PickupKinds();
 

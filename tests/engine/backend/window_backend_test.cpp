@@ -40,6 +40,7 @@
 #include "scenes/play/play_scene.h"
 #include "tests/support/engine_fixture.h"
 #include "tools/artgen/art_set.h"
+#include "tools/artgen/character_art.h"
 #include "tools/artgen/default_sprites.h"
 #include "ui/framework/scene_loader.h"
 
@@ -239,6 +240,86 @@ TEST_F(WindowBackendTest, PlaySceneShowsTheBoardInCatalogueColoursAndTheBall) {
         ++checked;
     }
     EXPECT_GE(checked, 8) << "too few tiles in view";
+}
+
+// The ball's character blinking while it waits for play: the window shows the frame the sprite animator
+// chose, where it differs from the rest frame, in the colours our generator drew it in.
+TEST_F(WindowBackendTest, TheBallsCharacterIsSeenBlinking) {
+    WindowBackend* window = OpenWindow();
+    ASSERT_NE(window, nullptr);
+    LoadFirstLevel();
+    ASSERT_TRUE(Engine::RunUntil(
+        [] {
+            Ref<GameDirector> d = GameDirector::Instance();
+            return d && d->ballMover && d->ballMover->view && d->ballMover->view->character();
+        },
+        120));
+    Ref<CharacterSpriteAnimator> character = GameDirector::Instance()->ballMover->view->character();
+    Ref<SpriteRenderer> renderer = character->spriteRenderer();
+    ASSERT_TRUE(renderer);
+    auto shownFrame = [&] {
+        const auto& frames = character->sprites();
+        return static_cast<int>(std::find(frames.begin(), frames.end(), renderer->sprite()) - frames.begin());
+    };
+
+    // The idle loop blinks every 1 to 3 s; the blink lasts a tenth of a second, so catch it in the capture.
+    const fs::path file = CaptureFolder() / "ball_blink.png";
+    bool caught = false;
+    for (int attempt = 0; attempt < 5 && !caught; ++attempt) {
+        ASSERT_TRUE(
+            Engine::RunUntil([&] { return shownFrame() == CharacterSpriteAnimator::kBlinkFrame; }, 600));
+        fs::remove(file);
+        window->RequestCapture(file);
+        Engine::RunFrame();
+        caught = window->lastCaptureWritten() && shownFrame() == CharacterSpriteAnimator::kBlinkFrame;
+    }
+    ASSERT_TRUE(caught) << "no capture while the character blinked";
+    std::string error;
+    std::optional<RgbaImage> shot = Png::Read(file, &error);
+    ASSERT_TRUE(shot) << error;
+
+    const std::string skin = fs::path(character->skinPath()).filename().string();
+    const artgen::SpriteArt* blinkArt =
+        artgen::FindArt(artgen::CharacterFramePath(skin, CharacterSpriteAnimator::kBlinkFrame));
+    const artgen::SpriteArt* restArt =
+        artgen::FindArt(artgen::CharacterFramePath(skin, CharacterSpriteAnimator::kRestFrame));
+    ASSERT_TRUE(blinkArt && restArt) << skin;
+    const RgbaImage blink = artgen::DrawArt(*blinkArt);
+    const RgbaImage rest = artgen::DrawArt(*restArt);
+    auto colour = [](const RgbaImage& image, int u, int v) {
+        const auto p = image.At(u, v);
+        return Color(p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f);
+    };
+    // Where the closed eyes are: opaque 5 x 5 patches of one colour in the blink that the rest frame
+    // paints plainly otherwise (the open eyes).
+    auto uniform = [&](int u, int v) {
+        for (int dv = -2; dv <= 2; ++dv)
+            for (int du = -2; du <= 2; ++du)
+                if (blink.At(u + du, v + dv) != blink.At(u, v)) return false;
+        return blink.At(u, v)[3] == 255;
+    };
+    const auto corners = renderer->WorldCorners();  // lower-left, lower-right, upper-right, upper-left
+    Ref<Camera> camera = Camera::main();
+    ASSERT_TRUE(camera);
+    int checked = 0;
+    for (int v = 2; v < blink.height - 2; ++v)
+        for (int u = 2; u < blink.width - 2; ++u) {
+            const Color want = colour(blink, u, v), other = colour(rest, u, v);
+            const float apart =
+                std::abs(want.r - other.r) + std::abs(want.g - other.g) + std::abs(want.b - other.b);
+            if (!uniform(u, v) || apart < 0.6f) continue;
+            const Vector3 world = corners[3] +
+                                  (corners[2] - corners[3]) * ((u + 0.5f) / static_cast<float>(blink.width)) +
+                                  (corners[0] - corners[3]) * ((v + 0.5f) / static_cast<float>(blink.height));
+            const Vector3 s = camera->WorldToScreenPoint(world);
+            const Vector2 p = window->ScreenToWindowPixel({s.x, s.y});
+            const Pixel got = shot->At(static_cast<int>(std::floor(p.x)), static_cast<int>(std::floor(p.y)));
+            EXPECT_TRUE(Near(got, want, 12))
+                << "sprite pixel " << u << "," << v << ": " << Show(got) << " wanted " << Show(want)
+                << ", the rest frame has " << Show(other);
+            ++checked;
+        }
+    EXPECT_GE(checked, 4) << "the blink and the rest frame hardly differ";
 }
 
 // A mouse click in the frame a scripted tap would land gives the same moves at the same frames.

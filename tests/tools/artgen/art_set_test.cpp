@@ -14,6 +14,7 @@
 #include "engine/scene/prefab.h"
 #include "fx/effects/mesh_rebuilder.h"
 #include "tests/support/engine_fixture.h"
+#include "tools/artgen/character_art.h"
 #include "tools/artgen/default_sprites.h"
 #include "ui/framework/state_swap_visual.h"
 
@@ -67,7 +68,7 @@ TEST(ArtSetTest, EveryCharacterFrameShowsItsBodyColourInTheMiddle) {
     for (const std::string& skin : artgen::CharacterSkins()) {
         const Color body = artgen::CharacterColour(skin);
         for (int f = 0; f < artgen::kCharacterFrames; ++f) {
-            const SpriteArt* art = artgen::FindArt("characters/" + skin + "/frame_" + std::to_string(f));
+            const SpriteArt* art = artgen::FindArt(artgen::CharacterFramePath(skin, f));
             ASSERT_NE(art, nullptr);
             const RgbaImage picture = artgen::DrawArt(*art);
             for (int dy = -2; dy <= 2; ++dy)
