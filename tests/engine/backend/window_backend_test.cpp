@@ -151,6 +151,19 @@ class WindowBackendTest : public testing::EngineTest {
         Engine::RunFrame();
     }
 
+    // The next frame as the window shows it, kept in the captures folder for a person to look at.
+    static std::optional<RgbaImage> Capture(WindowBackend& window, const std::string& name) {
+        const fs::path file = CaptureFolder() / name;
+        fs::remove(file);
+        window.RequestCapture(file);
+        Engine::RunFrame();
+        EXPECT_TRUE(window.lastCaptureWritten());
+        std::string error;
+        std::optional<RgbaImage> shot = Png::Read(file, &error);
+        EXPECT_TRUE(shot) << error;
+        return shot;
+    }
+
     static bool Playing() {
         Ref<GameDirector> d = GameDirector::Instance();
         return d && d->State == PlayState::kPlaying;
@@ -171,14 +184,8 @@ TEST_F(WindowBackendTest, PlaySceneShowsTheBoardInCatalogueColoursAndTheBall) {
     Engine::RunFrames(240);  // the intro, the ball made ready and the first beats of play
     ASSERT_TRUE(Playing());
 
-    const fs::path file = CaptureFolder() / "play_w0_l0.png";
-    fs::remove(file);
-    window->RequestCapture(file);
-    Engine::RunFrame();
-    ASSERT_TRUE(window->lastCaptureWritten());
-    std::string error;
-    std::optional<RgbaImage> shot = Png::Read(file, &error);
-    ASSERT_TRUE(shot) << error;
+    std::optional<RgbaImage> shot = Capture(*window, "play_w0_l0.png");
+    ASSERT_TRUE(shot);
     ASSERT_EQ(shot->width, window->outputWidth());
     ASSERT_EQ(shot->height, window->outputHeight());
 
@@ -334,14 +341,8 @@ TEST_F(WindowBackendTest, ALostPlayShowsTheBallBrokenInTwo) {
     ASSERT_EQ(GameDirector::Instance()->State, PlayState::kLost);
     Engine::RunSeconds(0.5);  // the halves are out and starting to sink
 
-    const fs::path file = CaptureFolder() / "lost_w0_l0.png";
-    fs::remove(file);
-    window->RequestCapture(file);
-    Engine::RunFrame();
-    ASSERT_TRUE(window->lastCaptureWritten());
-    std::string error;
-    std::optional<RgbaImage> shot = Png::Read(file, &error);
-    ASSERT_TRUE(shot) << error;
+    std::optional<RgbaImage> shot = Capture(*window, "lost_w0_l0.png");
+    ASSERT_TRUE(shot);
 
     Ref<BallBreakEffect> effect = FindObjectOfType<BallBreakEffect>();
     ASSERT_TRUE(effect) << "the failed ball has no break effect";
