@@ -162,6 +162,32 @@ void AudioSource::Play() {
     BeginPlayback(now, state_ == PlayState::Stopped ? heldPosition_ : 0.0);
 }
 
+void AudioSource::PlayOneShot(const Strong<AudioClip>& clip, float volumeScale) {
+    Record(AudioSourceCall::Kind::PlayOneShot, volumeScale);
+    if (!isActiveAndEnabled()) {
+        Debug::LogWarning("AudioSource '" + name() +
+                          "': PlayOneShot on a disabled or inactive source does nothing");
+        return;
+    }
+    if (!clip) return;
+    World& world = World::Current();
+    world.BeginBatch();
+    Ref<GameObject> carrier = GameObject::Create(name() + " (one shot)");
+    carrier->SetHideFlags(HideFlags::HideInHierarchy);
+    carrier->transform().SetParent(&transform(), false);
+    Ref<AudioSource> voice = carrier->AddComponent<AudioSource>();
+    voice->CopySettingsFrom(*this);
+    voice->SetClip(clip);
+    voice->SetLoop(false);
+    voice->SetPlayOnAwake(false);
+    voice->SetVolume(volume_ * (std::isfinite(volumeScale) ? std::max(volumeScale, 0.0f) : 1.0f));
+    world.EndBatch();
+    voice->Play();
+    // A still pitch never reaches the clip's end; such a voice goes with its source.
+    if (pitch_ != 0.0f)
+        Destroy(carrier, static_cast<float>(clip->lengthSeconds() / std::fabs(pitch_)) + 0.1f);
+}
+
 void AudioSource::PlayScheduled(double dspTime) {
     Record(AudioSourceCall::Kind::PlayScheduled, dspTime);
     if (!std::isfinite(dspTime)) {

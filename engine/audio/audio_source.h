@@ -18,10 +18,11 @@ enum class AudioRolloffMode { Logarithmic, Linear, Custom };
 enum class AudioSourceCurveType { CustomRolloff, SpatialBlend, ReverbZoneMix, Spread };
 
 struct AudioSourceCall {
-    enum class Kind { Play, PlayScheduled, Pause, UnPause, Stop, SetTime };
+    enum class Kind { Play, PlayScheduled, Pause, UnPause, Stop, SetTime, PlayOneShot };
     Kind kind;
     double dspTime;   // the audio clock when the call was made
-    double argument;  // PlayScheduled: the start time; SetTime: the time asked for; else 0
+    double argument;  // PlayScheduled: the start time; SetTime: the time asked for; PlayOneShot: the
+                      // volume scale; else 0
 };
 
 class AudioSource : public Behaviour {
@@ -67,6 +68,10 @@ class AudioSource : public Behaviour {
     void Pause();
     void UnPause();
     void Stop();
+    // Plays the clip once over whatever this source plays, at its volume times volumeScale and its
+    // pitch, without touching its own clip or play state: a hidden child object carries the sound and
+    // goes when the clip has played. Nothing plays without a clip or on a disabled or inactive source.
+    void PlayOneShot(const Strong<AudioClip>& clip, float volumeScale = 1.0f);
 
     // Playing from the (scheduled) start until the clip's end, unless it loops. Once the mixer has
     // rendered the current playback this is the mixer's word (it knows pitch and where the clip ran

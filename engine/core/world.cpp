@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/log/debug.h"
+#include "engine/physics/rigidbody.h"
 
 namespace quorvel {
 
@@ -336,7 +337,7 @@ void World::DontDestroyOnLoad(GameObject& object) {
 
 // --- coroutines -----------------------------------------------------------------------------------
 
-CoroutineHandle World::StartRoutine(Behaviour& host, Coroutine routine) {
+CoroutineHandle World::StartRoutine(Behaviour& host, Coroutine routine, std::string_view name) {
     if (!routine.valid()) return {};
     if (host.IsDestroyed() || !host.gameObject().activeInHierarchy()) {
         Debug::LogWarning("Coroutine '" + host.name() + "' not started: its object is inactive or destroyed");
@@ -347,6 +348,7 @@ CoroutineHandle World::StartRoutine(Behaviour& host, Coroutine routine) {
     state->handle.promise().state = state.get();
     state->host = std::static_pointer_cast<Behaviour>(host.shared_from_this());
     state->hostRaw = &host;
+    state->name = name;
     routines_.push_back(state);
     ResumeRoutine(state);
     return CoroutineHandle(state);
@@ -490,6 +492,14 @@ void World::StopRoutinesOf(const Behaviour& host) {
         StopRoutine(CoroutineHandle(s));
 }
 
+void World::StopRoutinesNamed(const Behaviour& host, std::string_view name) {
+    std::vector<std::shared_ptr<RoutineState>> named;
+    for (const auto& s : routines_)
+        if (s->hostRaw == &host && s->alive() && !s->name.empty() && s->name == name) named.push_back(s);
+    for (const auto& s : named)
+        StopRoutine(CoroutineHandle(s));
+}
+
 // --- invokes --------------------------------------------------------------------------------------
 
 void World::AddInvoke(Behaviour& host, std::string name, float delay, float rate) {
@@ -608,6 +618,7 @@ void World::RunFixedSteps() {
         time_.fixedTime += time_.fixedDeltaTime;
         time_.inFixedStep = true;
         RunUpdates(0);
+        Rigidbody::SimulateStep();
         ResumeFixedRoutines();
         time_.inFixedStep = false;
         ++steps;

@@ -3,7 +3,8 @@
 // Frame order (World::Step):
 //   1. the frame's clocks advance; messages queued from other threads are delivered
 //   2. pending Starts (creation order; a Start that creates components runs theirs too)
-//   3. fixed steps of 0.02 s scaled time: FixedUpdate, then routines waiting for the fixed step
+//   3. fixed steps of 0.02 s scaled time: FixedUpdate, the physics step (rigid bodies' moves), then
+//      routines waiting for the fixed step
 //   4. Update (creation order)
 //   5. Invoke timers that are due
 //   6. routines waiting for a frame, for seconds or for a condition (in the order they were started)
@@ -99,9 +100,11 @@ class World {
     void EndBatch();
 
     // --- coroutines and invokes ----------------------------------------------------------------
-    CoroutineHandle StartRoutine(Behaviour& host, Coroutine routine);
+    // A name (which must outlive the routine) lets StopRoutinesNamed find it.
+    CoroutineHandle StartRoutine(Behaviour& host, Coroutine routine, std::string_view name = {});
     void StopRoutine(const CoroutineHandle& handle);
     void StopRoutinesOf(const Behaviour& host);
+    void StopRoutinesNamed(const Behaviour& host, std::string_view name);
     void AddInvoke(Behaviour& host, std::string name, float delay, float rate);
     void CancelInvokes(const Behaviour& host, const std::string* name);
     bool IsInvoking(const Behaviour& host, const std::string& name) const;

@@ -18,6 +18,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <utility>
 
 namespace quorvel {
@@ -162,6 +163,7 @@ struct RoutineState {
     Status status = Status::Suspended;
     long long yieldFrame = 0;
     bool inEndOfFrameQueue = false;
+    std::string_view name;  // set when started by name: what StopCoroutine(name) matches
 
     bool alive() const { return status == Status::Suspended || status == Status::Running; }
     ~RoutineState() {

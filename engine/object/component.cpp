@@ -33,6 +33,25 @@ void Behaviour::StopCoroutine(const CoroutineHandle& handle) {
     World::Current().StopRoutine(handle);
 }
 
+void Behaviour::RegisterRoutine(std::string name, RoutineFactory factory) {
+    routines_[std::move(name)] = std::move(factory);
+}
+
+CoroutineHandle Behaviour::StartCoroutine(std::string_view name) {
+    auto it = routines_.find(name);
+    if (it == routines_.end() || !it->second) {
+        Debug::LogError("Coroutine '" + std::string(name) + "' of '" + this->name() +
+                        "' cannot be started: no routine of that name");
+        return {};
+    }
+    // The map's key outlives the routine: it stays while the behaviour does.
+    return World::Current().StartRoutine(*this, it->second(), it->first);
+}
+
+void Behaviour::StopCoroutine(std::string_view name) {
+    World::Current().StopRoutinesNamed(*this, name);
+}
+
 void Behaviour::StopAllCoroutines() {
     World::Current().StopRoutinesOf(*this);
 }

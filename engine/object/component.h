@@ -57,6 +57,13 @@ class Behaviour : public Component {
     void StopCoroutine(const CoroutineHandle& handle);
     void StopAllCoroutines();
 
+    // Routines this behaviour can start by name; StopCoroutine(name) stops every one started so.
+    using RoutineFactory = std::function<Coroutine()>;
+    void RegisterRoutine(std::string name, RoutineFactory factory);
+    // Empty handle, with an error, for a name never registered.
+    CoroutineHandle StartCoroutine(std::string_view name);
+    void StopCoroutine(std::string_view name);
+
     // Calls the message handler of this name after a delay in scaled time; repeating when rate > 0.
     void Invoke(const std::string& name, float delay);
     void InvokeRepeating(const std::string& name, float delay, float rate);
@@ -108,6 +115,7 @@ class Behaviour : public Component {
     bool startQueued_ = false;
     bool enabledCalled_ = false;  // OnEnable ran without a matching OnDisable
     std::map<std::string, MessageHandler, std::less<>> messages_;
+    std::map<std::string, RoutineFactory, std::less<>> routines_;
 };
 
 }  // namespace quorvel

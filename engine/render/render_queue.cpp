@@ -2,12 +2,14 @@
 #include "engine/render/render_queue.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/object/game_object.h"
 #include "engine/object/transform.h"
 #include "engine/particles/particle_system.h"
 #include "engine/render/camera.h"
 #include "engine/render/component_registry.h"
+#include "engine/render/screen_image.h"
 #include "engine/render/sorting_layer.h"
 #include "engine/render/sprite_renderer.h"
 
@@ -37,6 +39,57 @@ bool QuadInView(const Camera& camera, const std::array<Vector3, 4>& corners) {
 bool MaySee(const Camera& camera, const SpriteRenderer& r) {
     return r.isActiveAndEnabled() && r.sprite() && camera.SeesLayer(r.gameObject().layer()) &&
            WithinClipPlanes(camera, r.transform().position());
+}
+
+// Camera::allCameras()'s last entry, without building the list.
+bool IsLastCameraDrawn(const Camera& camera) {
+    const Camera* last = nullptr;
+    ComponentRegistry<Camera>::ForEach([&](Camera& c) {
+        if (!c.isActiveAndEnabled()) return;
+        if (!last || c.depth() > last->depth() ||
+            (c.depth() == last->depth() && c.GetInstanceID() > last->GetInstanceID()))
+            last = &c;
+    });
+    return last == &camera;
+}
+
+// Held for the process: every screen image's quad is drawn with it.
+const Strong<Sprite>& PlainSprite() {
+    static const Strong<Sprite> sprite =
+        Sprite::Create("screen image", RenderQueue::kPlainTexture, Rect(0, 0, 4, 4), {0.5f, 0.5f}, 1.0f);
+    return sprite;
+}
+
+void AppendScreenImages(const Camera& camera, std::vector<SpriteDraw>& out) {
+    const std::size_t first = out.size();
+    ComponentRegistry<ScreenImage>::ForEach([&](ScreenImage& image) {
+        if (!image.isActiveAndEnabled()) return;
+        const Vector2 half = camera.halfExtents();
+        const float at = camera.nearClipPlane();
+        SpriteDraw d;
+        d.overlay = Ref<ScreenImage>::FromThis(&image);
+        d.sprite = PlainSprite();
+        d.position = camera.ViewSpaceToWorld({0, 0, at});
+        d.rotation = camera.transform().rotation();
+        d.scale = Vector3::one();
+        d.size = {half.x * 2.0f, half.y * 2.0f};
+        d.corners = {
+            camera.ViewSpaceToWorld({-half.x, -half.y, at}), camera.ViewSpaceToWorld({half.x, -half.y, at}),
+            camera.ViewSpaceToWorld({half.x, half.y, at}), camera.ViewSpaceToWorld({-half.x, half.y, at})};
+        d.bounds = Bounds(d.corners[0], Vector3::zero());
+        for (const Vector3& c : d.corners)
+            d.bounds.Encapsulate(c);
+        d.color = image.DrawColor();
+        d.sortingLayerValue = std::numeric_limits<int>::max();
+        d.sortingOrder = SpriteRenderer::kMaxSortingOrder;
+        out.push_back(std::move(d));
+    });
+    std::stable_sort(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(),
+                     [](const SpriteDraw& a, const SpriteDraw& b) {
+                         if (a.overlay->depth() != b.overlay->depth())
+                             return a.overlay->depth() < b.overlay->depth();
+                         return a.overlay->GetInstanceID() < b.overlay->GetInstanceID();
+                     });
 }
 
 }  // namespace
@@ -69,7 +122,7 @@ void RenderQueue::Collect(const Camera& camera, std::vector<SpriteDraw>& out) {
         d.bounds = Bounds(corners[0], Vector3::zero());
         for (const Vector3& c : corners)
             d.bounds.Encapsulate(c);
-        d.color = r.color();
+        d.color = r.color() * r.materialColor();
         d.flipX = r.flipX();
         d.flipY = r.flipY();
         d.sortingLayerID = r.sortingLayerID();
@@ -82,6 +135,7 @@ void RenderQueue::Collect(const Camera& camera, std::vector<SpriteDraw>& out) {
         if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
         return a.renderer->GetInstanceID() < b.renderer->GetInstanceID();
     });
+    if (IsLastCameraDrawn(camera)) AppendScreenImages(camera, out);
 }
 
 std::vector<LightDraw> RenderQueue::CollectLights() {

@@ -1,5 +1,6 @@
-// RenderQueue: what a camera sees this frame, in the order to draw it: the sprite renderers, plus the
-// lights and live particle systems. The window backend draws these lists; tests read them.
+// RenderQueue: what a camera sees this frame, in the order to draw it: the sprite renderers and, over
+// them on the last camera drawn, the screen images; plus the lights and live particle systems. The
+// window backend draws these lists; tests read them.
 #pragma once
 
 #include <array>
@@ -17,18 +18,20 @@ namespace quorvel {
 
 class Camera;
 class ParticleSystem;
+class ScreenImage;
 class SpriteRenderer;
 
 struct SpriteDraw {
-    Ref<SpriteRenderer> renderer;
-    Strong<Sprite> sprite;  // held for the frame the backend draws
-    Vector3 position;       // the transform's world position (where the pivot lands)
+    Ref<SpriteRenderer> renderer;  // none for a screen image's quad
+    Ref<ScreenImage> overlay;      // the screen image a full-view quad shows, else none
+    Strong<Sprite> sprite;         // held for the frame the backend draws
+    Vector3 position;              // the transform's world position (where the pivot lands)
     Quaternion rotation;
     Vector3 scale;                   // the transform's world scale
     Vector2 size;                    // local size before scale (SpriteRenderer::size)
     std::array<Vector3, 4> corners;  // SpriteRenderer::WorldCorners
     Bounds bounds;
-    Color color;
+    Color color;  // the renderer's colour times its material's main colour
     bool flipX = false;
     bool flipY = false;
     int sortingLayerID = 0;
@@ -62,11 +65,15 @@ class RenderQueue {
   public:
     // Active, enabled renderers with a sprite, on a layer the camera sees, between its clip planes and
     // overlapping its view; sorted by sorting layer, then sorting order, then creation (first made is
-    // drawn first, under the later ones).
+    // drawn first, under the later ones). When the camera is the last one drawn, every active, enabled
+    // screen image follows as a quad over its whole view, plain white tinted with the image's draw
+    // colour, lowest depth first.
     static std::vector<SpriteDraw> Collect(const Camera& camera);
     // The same into a list kept by the caller, so a frame need not allocate.
     static void Collect(const Camera& camera, std::vector<SpriteDraw>& out);
     static bool IsVisible(const Camera& camera, const SpriteRenderer& renderer);
+    // The plain white picture screen images are drawn with (made by the art generator).
+    static constexpr const char* kPlainTexture = "render/white";
 
     // Active, enabled lights, in creation order (what each lights is its own culling mask).
     static std::vector<LightDraw> CollectLights();

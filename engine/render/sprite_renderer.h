@@ -10,6 +10,7 @@
 #include "engine/math/vector.h"
 #include "engine/object/component.h"
 #include "engine/render/bounds.h"
+#include "engine/render/renderer.h"
 #include "engine/render/sprite.h"
 
 namespace quorvel {
@@ -18,7 +19,7 @@ namespace quorvel {
 // sprite's border unstretched (Sliced) or repeating the picture (Tiled).
 enum class SpriteDrawMode { Simple, Sliced, Tiled };
 
-class SpriteRenderer : public Behaviour {
+class SpriteRenderer : public Renderer {
   public:
     static constexpr int kMinSortingOrder = -32768;
     static constexpr int kMaxSortingOrder = 32767;

@@ -207,6 +207,10 @@ std::vector<SpriteArt> BuildList() {
                         c.Polygon(p, kGold);
                     }});
     AddUiArt(list);
+    // Plain white: what the window tints into full-screen overlays (RenderQueue::kPlainTexture).
+    list.push_back({"render/white", 4, 4, {0.5f, 0.5f}, 1.0f, {}, [](Canvas& c) {
+                        c.Rect(0, 0, 4, 4, Color::white());
+                    }});
     return list;
 }
 

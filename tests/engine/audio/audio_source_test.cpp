@@ -209,5 +209,34 @@ TEST_F(AudioSourceTest, InstantiateCopiesTheSettingsAndAPlayOnAwakeCopyStarts) {
     EXPECT_TRUE(copy->isPlaying());
 }
 
+TEST_F(AudioSourceTest, OneShotPlaysOverTheSourceOnAVoiceThatGoesWhenTheClipEnds) {
+    source_->SetClip(oneSecond_);
+    source_->SetVolume(0.8f);
+    source_->SetPitch(2.0f);
+    Strong<AudioClip> ding = AudioClip::Create("ding", 200, 1, 100);  // 2 s at pitch 1
+    source_->PlayOneShot(ding, 0.5f);
+    ASSERT_EQ(source_->calls().size(), 1u);
+    EXPECT_EQ(source_->calls()[0].kind, Kind::PlayOneShot);
+    EXPECT_DOUBLE_EQ(source_->calls()[0].argument, 0.5);
+    EXPECT_EQ(source_->clip(), oneSecond_);  // its own clip and state stay
+    EXPECT_EQ(source_->playState(), AudioSource::PlayState::Stopped);
+
+    ASSERT_EQ(source_->transform().childCount(), 1);
+    Ref<AudioSource> voice = source_->transform().GetChild(0)->gameObject().GetComponent<AudioSource>();
+    ASSERT_TRUE(voice);
+    EXPECT_EQ(voice->clip(), ding);
+    EXPECT_FLOAT_EQ(voice->volume(), 0.4f);
+    EXPECT_FLOAT_EQ(voice->pitch(), 2.0f);
+    EXPECT_EQ(voice->playState(), AudioSource::PlayState::Playing);
+    Engine::RunSeconds(0.9);  // 2 s of clip at pitch 2
+    EXPECT_TRUE(voice);
+    Engine::RunSeconds(0.3);
+    EXPECT_FALSE(voice);
+
+    source_->SetEnabled(false);
+    source_->PlayOneShot(ding);
+    EXPECT_EQ(source_->transform().childCount(), 0);
+}
+
 }  // namespace
 }  // namespace quorvel

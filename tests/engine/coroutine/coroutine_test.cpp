@@ -145,6 +145,34 @@ TEST_F(CoroutineTest, StopByHandleAndStopAll) {
     EXPECT_EQ(host_->log, (std::vector<std::string>{"b"}));
 }
 
+Coroutine Tag(Host& h, std::string tag, float seconds) {
+    co_yield WaitForSeconds(seconds);
+    h.log.push_back(tag);
+}
+
+TEST_F(CoroutineTest, NamedRoutinesStartAndStopByNameAndCanBeWaitedOn) {
+    Host& h = *host_;
+    h.RegisterRoutine("Slow", [&h] { return Tag(h, "slow", 0.5f); });
+    h.RegisterRoutine("Quick", [&h] { return Tag(h, "quick", 0.1f); });
+    // A routine waiting on a named one goes on when that one ends.
+    h.StartCoroutine([](Host& host) -> Coroutine {
+        co_yield host.StartCoroutine("Quick");
+        host.log.push_back("after quick");
+    }(h));
+    h.StartCoroutine("Slow");
+    h.StartCoroutine("Slow");
+    EXPECT_TRUE(h.log.empty());
+    Engine::RunSeconds(0.2);
+    EXPECT_EQ(h.log, (std::vector<std::string>{"quick", "after quick"}));
+    h.StopCoroutine("Slow");  // both of that name, and only those
+    h.StartCoroutine("Quick");
+    Engine::RunSeconds(0.6);
+    EXPECT_EQ(h.log, (std::vector<std::string>{"quick", "after quick", "quick"}));
+
+    EXPECT_FALSE(h.StartCoroutine("Missing"));
+    EXPECT_TRUE(log_->Contains(LogType::Error, "Missing"));
+}
+
 TEST_F(CoroutineTest, WaitUntilAndWhileFollowTheCondition) {
     bool ready = false;
     host_->StartCoroutine([](Host& h, bool& r) -> Coroutine {

@@ -10,6 +10,7 @@
 #include "engine/object/game_object.h"
 #include "engine/particles/particle_system.h"
 #include "engine/render/camera.h"
+#include "engine/render/screen_image.h"
 #include "engine/render/sorting_layer.h"
 #include "engine/render/sprite_renderer.h"
 #include "tests/support/engine_fixture.h"
@@ -46,7 +47,7 @@ class RenderQueueTest : public testing::EngineTest {
     std::vector<std::string> Names() const {
         std::vector<std::string> names;
         for (const SpriteDraw& d : RenderQueue::Collect(*camera_))
-            names.push_back(d.renderer->name());
+            names.push_back(d.renderer ? d.renderer->name() : "over:" + d.overlay->name());
         return names;
     }
 
@@ -101,6 +102,10 @@ TEST_F(RenderQueueTest, ReportsTheWorldPlacementAndTint) {
     EXPECT_EQ(draws[0].position, Vector3(220, 100, 0));
     EXPECT_EQ(draws[0].scale, Vector3(2, 2, 1));
     EXPECT_EQ(draws[0].color, Color(1, 0, 0, 0.5f));
+    // The material's main colour tints the renderer's own; each renderer has its own material.
+    r->material()->SetColor(Color(0.5f, 1, 1, 0.5f));
+    EXPECT_EQ(RenderQueue::Collect(*camera_)[0].color, Color(0.5f, 0, 0, 0.25f));
+    EXPECT_EQ(Add("other", {0, 0, 0})->material()->color(), Color::white());
     EXPECT_EQ(draws[0].bounds.min(), Vector3(120, 0, 0));
     EXPECT_EQ(draws[0].bounds.max(), Vector3(320, 200, 0));
 }
@@ -170,6 +175,59 @@ TEST_F(RenderQueueTest, ListsLiveParticleSystemsAndLights) {
     ASSERT_EQ(lights.size(), 1u);
     EXPECT_EQ(lights[0].light, light);
     EXPECT_FLOAT_EQ(lights[0].intensity, 2.5f);
+}
+
+TEST_F(RenderQueueTest, ScreenImagesCoverTheLastCameraDrawnAboveEverySprite) {
+    Add("tile", {0, 0, 0}, "Board", 100);
+    auto image = [](const char* name, float depth, Color tint, Strong<Texture2D> texture = {}) {
+        auto go = GameObject::Create(name);
+        go->transform().SetPosition({0.5f, 0.5f, depth});
+        Ref<ScreenImage> i = go->AddComponent<ScreenImage>();
+        i->SetColor(tint);
+        i->SetTexture(std::move(texture));
+        return i;
+    };
+    Strong<Texture2D> black = Texture2D::Create("black", 2, 2);
+    black->Fill(Color::black());
+    black->Apply();
+    image("high", 9, Color(0.5f, 0.5f, 0.5f, 0.25f), black);
+    image("low", 1, ScreenImage::kNeutral);  // no texture: white
+    image("off", 5, ScreenImage::kNeutral)->SetEnabled(false);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"tile", "over:low", "over:high"}));
+
+    const auto draws = RenderQueue::Collect(*camera_);
+    EXPECT_EQ(draws[1].color, Color::white());
+    EXPECT_EQ(draws[2].color, Color(0, 0, 0, 0.25f));
+    EXPECT_EQ(draws[2].sprite->texture(), RenderQueue::kPlainTexture);
+    EXPECT_EQ(draws[2].bounds.min().x, -960.0f);  // the camera's whole view
+    EXPECT_EQ(draws[2].bounds.max().y, 540.0f);
+
+    // Over a second camera drawn later, and only there.
+    auto go = GameObject::Create("Overlay camera");
+    go->transform().SetPosition({0, 0, -10});
+    Ref<Camera> later = go->AddComponent<Camera>();
+    later->SetDepth(1);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"tile"}));
+    EXPECT_EQ(RenderQueue::Collect(*later).size(), 3u);  // the tile and the two images
+}
+
+TEST(Texture2D, SizesArePositiveAndBoundedAndApplyAveragesThePixels) {
+    LogCapture log;
+    EXPECT_FALSE(Texture2D::Create("flat", 0, 4));
+    EXPECT_FALSE(Texture2D::Create("huge", Texture2D::kMaxSize + 1, 1));
+    Strong<Texture2D> t = Texture2D::Create("t", 2, 1);
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->GetPixel(0, 0), Color::clear());
+    const Color two[] = {Color::white(), Color(0, 0, 0, 1)};
+    EXPECT_FALSE(t->SetPixels(std::span<const Color>(two, 1)));  // one colour for two pixels
+    EXPECT_EQ(log.Count(LogType::Error), 3u);
+    EXPECT_EQ(t->averageColor(), Color::clear());
+    ASSERT_TRUE(t->SetPixels(two));
+    t->Apply();
+    EXPECT_NEAR(t->averageColor().r, 0.5f, 1e-6f);
+    EXPECT_FLOAT_EQ(t->averageColor().a, 1.0f);
+    EXPECT_EQ(t->GetPixel(0, 0), Color::white());
+    EXPECT_EQ(t->GetPixel(2, 0), Color::clear());  // outside
 }
 
 }  // namespace
