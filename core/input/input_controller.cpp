@@ -43,7 +43,8 @@ void InputController::CountTap(float x) {
 }
 
 void InputController::Update() {
-    if (Input::GetButtonDown(Buttons::kBack)) Notify({InputCode::kBack, Input::GetButtonDownTime(Buttons::kBack)});
+    if (Input::GetButtonDown(Buttons::kBack))
+        Notify({InputCode::kBack, Input::GetButtonDownTime(Buttons::kBack)});
     if (!acceptingTaps_) return;
     if (Input::GetButtonDown(Buttons::kTap)) {
         CountTap(Input::mousePosition().x);

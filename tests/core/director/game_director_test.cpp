@@ -95,8 +95,8 @@ class GameDirectorTest : public testing::EngineTest {
 TEST_F(GameDirectorTest, PlayNextOpensTheNextUnlockedLevelOfTheCatalogue) {
     const struct {
         int world, level;
-        bool completed;       // the current level is won, which unlocks the next
-        int scene;            // -1: nothing happens
+        bool completed;  // the current level is won, which unlocks the next
+        int scene;       // -1: nothing happens
         int nextWorld, nextLevel;
         const char* name;
     } cases[] = {
@@ -128,7 +128,8 @@ TEST_F(GameDirectorTest, PastTheLastLevelPlayNextGoesToTheMenuWithoutAQuit) {
         Level(world, level);
         director_->PlayNext();
         ASSERT_EQ(PendingScene(), 1) << world << "," << level;
-        const std::optional<LevelParams>* at = PendingArgs().Get<std::optional<LevelParams>>(ArgKeys::kMenuLevel);
+        const std::optional<LevelParams>* at =
+            PendingArgs().Get<std::optional<LevelParams>>(ArgKeys::kMenuLevel);
         ASSERT_TRUE(at && *at);
         EXPECT_EQ((*at)->world, world);
     }
@@ -286,7 +287,9 @@ TEST_F(GameDirectorTest, OnlyOneDeviceGenerationHalvesTheSizeCapturedAtFirstUse)
     for (int generation : {11, 12, 13}) {
         InputDriver::SetScreenSize(captured[0] + 300, captured[1] + 200);  // the window changed since
         Application::SetDeviceGeneration(generation);
-        GameObject::Create("Director " + std::to_string(generation))->AddComponent<GameDirector>()->SetEnabled(false);
+        GameObject::Create("Director " + std::to_string(generation))
+            ->AddComponent<GameDirector>()
+            ->SetEnabled(false);
         if (generation == GameDirector::kHalfResolutionGeneration) {
             EXPECT_EQ(Screen::width(), captured[0] / 2);
             EXPECT_EQ(Screen::height(), captured[1] / 2);
