@@ -28,6 +28,7 @@
 #include "model/catalog/content_catalog.h"
 #include "model/modes/play_modes.h"
 #include "scenes/play/play_scene.h"
+#include "services/root/services_root.h"
 #include "ui/framework/scene_loader.h"
 
 #ifndef QUORVEL_VERSION
@@ -254,7 +255,9 @@ int main(int argc, char** argv) {
     PlayScene::Register();
     SceneLoader::LoadScene(PlayScene::kBuildIndex, false, BuildArgs(options), false);
     Engine::RunFrame();
-    GameObject::Create("Startup")->AddComponent<StartupSequence>();
+    Ref<StartupSequence> startup = GameObject::Create("Startup")->AddComponent<StartupSequence>();
+    // The services root holds no analytics service yet; starting it means making the root.
+    startup->startAnalyticsService = [] { ServicesRoot::Instance(); };
     // The judge stands in for the menu's challenge route until the screens exist.
     const Ref<GameDirector> director = GameDirector::Instance();
     if (options.mode == Mode::Challenge) {

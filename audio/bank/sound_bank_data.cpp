@@ -12,6 +12,7 @@
 #include "audio/bank/sound_bank.h"
 #include "engine/io/resources.h"
 #include "model/log/game_log.h"
+#include "model/log/resource_text.h"
 #include "platform/serializer/json_values.h"
 
 namespace quorvel {
@@ -408,18 +409,10 @@ bool SoundBank::LoadFrom(std::string_view text) {
 }
 
 bool SoundBank::LoadFromResources(std::string_view path) {
-    std::optional<std::string> text;
-    try {
-        text = Resources::LoadText(path);
-    } catch (const std::exception& e) {
-        GameLog::Exception(e);
-    }
-    if (!text) {
-        GameLog::Warning("SoundBank data: the resource '" + std::string(path) +
-                         "' is missing; the bank is left as it was");
-        return false;
-    }
-    return LoadFrom(*text);
+    const std::optional<std::string> text =
+        LoadTableText(path, "SoundBank data: the resource '" + std::string(path) +
+                                "' is missing; the bank is left as it was");
+    return text && LoadFrom(*text);
 }
 
 }  // namespace quorvel

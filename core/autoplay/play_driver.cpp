@@ -9,6 +9,10 @@
 
 namespace quorvel {
 
+void PlayDriver::Start() {
+    if (!director) director = GameDirector::Instance();
+}
+
 void PlayDriver::LateUpdate() {
     if (!director) return;
     if (director->State == PlayState::kIntro) {

@@ -26,7 +26,8 @@ struct TapScript {
 
 class PlayDriver : public Behaviour {
   public:
-    // The play to drive: set by whoever attaches the driver.
+    // The play to drive. Attached from outside the scene (the executable, tests): when none is handed
+    // over, the running play scene's, found at the start.
     Ref<GameDirector> director;
     TapScript script;
     // Seconds in the ready state before play is started, like a player reaching for the button.
@@ -34,6 +35,7 @@ class PlayDriver : public Behaviour {
     int tapsSent() const { return tapsSent_; }
 
   protected:
+    void Start() override;
     void LateUpdate() override;
 
   private:

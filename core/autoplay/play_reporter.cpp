@@ -45,6 +45,7 @@ void PlayReporter::Report(const std::string& line) {
 }
 
 void PlayReporter::Start() {
+    if (!director) director = GameDirector::Instance();
     Subscribe();
 }
 
@@ -73,7 +74,7 @@ void PlayReporter::Subscribe() {
         won_ = won;
         std::string line = won ? "finished: won" : "finished: lost";
         if (director) {
-            line += ", state " + std::to_string(director->State);
+            line += ", state " + std::to_string(static_cast<int>(director->State));
             if (PlayStats* s = director->GetPlayStats()) {
                 line += ", progress " + std::to_string(static_cast<int>(s->progress * 100.0f + 0.5f)) + "%";
                 line += ", pickups " + std::to_string(s->GetCollectedCount()) + "+" +

@@ -15,7 +15,8 @@ class GameDirector;
 
 class PlayReporter : public Behaviour {
   public:
-    // The play to report: set by whoever attaches the reporter, before its start.
+    // The play to report. Attached from outside the scene (the executable, tests): when none is handed
+    // over, the running play scene's, found at the start.
     Ref<GameDirector> director;
     using Sink = std::function<void(const std::string&)>;
     Sink sink;  // none: lines are only kept

@@ -162,20 +162,20 @@ void BallMover::OnStarted(float beatLength) {
     if (view) view->PlayStart();
 }
 
-void BallMover::OnInput(int code) {
+void BallMover::OnInput(const InputEvent& input) {
     if (lifeUsedThisBeat_) return;
-    switch (code) {
+    // When the input happened, on the beat clock.
+    const float time = clock_ ? clock_->TimeAt(input.time) : 0.0f;
+    switch (input.code) {
         case InputCode::kTap:
-            // The tap time is taken here. The tap timing judge registers with the input controller after
-            // the mover, so when it hears this tap GetInputTime already holds it.
-            lastTapTime_ = ClockTime();
+            lastTapTime_ = time;
             break;
         case InputCode::kPress:
-            pressStart_ = ClockTime();
+            pressStart_ = time;
             pressEnd_ = kNotReleased;
             break;
         case InputCode::kRelease:
-            pressEnd_ = ClockTime();
+            pressEnd_ = time;
             break;
         default:
             break;

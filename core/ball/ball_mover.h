@@ -55,7 +55,7 @@ class BallMover : public Behaviour, public BeatListener, public InputListener {
     void BeatEntered(int index, float time) override { OnBeatEntered(index, time); }
     void BeatLeft(int index, float time) override { OnBeatLeft(index, time); }
 
-    void OnInput(int code) override;
+    void OnInput(const InputEvent& input) override;
 
     // The tap's move (classified from the cells ahead).
     void Step();

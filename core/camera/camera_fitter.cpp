@@ -74,7 +74,7 @@ void CameraFitter::Setup() {
 void CameraFitter::Update() {
     if (!director || director->State == PlayState::kStarting) return;
     if (introMotion_ && introMotion_->IsBusy()) return;
-    const int state = director->State;
+    const PlayState state = director->State;
     if (state != PlayState::kWon && state != PlayState::kLost) Follow();
     if (culling && state != PlayState::kLost) CullTiles();
 }

@@ -99,7 +99,9 @@ Ref<ContentCatalog> GameDirector::Catalog() const {
 void GameDirector::Awake() {
     Application::SetTargetFrameRate(60);
     g_instance = Ref<GameDirector>::FromThis(this);
-    ScreenSize();  // captured at first use and never refreshed
+    const std::array<int, 2> size = ScreenSize();  // captured at first use and never refreshed
+    if (Application::deviceGeneration() == kHalfResolutionGeneration)
+        Screen::SetResolution(size[0] / 2, size[1] / 2, true);
     if (inputController) inputController->AddListener(this);
     // The progress rules read the mode and the board from the running play scene.
     PlaySceneLink::isRunMode = [self = Ref<GameDirector>::FromThis(this)] {
@@ -159,13 +161,12 @@ Coroutine GameDirector::LevelStartRoutine() {
             facade->SetLastLevel(levelParams_->world, levelParams_->level);
     }
     co_yield nullptr;
-    SetupTempo();
-    StartLevel();
-    PlaceBall();
-    SetupCamera();
-    BeginSession();
-    SubscribeCellEffects();
-    StartLevelMarkers();
+    // A missing scene reference ends the start-up at the step that needs it.
+    if (!SetupTempo() || !StartLevel() || !PlaceBall() || !SetupCamera() || !BeginSession() ||
+        !SubscribeCellEffects() || !StartLevelMarkers()) {
+        GameLog::Error("game director: the level start-up ends early");
+        co_return;
+    }
     State = PlayState::kIntro;
     co_yield nullptr;
     co_yield nullptr;
@@ -174,7 +175,7 @@ Coroutine GameDirector::LevelStartRoutine() {
     IntroTime = Time::time();
 }
 
-void GameDirector::SetupTempo() {
+bool GameDirector::SetupTempo() {
     float tempo = 177.0f;
     if (IsChallengeMode()) {
         int n = ChallengeCount();
@@ -182,12 +183,13 @@ void GameDirector::SetupTempo() {
         challengeParams_->tempo = t == n ? 177.0f : (t == n - 1 ? 140.0f : 100.0f);
         tempo = challengeParams_->tempo;
     }
-    if (!Require(beatClock, "beat clock")) return;
+    if (!Require(beatClock, "beat clock")) return false;
     beatClock->SetTempo(TempoInfo(tempo));
+    return true;
 }
 
-void GameDirector::StartLevel() {
-    if (!Require(boardSetup, "board set-up")) return;
+bool GameDirector::StartLevel() {
+    if (!Require(boardSetup, "board set-up")) return false;
     // A level plays in its world's colours; runs, challenges and the default level in the catalogue's own.
     if (Ref<ContentCatalog> catalog = Catalog()) {
         catalog->UseWorldPalette(IsLevelMode() ? levelParams_->world : -1);
@@ -210,10 +212,11 @@ void GameDirector::StartLevel() {
     }
     // Registered before the ball mover: on every beat the board moves before the ball decides.
     if (beatClock) beatClock->AddListener(boardSetup.get());
+    return true;
 }
 
-void GameDirector::PlaceBall() {
-    if (!Require(ballMover, "ball mover") || !Require(boardSetup, "board set-up")) return;
+bool GameDirector::PlaceBall() {
+    if (!Require(ballMover, "ball mover") || !Require(boardSetup, "board set-up")) return false;
     std::shared_ptr<const BoardGrid> grid = boardSetup->Grid();
     GridPoint start;
     if (startCell_) {
@@ -224,20 +227,25 @@ void GameDirector::PlaceBall() {
         start = grid->startCell;
     }
     ballMover->Init(start);
+    return true;
 }
 
-void GameDirector::SetupCamera() {
-    if (Require(cameraFitter, "board camera")) cameraFitter->Setup();
+bool GameDirector::SetupCamera() {
+    if (!Require(cameraFitter, "board camera")) return false;
+    cameraFitter->Setup();
+    return true;
 }
 
-void GameDirector::BeginSession() {
-    if (Require(playSession, "play session"))
-        playSession->Begin(continueSnapshot_ ? &*continueSnapshot_ : nullptr);
+bool GameDirector::BeginSession() {
+    if (!Require(playSession, "play session")) return false;
+    playSession->Begin(continueSnapshot_ ? &*continueSnapshot_ : nullptr);
+    return true;
 }
 
-void GameDirector::SubscribeCellEffects() {
-    if (Require(cellEffectSpawner, "cell effect spawner"))
-        cellEffectSpawner->Subscribe(Ref<GameDirector>::FromThis(this).shared());
+bool GameDirector::SubscribeCellEffects() {
+    if (!Require(cellEffectSpawner, "cell effect spawner")) return false;
+    cellEffectSpawner->Subscribe(Ref<GameDirector>::FromThis(this).shared());
+    return true;
 }
 
 int GameDirector::CollectedPickupCount() const {
@@ -252,14 +260,16 @@ std::optional<Vector3> GameDirector::TileWorldPosition(GridPoint cell) const {
     return tile->transform().position();
 }
 
-void GameDirector::StartLevelMarkers() {
-    if (Require(levelMarkers, "level markers")) levelMarkers->StartMarkers();
+bool GameDirector::StartLevelMarkers() {
+    if (!Require(levelMarkers, "level markers")) return false;
+    levelMarkers->StartMarkers();
+    return true;
 }
 
 // --- play states ---------------------------------------------------------------------------------
 
-void GameDirector::OnInput(int code) {
-    if (code == InputCode::kTap && Time::time() >= IntroTime + TapGuard && State == PlayState::kIntro)
+void GameDirector::OnInput(const InputEvent& input) {
+    if (input.code == InputCode::kTap && input.time >= IntroTime + TapGuard && State == PlayState::kIntro)
         Ready();
 }
 
@@ -372,9 +382,9 @@ void GameDirector::PlayNext() {
         int l = levelParams_->level;
         Ref<ContentCatalog> catalog = Catalog();
         // A level opened by name has no place in the catalogue, and past the last world there is no
-        // next level: both go back to the menu instead of looking past the catalogue.
+        // next level: both go back to the menu instead of looking past the catalogue. That is no quit.
         if (w < 0 || catalog.IsNull() || w >= static_cast<int>(catalog->worlds.size())) {
-            QuitToMenu(0);
+            OpenMenu();
             return;
         }
         int count = catalog->LevelCount(w);
@@ -382,7 +392,7 @@ void GameDirector::PlayNext() {
         int cl = l < count - 1 ? l + 1 : 0;
         std::optional<std::string> name = catalog->LevelName(cw, cl);
         if (!name) {
-            QuitToMenu(0);
+            OpenMenu();
             return;
         }
         Ref<ProgressFacade> facade = ProcessFacade();
@@ -403,6 +413,13 @@ void GameDirector::PlayNext() {
             SceneLoader::LoadScene(1, false, table, true);
         }
     }
+}
+
+void GameDirector::OpenMenu() {
+    auto table = std::make_shared<ScreenArgs>();
+    table->Set(ArgKeys::kMenuLevel, levelParams_);
+    table->Set(ArgKeys::kOpenAlternateScreen, false);
+    SceneLoader::LoadScene(1, false, table, true);
 }
 
 void GameDirector::QuitToMenu(int value) {

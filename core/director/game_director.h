@@ -35,6 +35,8 @@ class GameDirector : public GameDirectorBase, public InputListener, public CellE
   public:
     static constexpr float kTapGuard = 0.1f;
     static constexpr const char* kDefaultLevelName = "default";
+    // The device generation that plays at half the screen size captured at first use.
+    static constexpr int kHalfResolutionGeneration = 12;
 
     GameDirector();
 
@@ -76,16 +78,18 @@ class GameDirector : public GameDirectorBase, public InputListener, public CellE
 
     // --- scene arguments and start-up --------------------------------------------------------------
     void ApplySceneParameters(const ScreenArgs& args);
-    void SetupTempo();
-    void StartLevel();
-    void PlaceBall();
-    void SetupCamera();
-    void BeginSession();
-    void SubscribeCellEffects();
-    void StartLevelMarkers();
+    // The start-up steps. Each is false, with an error, when a scene reference it needs is missing
+    // (a fault of the scene's configuration); the start-up routine then ends there.
+    bool SetupTempo();
+    bool StartLevel();
+    bool PlaceBall();
+    bool SetupCamera();
+    bool BeginSession();
+    bool SubscribeCellEffects();
+    bool StartLevelMarkers();
 
     // --- play states and level flow ----------------------------------------------------------------
-    void OnInput(int code) override;
+    void OnInput(const InputEvent& input) override;
     void Ready();
     void StartPlay();
     void Fail();
@@ -120,6 +124,8 @@ class GameDirector : public GameDirectorBase, public InputListener, public CellE
     Coroutine RestartRoutine(std::shared_ptr<ScreenArgs> table);
     Coroutine SelectCooldownRoutine();
     void OpenNextLevel(const std::string& name, int world, int level);
+    // The menu, opened at this play's level, with no quit raised or reported.
+    void OpenMenu();
 
     std::optional<SessionSnapshot> continueSnapshot_;
     std::optional<GridPoint> startCell_;

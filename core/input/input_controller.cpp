@@ -43,21 +43,22 @@ void InputController::CountTap(float x) {
 }
 
 void InputController::Update() {
-    if (Input::GetButtonDown(Buttons::kBack)) Notify(InputCode::kBack);
+    if (Input::GetButtonDown(Buttons::kBack))
+        Notify({InputCode::kBack, Input::GetButtonDownTime(Buttons::kBack)});
     if (!acceptingTaps_) return;
     if (Input::GetButtonDown(Buttons::kTap)) {
         CountTap(Input::mousePosition().x);
-        Notify(InputCode::kTap);
+        Notify({InputCode::kTap, Input::GetButtonDownTime(Buttons::kTap)});
     }
     bool held = Input::GetButton(Buttons::kTap);
-    if (held && !heldLastFrame_) Notify(InputCode::kPress);
-    if (heldLastFrame_ && !held) Notify(InputCode::kRelease);
+    if (held && !heldLastFrame_) Notify({InputCode::kPress, Input::GetButtonDownTime(Buttons::kTap)});
+    if (heldLastFrame_ && !held) Notify({InputCode::kRelease, Input::GetButtonUpTime(Buttons::kTap)});
     heldLastFrame_ = held;
 }
 
-void InputController::Notify(int code) {
+void InputController::Notify(const InputEvent& input) {
     // A listener may remove itself (a screen closing on back); one added now hears the next input.
-    listeners_.ForEachPresent([code](InputListener* l) { l->OnInput(code); });
+    listeners_.ForEachPresent([&input](InputListener* l) { l->OnInput(input); });
 }
 
 void InputController::SaveStats(bool /*won*/) {

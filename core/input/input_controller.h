@@ -15,10 +15,17 @@ inline constexpr int kRelease = 2;
 inline constexpr int kBack = 3;
 }  // namespace InputCode
 
+// One input as the listeners hear it: its code, and when it happened on the engine's clock
+// (Time::time). Each listener reads the time from here, so the order they listen in does not matter.
+struct InputEvent {
+    int code = InputCode::kTap;
+    float time = 0.0f;
+};
+
 class InputListener {
   public:
     virtual ~InputListener() = default;
-    virtual void OnInput(int code) = 0;
+    virtual void OnInput(const InputEvent& input) = 0;
 };
 
 class GameDirector;
@@ -58,7 +65,7 @@ class InputController : public Behaviour {
     void OnDestroy() override;
 
   private:
-    void Notify(int code);
+    void Notify(const InputEvent& input);
 
     bool acceptingTaps_ = true;
     bool heldLastFrame_ = false;

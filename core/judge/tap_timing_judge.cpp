@@ -72,15 +72,8 @@ void TapTimingJudge::Setup(int stageNumber) {
         GameLog::Error("tap timing judge: there is no game director to judge for");
         return;
     }
-    // The ball mover takes each tap's time when it hears the tap. Listening after it, the judge reads
-    // the time of the tap it is handling, not the one before. The mover starts listening when the
-    // ball is placed, which is done once the director has left its starting state.
-    if (director->State != PlayState::kStarting) {
-        Listen();
-    } else if (!waitingForLevel_) {
-        waitingForLevel_ = true;
-        director->LevelLoaded.Add(this, &TapTimingJudge::OnLevelLoaded);
-    }
+    // Each tap carries its own time, so the judge may listen before or after the ball mover.
+    Listen();
 
     // The caption screen is the screen shown for the stage when it is the in-game HUD.
     captionScreen = Opener() ? Opener()(stage) : Ref<Behaviour>();
@@ -91,13 +84,6 @@ void TapTimingJudge::Setup(int stageNumber) {
     }
     caption->SetTitle(Text(kTitleKeyPrefix, stage, "Stage " + std::to_string(stage)));
     UpdateCaption();
-}
-
-void TapTimingJudge::OnLevelLoaded() {
-    if (!waitingForLevel_) return;
-    waitingForLevel_ = false;
-    if (director) director->LevelLoaded.Remove(this, &TapTimingJudge::OnLevelLoaded);
-    Listen();
 }
 
 void TapTimingJudge::Listen() {
@@ -111,16 +97,18 @@ void TapTimingJudge::Listen() {
     listening_ = true;
 }
 
-void TapTimingJudge::OnInput(int code) {
+void TapTimingJudge::OnInput(const InputEvent& input) {
     if (!director || director->State != PlayState::kPlaying) return;
     Ref<BallMover> mover = director->ballMover;
-    if (code != InputCode::kTap || !mover || !mover->view || mover->IsOnStartCell()) return;
+    if (input.code != InputCode::kTap || !mover || !mover->view || mover->IsOnStartCell()) return;
     // The last stage is played without labels.
     if (stage >= StageCount()) return;
 
     const GridPoint cell = mover->view->GetCell();
     Ref<CellLabelSpawner> labels = CellLabelSpawner::Instance();
-    if (std::fabs(mover->GetBeatTime() - mover->GetInputTime()) < mover->GetStepWindow()) {
+    // The tap's own time on the beat clock, as the mover reads it.
+    const float tapTime = director->beatClock ? director->beatClock->TimeAt(input.time) : 0.0f;
+    if (std::fabs(mover->GetBeatTime() - tapTime) < mover->GetStepWindow()) {
         // One hit per column, and none for a column behind an earlier hit.
         if (cell.x <= lastJudgedColumn) return;
         std::shared_ptr<BoardGrid> grid = director->boardSetup ? director->boardSetup->Grid() : nullptr;

@@ -50,19 +50,17 @@ class TapTimingJudge : public Behaviour, public InputListener {
     // input controller after the ball mover: at once when the ball is already placed, else when the
     // director raises LevelLoaded.
     void Setup(int stageNumber);
-    void OnInput(int code) override;
+    void OnInput(const InputEvent& input) override;
     void UpdateCaption();
 
     bool IsListening() const { return listening_; }
 
   private:
     void Listen();
-    void OnLevelLoaded();
     std::string Text(std::string_view prefix, int number, std::string_view fallback) const;
 
     Ref<InputController> input_;
     bool listening_ = false;
-    bool waitingForLevel_ = false;
 };
 
 }  // namespace quorvel

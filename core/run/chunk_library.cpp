@@ -6,6 +6,7 @@
 #include "engine/core/world.h"
 #include "engine/io/resources.h"
 #include "model/log/game_log.h"
+#include "model/log/resource_text.h"
 
 namespace quorvel {
 
@@ -67,17 +68,9 @@ bool ChunkLibrary::LoadFrom(std::string_view text) {
 }
 
 bool ChunkLibrary::LoadFromResources(std::string_view path) {
-    std::optional<std::string> text;
-    try {
-        text = Resources::LoadText(path);
-    } catch (const std::exception& e) {
-        GameLog::Exception(e);
-    }
-    if (!text) {
-        GameLog::Warning("chunk library: the pool list '" + std::string(path) + "' is missing");
-        return false;
-    }
-    return LoadFrom(*text);
+    const std::optional<std::string> text =
+        LoadTableText(path, "chunk library: the pool list '" + std::string(path) + "' is missing");
+    return text && LoadFrom(*text);
 }
 
 const std::vector<std::string>& ChunkLibrary::Pool(int index) const {

@@ -19,6 +19,7 @@ Coroutine StartupSequence::Run() {
     GameLog::Info("start-up: platform " + text);
     AnalyticsEvents::LogEventWithParameterOnce(kFirstLaunchEvent, kPlatformParameter, text);
     AnalyticsEvents::LogEventWithParameter(kLaunchEvent, kPlatformParameter, text);
+    if (startAnalyticsService) startAnalyticsService();
     done_ = true;
 }
 

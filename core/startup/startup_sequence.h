@@ -1,7 +1,9 @@
-// StartupSequence: two frames after the game starts, fixes the frame rate at 60, logs the platform and
-// reports the launch to analytics (the first-launch event once per installation, the launch every time).
+// StartupSequence: two frames after the game starts, fixes the frame rate at 60, logs the platform,
+// reports the launch to analytics (the first-launch event once per installation, the launch every time)
+// and then starts the analytics service of the services layer, through the seam that layer fills.
 #pragma once
 
+#include <functional>
 #include <string_view>
 
 #include "engine/coroutine/coroutine.h"
@@ -15,6 +17,10 @@ class StartupSequence : public Behaviour {
     static constexpr std::string_view kLaunchEvent = "launch";
     static constexpr std::string_view kPlatformParameter = "platform";
     static constexpr int kFrameRate = 60;
+
+    // The last step: the analytics service's start. Board play cannot reach the services root, so
+    // whoever creates the sequence hands it over; empty, the step does nothing.
+    std::function<void()> startAnalyticsService;
 
     bool done() const { return done_; }
 

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <mutex>
 
+#include "engine/core/time.h"
+
 namespace quorvel {
 
 namespace {
@@ -13,12 +15,15 @@ struct Button {
     bool held = false;
     bool down = false;
     bool up = false;
+    std::optional<double> downTime;  // as the backend stamped the change, if it did
+    std::optional<double> upTime;
 };
 
 struct Change {
     std::string button;
     bool press;
     int framesAhead;  // 0: this coming frame, 1: the one after
+    std::optional<double> time;
 };
 
 struct InputState {
@@ -68,6 +73,24 @@ bool Input::GetButtonUp(std::string_view name) {
     return b && b->up;
 }
 
+float Input::GetButtonDownTime(std::string_view name) {
+    std::optional<double> stamped;
+    {
+        std::lock_guard lock(State().mutex);
+        if (Button* b = FindButton(State(), name); b && b->down) stamped = b->downTime;
+    }
+    return stamped ? static_cast<float>(*stamped) : Time::time();
+}
+
+float Input::GetButtonUpTime(std::string_view name) {
+    std::optional<double> stamped;
+    {
+        std::lock_guard lock(State().mutex);
+        if (Button* b = FindButton(State(), name); b && b->up) stamped = b->upTime;
+    }
+    return stamped ? static_cast<float>(*stamped) : Time::time();
+}
+
 Vector3 Input::mousePosition() {
     std::lock_guard lock(State().mutex);
     return Vector3{State().pointer.x, State().pointer.y, 0.0f};
@@ -90,20 +113,20 @@ void Screen::SetResolution(int width, int height, bool fullScreen) {
     State().fullScreen = fullScreen;
 }
 
-void InputDriver::Press(std::string_view button) {
+void InputDriver::Press(std::string_view button, std::optional<double> time) {
     std::lock_guard lock(State().mutex);
-    State().queued.push_back({std::string(button), true, 0});
+    State().queued.push_back({std::string(button), true, 0, time});
 }
 
-void InputDriver::Release(std::string_view button) {
+void InputDriver::Release(std::string_view button, std::optional<double> time) {
     std::lock_guard lock(State().mutex);
-    State().queued.push_back({std::string(button), false, 0});
+    State().queued.push_back({std::string(button), false, 0, time});
 }
 
 void InputDriver::Tap(std::string_view button) {
     std::lock_guard lock(State().mutex);
-    State().queued.push_back({std::string(button), true, 0});
-    State().queued.push_back({std::string(button), false, 1});
+    State().queued.push_back({std::string(button), true, 0, std::nullopt});
+    State().queued.push_back({std::string(button), false, 1, std::nullopt});
 }
 
 void InputDriver::SetPointer(Vector2 position) {
@@ -123,16 +146,18 @@ void InputDriver::BeginFrame() {
     std::vector<Change> later;
     for (auto& c : s.queued) {
         if (c.framesAhead > 0) {
-            later.push_back({c.button, c.press, c.framesAhead - 1});
+            later.push_back({c.button, c.press, c.framesAhead - 1, c.time});
             continue;
         }
         Button& b = GetOrAdd(s, c.button);
         if (c.press && !b.held) {
             b.held = true;
             b.down = true;
+            b.downTime = c.time;
         } else if (!c.press && b.held) {
             b.held = false;
             b.up = true;
+            b.upTime = c.time;
         }
     }
     s.queued.swap(later);

@@ -2,6 +2,7 @@
 // use to script it frame by frame.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,10 @@ class Input {
     static bool GetButtonDown(std::string_view name);
     static bool GetButton(std::string_view name);
     static bool GetButtonUp(std::string_view name);
+    // When the button went down / came up in this frame, on the engine's clock (Time::time): the time
+    // the backend gave with the press, else the time of the frame it took effect in.
+    static float GetButtonDownTime(std::string_view name);
+    static float GetButtonUpTime(std::string_view name);
     static Vector3 mousePosition();
 };
 
@@ -36,8 +41,11 @@ class Screen {
 // Feeds input to the engine. Changes are queued and take effect when the next frame begins.
 class InputDriver {
   public:
-    static void Press(std::string_view button);
-    static void Release(std::string_view button);
+    // `time`: when it happened, in seconds on the engine's clock (Time::timeAsDouble), as a backend
+    // that stamps its events knows it; none (the headless backend, tests): the time of the frame the
+    // change takes effect in.
+    static void Press(std::string_view button, std::optional<double> time = std::nullopt);
+    static void Release(std::string_view button, std::optional<double> time = std::nullopt);
     // Down in the next frame, up in the frame after it.
     static void Tap(std::string_view button);
     static void SetPointer(Vector2 position);

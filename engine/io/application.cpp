@@ -20,6 +20,7 @@ struct AppState {
     std::atomic<int> platform{Application::kLinuxPlatform};
     std::atomic<bool> playing{true};
     std::atomic<int> targetFrameRate{-1};
+    std::atomic<int> deviceGeneration{0};
 };
 
 AppState& State() {
@@ -84,6 +85,13 @@ bool Application::isPlaying() {
 void Application::SetIsPlaying(bool playing) {
     State().playing.store(playing);
 }
+int Application::deviceGeneration() {
+    return State().deviceGeneration.load();
+}
+void Application::SetDeviceGeneration(int generation) {
+    State().deviceGeneration.store(generation);
+}
+
 int Application::targetFrameRate() {
     return State().targetFrameRate.load();
 }

@@ -20,6 +20,10 @@ class Application {
 
     static int platform();
     static void SetPlatform(int platform);
+    // The device generation the platform reports (0 off a handheld); the play scene runs at half its
+    // resolution on the one generation that cannot keep the full one.
+    static int deviceGeneration();
+    static void SetDeviceGeneration(int generation);
     static bool isPlaying();
     static void SetIsPlaying(bool playing);
     // -1 (the default) means no cap.

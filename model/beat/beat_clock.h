@@ -36,6 +36,9 @@ class BeatClock : public Behaviour {
     }
     void RemoveListener(BeatListener* listener) { listeners_.Remove(listener); }
     float GetCurrentTime() const { return currentTime_; }
+    // The clock's time at a moment of the engine's clock (an input's time, Time::time); while the clock
+    // is stopped, its current time.
+    float TimeAt(float engineTime) const { return running_ ? engineTime - startTime_ : currentTime_; }
     bool running() const { return running_; }
 
     void StartClock();

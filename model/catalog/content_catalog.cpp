@@ -17,6 +17,7 @@
 #include "engine/io/resources.h"
 #include "engine/object/game_object.h"
 #include "model/log/game_log.h"
+#include "model/log/resource_text.h"
 
 namespace quorvel {
 
@@ -488,18 +489,10 @@ bool ContentCatalog::LoadFrom(std::string_view text) {
 }
 
 bool ContentCatalog::LoadFromResources(std::string_view path) {
-    std::optional<std::string> text;
-    try {
-        text = Resources::LoadText(path);
-    } catch (const std::exception& e) {
-        GameLog::Exception(e);
-    }
-    if (!text) {
-        Warn("the catalogue resource '" + std::string(path) +
-             "' is missing; the catalogue keeps its content");
-        return false;
-    }
-    return LoadFrom(*text);
+    const std::optional<std::string> text =
+        LoadTableText(path, "ContentCatalog: the catalogue resource '" + std::string(path) +
+                                "' is missing; the catalogue keeps its content");
+    return text && LoadFrom(*text);
 }
 
 }  // namespace quorvel

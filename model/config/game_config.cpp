@@ -13,6 +13,7 @@
 #include "engine/core/world.h"
 #include "engine/io/resources.h"
 #include "model/log/game_log.h"
+#include "model/log/resource_text.h"
 
 namespace quorvel {
 
@@ -359,18 +360,10 @@ bool GameConfig::LoadFrom(std::string_view text) {
 }
 
 bool GameConfig::LoadFromResources(std::string_view path) {
-    std::optional<std::string> text;
-    try {
-        text = Resources::LoadText(path);
-    } catch (const std::exception& e) {
-        GameLog::Exception(e);
-    }
-    if (!text) {
-        GameLog::Warning("GameConfig: the configuration resource '" + std::string(path) +
-                         "' is missing; every value keeps its default");
-        return false;
-    }
-    return LoadFrom(*text);
+    const std::optional<std::string> text =
+        LoadTableText(path, "GameConfig: the configuration resource '" + std::string(path) +
+                                "' is missing; every value keeps its default");
+    return text && LoadFrom(*text);
 }
 
 }  // namespace quorvel

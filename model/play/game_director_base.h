@@ -15,15 +15,15 @@ namespace quorvel {
 
 class PaidOptionPanel;
 
-// Play states.
-namespace PlayState {
-inline constexpr int kStarting = 0;
-inline constexpr int kIntro = 1;
-inline constexpr int kReady = 2;
-inline constexpr int kPlaying = 3;
-inline constexpr int kWon = 4;
-inline constexpr int kLost = 5;
-}  // namespace PlayState
+// The play states, with their numbers: the start-up, the intro, the ball ready, play, and the two ends.
+enum class PlayState : int {
+    kStarting = 0,
+    kIntro = 1,
+    kReady = 2,
+    kPlaying = 3,
+    kWon = 4,
+    kLost = 5,
+};
 
 using CellRef = std::shared_ptr<BoardCell>;
 
@@ -38,7 +38,7 @@ class GameDirectorBase : public Behaviour {
     const std::optional<RunParams>& GetRunParams() const { return runParams_; }
     const std::optional<ChallengeParams>& GetChallengeParams() const { return challengeParams_; }
 
-    int State = PlayState::kStarting;
+    PlayState State = PlayState::kStarting;
 
     // --- events ------------------------------------------------------------------------------------
     Event<> LevelLoaded;

@@ -1,7 +1,7 @@
 // The play scene: manager prefabs (catalogue, configuration, save manager, sound bank, progress facade,
 // sound events, achievements, object pool, cell labels), tile, pickup and ball prefabs, and the scene's
-// objects wired to the director. Objects are created in the order their per-frame updates must run:
-// the beat clock before the input controller, so a tap is read against this frame's clock time.
+// objects wired to the director. Objects are created in the order their per-frame updates run: the beat
+// clock before the ball and the board, so they read this frame's clock (a tap carries its own time).
 #include "scenes/play/play_scene.h"
 
 #include "audio/bank/sound_bank.h"
@@ -34,6 +34,7 @@
 #include "engine/ui/graphic.h"
 #include "engine/ui/text_label.h"
 #include "fx/camera/camera_intro_motion.h"
+#include "fx/character/ball_break_effect.h"
 #include "fx/character/character_sprite_animator.h"
 #include "fx/effects/animated_reveal.h"
 #include "fx/effects/cell_effect_spawner.h"
@@ -120,6 +121,23 @@ Ref<GameObject> BuildHopCurves() {
     return root;
 }
 
+// The shell a failed ball breaks into: two halves, each on a part the ball view tilts, each released
+// to sink with its part.
+Ref<GameObject> BuildBreakEffect() {
+    Ref<GameObject> root = GameObject::Create("Ball Break");
+    Ref<BallBreakEffect> effect = root->AddComponent<BallBreakEffect>();
+    const Ref<GameObject> parts[] = {Child(root, "Tilt A"), Child(root, "Tilt B")};
+    for (int i = 0; i < 2; ++i) {
+        // The halves a little apart, each turning about its own side of the break.
+        parts[i]->transform().SetLocalPosition({i == 0 ? -9.0f : 9.0f, 0.0f, 0.0f});
+        effect->pieces.push_back(
+            Child(parts[i], i == 0 ? "Left half" : "Right half")->AddComponent<SpriteRenderer>());
+    }
+    effect->tiltPartA = parts[0];
+    effect->tiltPartB = parts[1];
+    return root;
+}
+
 // Prefab names the catalogue's data refers to.
 void RegisterContentPrefabs() {
     for (const char* name :
@@ -133,10 +151,13 @@ void RegisterContentPrefabs() {
     Prefabs::Register("tiles/overlay", BuildFlag);
     Prefabs::Register("tiles/launcher_decoration", [] { return BuildPlain("Decoration"); });
     Prefabs::Register("ball/hop_curves", BuildHopCurves);
+    Prefabs::Register("ball/break_effect", BuildBreakEffect);
     Prefabs::Register("ball/ball_view", [] {
         Ref<GameObject> root = GameObject::Create("Ball");
-        // By name: the registry may hold a dressed copy of the curves by the time the ball is made.
-        root->AddComponent<BallView>()->curveTablePrefab = Prefabs::Get("ball/hop_curves");
+        // By name: the registry holds the dressed copies by the time the ball is made.
+        Ref<BallView> view = root->AddComponent<BallView>();
+        view->curveTablePrefab = Prefabs::Get("ball/hop_curves");
+        view->breakEffectPrefab = Prefabs::Get("ball/break_effect");
         Ref<GameObject> character = Child(root, "Character");
         character->AddComponent<SpriteRenderer>();
         character->AddComponent<CharacterSpriteAnimator>();
@@ -241,7 +262,7 @@ void BuildScene() {
     });
 
     // The director first, so that it wakes first; its managers come last, as its children, so that the
-    // objects update in the order the play needs (the beat clock before the input controller).
+    // objects update in the order the play needs (the beat clock before what reads it).
     Ref<GameDirector> director = GameObject::Create("Game Director")->AddComponent<GameDirector>();
     Ref<PlayAnalytics> analytics = director->gameObject().AddComponent<PlayAnalytics>();
 

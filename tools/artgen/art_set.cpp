@@ -138,6 +138,28 @@ void PickupShape(Canvas& c, std::string_view kind) {
     }
 }
 
+// Half of a broken shell, on the left or the right of a character-sized picture: a half disc with a
+// dark rim and a jagged break down the middle.
+void ShardShape(Canvas& c, bool left) {
+    constexpr float cx = kCharacterSize / 2.0f, cy = kCharacterSize / 2.0f;
+    const float side = left ? -1.0f : 1.0f;
+    auto half = [&](float r) {
+        std::vector<Vector2> p;
+        for (int i = 0; i <= 12; ++i) {
+            const float a = -3.14159265f / 2.0f + static_cast<float>(i) * 3.14159265f / 12.0f;
+            p.push_back({cx + side * r * std::cos(a), cy + r * std::sin(a)});
+        }
+        // The break: a zigzag back up along the middle.
+        for (int i = 0; i <= 6; ++i) {
+            const float y = cy + r - static_cast<float>(i) * (2.0f * r / 6.0f);
+            p.push_back({cx + side * (i % 2 == 0 ? 1.0f : 4.0f), y});
+        }
+        return p;
+    };
+    c.Polygon(half(27), kInk);
+    c.Polygon(half(24), kShardColour);
+}
+
 void CollectedShape(Canvas& c) {
     c.Ring(18, 18, 11, 13.5f, WithAlpha(Color::white(), 0.45f));
     for (int i = 0; i < 4; ++i) {
@@ -153,6 +175,14 @@ std::vector<SpriteArt> BuildList() {
             {"tiles/" + kind, kTileWidth, kTileFaceHeight, {0.5f, 1.0f}, 1.0f, {}, TileWithMark(kind)});
     list.push_back({kTileSideTexture, kTileWidth, kTileSideHeight, {0.0f, 1.0f}, 1.0f, {}, TileSide});
     AddCharacterArt(list);
+    for (const bool left : {true, false})
+        list.push_back({left ? "ball/shard_left" : "ball/shard_right",
+                        kCharacterSize,
+                        kCharacterSize,
+                        {0.5f, 0.5f},
+                        1.0f,
+                        {},
+                        [left](Canvas& c) { ShardShape(c, left); }});
     for (const std::string& kind : PickupKinds()) {
         list.push_back(
             {"pickups/" + kind, 36, 36, {0.5f, 0.3f}, 1.0f, {}, [kind](Canvas& c) { PickupShape(c, kind); }});

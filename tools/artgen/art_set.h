@@ -38,6 +38,10 @@ inline constexpr int kTileFaceSampleX = 18;
 inline constexpr int kTileFaceSampleY = 18;
 inline constexpr Color kTileFace = Color::white();
 
+// The two halves of the shell a failed ball breaks into ("ball/shard_left", "ball/shard_right"), each a
+// character-sized picture; the middle of each half shows this colour.
+inline constexpr Color kShardColour = Hex("#F5F7F8");
+
 // The tile kinds with a picture, as the tile prefab names end ("block" for "tiles/block").
 const std::vector<std::string>& TileKinds();
 // Pickup kinds by name ("score", "coin", "spark"); each has <name> and <name>_collected pictures.

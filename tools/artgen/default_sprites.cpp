@@ -10,6 +10,7 @@
 #include "engine/render/sprite_renderer.h"
 #include "engine/render/texture2d.h"
 #include "engine/scene/prefab.h"
+#include "fx/character/ball_break_effect.h"
 #include "fx/effects/animated_reveal.h"
 #include "fx/effects/mesh_rebuilder.h"
 #include "tools/artgen/art_set.h"
@@ -25,6 +26,7 @@ constexpr std::string_view kFlagPrefab = "tiles/overlay";
 constexpr std::string_view kDecorationPrefab = "tiles/launcher_decoration";
 constexpr std::string_view kBestMarkerPrefab = "board/best_marker";
 constexpr std::string_view kBallPrefab = "ball/ball_view";
+constexpr std::string_view kBreakPrefab = "ball/break_effect";
 
 bool Contains(const std::vector<std::string>& list, std::string_view name) {
     return std::find(list.begin(), list.end(), name) != list.end();
@@ -70,7 +72,8 @@ std::vector<std::string> ContentPrefabNames() {
         names.push_back(std::string(kTilePrefix) + kind);
     for (const std::string& kind : artgen::PickupKinds())
         names.push_back(std::string(kPickupPrefix) + kind);
-    for (std::string_view name : {kFlagPrefab, kDecorationPrefab, kBestMarkerPrefab, kBallPrefab})
+    for (std::string_view name :
+         {kFlagPrefab, kDecorationPrefab, kBestMarkerPrefab, kBallPrefab, kBreakPrefab})
         names.emplace_back(name);
     return names;
 }
@@ -115,6 +118,19 @@ bool ApplyDefaultSprites(GameObject& root, std::string_view prefabName) {
         const bool decoration = prefabName == kDecorationPrefab;
         Dress(root.GetComponent<SpriteRenderer>(), Sprites::Load(prefabName),
               decoration ? BoardSortingOrder::kDecoration : BoardSortingOrder::kBestMarker);
+        return true;
+    }
+    if (prefabName == kBreakPrefab) {
+        // The two tilt parts carry the two halves, left then right.
+        if (Ref<BallBreakEffect> effect = root.GetComponent<BallBreakEffect>()) {
+            const Ref<GameObject> parts[] = {effect->tiltPartA, effect->tiltPartB};
+            const char* halves[] = {"ball/shard_left", "ball/shard_right"};
+            for (int i = 0; i < 2; ++i) {
+                if (!parts[i]) continue;
+                for (const Ref<SpriteRenderer>& r : parts[i]->GetComponentsInChildren<SpriteRenderer>(true))
+                    Dress(r, Sprites::Load(halves[i]), BoardSortingOrder::kBallBreak);
+            }
+        }
         return true;
     }
     if (prefabName == kBallPrefab) {

@@ -1,5 +1,6 @@
 // The generated art put to use: registers the sprites with their placement and gives the play scene's
-// content prefabs (tiles, pickups, checkpoint flag, launcher decoration, best marker, ball) their pictures.
+// content prefabs (tiles, pickups, checkpoint flag, launcher decoration, best marker, ball and its break)
+// their pictures.
 #pragma once
 
 #include <string_view>
@@ -17,6 +18,7 @@ inline constexpr int kPickup = 5;
 inline constexpr int kFlag = 6;
 inline constexpr int kBestMarker = 7;
 inline constexpr int kBall = 10;
+inline constexpr int kBallBreak = 11;  // over the ball it breaks from
 }  // namespace BoardSortingOrder
 
 // Registers every generated sprite under its resources path with its pivot, scale and slice borders

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "tests/core/ball/ball_scene.h"
 
@@ -55,6 +56,21 @@ TEST_F(BallMoverTest, WindowIsAQuarterBeatAndStrict) {
                                             {MoveKind::Jump, 3}, {MoveKind::Hop, 4}, {MoveKind::Jump, 4}};
     EXPECT_EQ(steps_, expected);
     EXPECT_EQ(Stats().jumps, 2);
+}
+
+TEST_F(BallMoverTest, ATapCountsWhenItHappenedNotWhenItsFrameCame) {
+    Place(kFlat);
+    StartPlay();
+    RunTo(1.3125f);  // past beat 1 and its window: the default hop to column 2 is under way
+    ASSERT_EQ(mover_->GetLandingCell(), GridPoint(2, 0));
+    // A backend that stamps its presses delivers one that happened inside the window before beat 1.
+    const double happened = Time::timeAsDouble() - Now() + 0.875;
+    InputDriver::Press(Buttons::kTap, happened);
+    Engine::RunFrame();
+    InputDriver::Release(Buttons::kTap);
+    Engine::RunFrame();
+    EXPECT_EQ(mover_->GetInputTime(), 0.875f);
+    EXPECT_EQ(mover_->GetLandingCell(), GridPoint(3, 0)) << "the hop of beat 1 became a jump";
 }
 
 TEST_F(BallMoverTest, TapOnTheStartCellHopsAndElsewhereJumps) {

@@ -17,7 +17,7 @@ namespace {
 
 struct Codes : InputListener {
     std::vector<int> got;
-    void OnInput(int code) override { got.push_back(code); }
+    void OnInput(const InputEvent& input) override { got.push_back(input.code); }
 };
 
 class InputControllerTest : public testing::EngineTest {

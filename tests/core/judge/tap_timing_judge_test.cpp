@@ -82,15 +82,14 @@ class TapTimingJudgeTest : public testing::BallSceneTest {
         BallSceneTest::TearDown();
     }
 
-    // The judge is set up before the ball is placed, as the menu root may do; it starts listening when
-    // the level is loaded.
+    // The judge is set up before the ball is placed, as the menu root may do: it hears each tap before
+    // the ball mover does, and still judges it by the tap's own time.
     void PlaceAndJudge(int stage) {
         judge_->Setup(stage);
-        EXPECT_FALSE(judge_->IsListening());
+        EXPECT_TRUE(judge_->IsListening());
         Place(kFlat);
         director_->State = PlayState::kIntro;
         director_->LevelLoaded.Raise();
-        EXPECT_TRUE(judge_->IsListening());
     }
 
     Labels labels_;

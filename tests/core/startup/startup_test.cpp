@@ -49,6 +49,8 @@ TEST_F(StartupTest, EveryStartReportsTheLaunchAndOnlyTheFirstTheFirstLaunch) {
     using List = std::vector<std::pair<std::string, std::string>>;
     Application::SetTargetFrameRate(30);
     Ref<StartupSequence> startup = GameObject::Create("Startup")->AddComponent<StartupSequence>();
+    std::size_t eventsAtServiceStart = 0;
+    startup->startAnalyticsService = [&] { eventsAtServiceStart = Events().size(); };
     Engine::RunFrames(2);
     EXPECT_TRUE(Events().empty()) << "two frames pass first";
     EXPECT_EQ(Application::targetFrameRate(), 30);
@@ -56,6 +58,7 @@ TEST_F(StartupTest, EveryStartReportsTheLaunchAndOnlyTheFirstTheFirstLaunch) {
     EXPECT_TRUE(startup->done());
     EXPECT_EQ(Application::targetFrameRate(), 60);
     EXPECT_EQ(Events(), (List{{"first_launch", "8"}, {"launch", "8"}}));
+    EXPECT_EQ(eventsAtServiceStart, 2u) << "the service starts last";
 
     // The next start of the same installation: a new process, the preferences read back from disk.
     Engine::Shutdown();

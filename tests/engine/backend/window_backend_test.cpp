@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -32,6 +33,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/scene/scene_manager.h"
+#include "fx/character/ball_break_effect.h"
 #include "fx/character/character_sprite_animator.h"
 #include "model/catalog/content_catalog.h"
 #include "model/modes/play_modes.h"
@@ -86,6 +88,19 @@ class WindowBackendTest : public testing::WindowTest {
         Engine::RunFrame();
     }
 
+    // The next frame as the window shows it, kept in the captures folder for a person to look at.
+    static std::optional<RgbaImage> Capture(WindowBackend& window, const std::string& name) {
+        const fs::path file = CaptureFolder() / name;
+        fs::remove(file);
+        window.RequestCapture(file);
+        Engine::RunFrame();
+        EXPECT_TRUE(window.lastCaptureWritten());
+        std::string error;
+        std::optional<RgbaImage> shot = Png::Read(file, &error);
+        EXPECT_TRUE(shot) << error;
+        return shot;
+    }
+
     static bool Playing() {
         Ref<GameDirector> d = GameDirector::Instance();
         return d && d->State == PlayState::kPlaying;
@@ -106,14 +121,8 @@ TEST_F(WindowBackendTest, PlaySceneShowsTheBoardInCatalogueColoursAndTheBall) {
     Engine::RunFrames(240);  // the intro, the ball made ready and the first beats of play
     ASSERT_TRUE(Playing());
 
-    const fs::path file = CaptureFolder() / "play_w0_l0.png";
-    fs::remove(file);
-    window->RequestCapture(file);
-    Engine::RunFrame();
-    ASSERT_TRUE(window->lastCaptureWritten());
-    std::string error;
-    std::optional<RgbaImage> shot = Png::Read(file, &error);
-    ASSERT_TRUE(shot) << error;
+    std::optional<RgbaImage> shot = Capture(*window, "play_w0_l0.png");
+    ASSERT_TRUE(shot);
     ASSERT_EQ(shot->width, window->outputWidth());
     ASSERT_EQ(shot->height, window->outputHeight());
 
@@ -258,11 +267,43 @@ TEST_F(WindowBackendTest, TheBallsCharacterIsSeenBlinking) {
 }
 
 // A mouse click in the frame a scripted tap would land gives the same moves at the same frames.
+TEST_F(WindowBackendTest, ALostPlayShowsTheBallBrokenInTwo) {
+    WindowBackend* window = OpenWindow();
+    ASSERT_NE(window, nullptr);
+    LoadFirstLevel();
+    Ref<PlayDriver> driver = GameObject::Create("Player")->AddComponent<PlayDriver>();
+    driver->director = GameDirector::Instance();
+    driver->script = TapScript::None();  // the ball hops into the first obstacle
+    ASSERT_TRUE(Engine::RunUntil([] { return Over(); }, 60 * 30));
+    ASSERT_EQ(GameDirector::Instance()->State, PlayState::kLost);
+    Engine::RunSeconds(0.5);  // the halves are out and starting to sink
+
+    std::optional<RgbaImage> shot = Capture(*window, "lost_w0_l0.png");
+    ASSERT_TRUE(shot);
+
+    Ref<BallBreakEffect> effect = FindObjectOfType<BallBreakEffect>();
+    ASSERT_TRUE(effect) << "the failed ball has no break effect";
+    Ref<Camera> camera = Camera::main();
+    ASSERT_TRUE(camera);
+    ASSERT_EQ(effect->pieces.size(), 2u);
+    for (const Ref<Component>& piece : effect->pieces) {
+        ASSERT_TRUE(piece);
+        // The middle of each half's own side of the picture.
+        Transform& t = piece->transform();
+        const float side = t.parent() == &effect->tiltPartA->transform() ? -1.0f : 1.0f;
+        const Vector3 s = camera->WorldToScreenPoint(t.TransformPoint({side * 14.0f, 0.0f, 0.0f}));
+        const Vector2 p = window->ScreenToWindowPixel({s.x, s.y});
+        const Pixel got = shot->At(static_cast<int>(std::floor(p.x)), static_cast<int>(std::floor(p.y)));
+        EXPECT_TRUE(Near(got, artgen::kShardColour, 8))
+            << piece->gameObject().name() << " at " << p.x << "," << p.y << ": " << Show(got);
+    }
+}
+
 TEST_F(WindowBackendTest, MouseTapsPlayTheLevelAsHeadlessTapsDo) {
     struct Run {
         std::vector<std::pair<long long, std::int64_t>> moves;  // frame, packed step
         std::vector<long long> tapFrames;                       // tap went down, in play
-        int endState = 0;
+        std::optional<PlayState> endState;
     };
     // Records the moves and the frames a tap went down while playing.
     struct Recorder : Behaviour {
@@ -315,7 +356,7 @@ TEST_F(WindowBackendTest, MouseTapsPlayTheLevelAsHeadlessTapsDo) {
             Engine::RunFrame();
         }
         Engine::RunFrames(5);
-        run.endState = GameDirector::Instance() ? GameDirector::Instance()->State : -1;
+        if (GameDirector::Instance()) run.endState = GameDirector::Instance()->State;
         Engine::Shutdown();
         return run;
     };

@@ -5,20 +5,12 @@
 
 #include <stdexcept>
 
+#include "tests/support/dates.h"
+
 namespace quorvel {
 namespace {
 
-LocalDateTime At(int y, int mo, int d, int h = 0, int mi = 0, int s = 0, int ms = 0) {
-    LocalDateTime t;
-    t.year = y;
-    t.month = mo;
-    t.day = d;
-    t.hour = h;
-    t.minute = mi;
-    t.second = s;
-    t.millisecond = ms;
-    return t;
-}
+using testing::At;
 
 TEST(DateTime, TicksMatchKnownInstantsAndRoundTrip) {
     const struct {

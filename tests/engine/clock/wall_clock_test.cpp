@@ -5,18 +5,14 @@
 
 #include <limits>
 
+#include "tests/support/dates.h"
+
 namespace quorvel {
 namespace {
 
+// The offset comes last: UTC+2 is 120.
 LocalDateTime At(int y, int mo, int d, int h, int mi, int offset) {
-    LocalDateTime t;
-    t.year = y;
-    t.month = mo;
-    t.day = d;
-    t.hour = h;
-    t.minute = mi;
-    t.utcOffsetMinutes = offset;
-    return t;
+    return testing::AtOffset(y, mo, d, h, mi, offset);
 }
 
 TEST(FixedWallClock, LocalAndUtcStayConsistentAcrossMidnight) {

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "model/board/board_grid.h"
-#include "tests/model/level/level_scratch.h"
+#include "tests/support/scratch_folder.h"
 
 namespace quorvel {
 namespace {
 
-using testing::LevelScratch;
+using testing::ScratchFolder;
 
 // Rows from the top, as FromValues takes them.
 std::shared_ptr<BoardGrid> Grid(const std::vector<std::vector<std::int32_t>>& rows) {
@@ -39,7 +39,7 @@ std::vector<GridPoint> Points(const GridPointSet& set) {
 
 class BoardPrepareTest : public ::testing::Test {
   protected:
-    LevelScratch scratch_;
+    ScratchFolder scratch_;
 };
 
 TEST_F(BoardPrepareTest, FreeFlagsCountMoversAtTheirFinalRows) {
@@ -77,7 +77,7 @@ TEST_F(BoardPrepareTest, ActionTileIsSolidOnlyWithTheDeveloperFlag) {
     grid->Prepare();
     EXPECT_TRUE(grid->GetCell(0, 0)->free);
 
-    LevelScratch developer(true);
+    ScratchFolder developer(true);
     grid->Prepare();
     EXPECT_FALSE(grid->GetCell(0, 0)->free);
 }

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "model/store/file_store.h"
-#include "tests/model/level/level_scratch.h"
+#include "tests/support/scratch_folder.h"
 
 namespace quorvel {
 namespace {
 
-using testing::LevelScratch;
+using testing::ScratchFolder;
 
 LevelFileRecord Record(std::int32_t width, std::int32_t height, std::string cells, std::string pickups) {
     LevelFileRecord record;
@@ -43,7 +43,7 @@ std::vector<int> Values(const BoardGrid& grid) {
 
 class LevelCodecTest : public ::testing::Test {
   protected:
-    LevelScratch scratch_;
+    ScratchFolder scratch_;
     LevelCodec codec_;
 };
 
@@ -206,7 +206,7 @@ TEST_F(LevelCodecTest, SerializerWarningsAreIgnoredInANormalBuild) {
 }
 
 TEST(LevelCodecDeveloper, SerializerWarningsFailWithTheDeveloperFlag) {
-    LevelScratch scratch(/*developer=*/true);
+    ScratchFolder scratch(/*developer=*/true);
     ASSERT_TRUE(DebugSwitches::IsDeveloperFlag());
     LevelCodec codec;
     EXPECT_EQ(codec.DecodeText(kUnruly), nullptr);

@@ -13,7 +13,7 @@
 #include "engine/clock/wall_clock.h"
 #include "engine/io/application.h"
 #include "engine/log/debug.h"
-#include "tests/model/store/scratch_folder.h"
+#include "tests/support/scratch_folder.h"
 
 namespace quorvel {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "engine/log/debug.h"
 #include "save/cipher/base64.h"
-#include "tests/model/store/scratch_folder.h"
+#include "tests/support/scratch_folder.h"
 
 namespace quorvel {
 namespace {

@@ -16,6 +16,7 @@
 #include "save/manager/save_store.h"
 #include "save/rules/play_scene_link.h"
 #include "services/achievements/achievements_reporter.h"
+#include "tests/support/dates.h"
 #include "tests/support/engine_fixture.h"
 #include "ui/menu/daily_reset_timer.h"
 
@@ -54,7 +55,7 @@ class ProgressTest : public EngineTest {
     }
 
     static std::int64_t Stamp(int year, int month, int day, int hour = 0, int minute = 0) {
-        return ToBinary(ToTicks(LocalDateTime{year, month, day, hour, minute, 0}), DateTimeKind::Local);
+        return testing::Stamp(year, month, day, hour, minute);
     }
 
     // The record in the primary file as it is now, and after a writer pass.

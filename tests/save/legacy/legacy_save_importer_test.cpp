@@ -20,6 +20,7 @@
 #include "platform/analytics/analytics_plugin.h"
 #include "save/manager/save_manager.h"
 #include "save/manager/save_store.h"
+#include "tests/support/dates.h"
 #include "tests/support/engine_fixture.h"
 
 namespace quorvel {
@@ -104,7 +105,7 @@ TEST_F(LegacyImportTest, AWholeOlderSaveImportsIntoTheExpectedRecordAndDeletesNo
     const DailyChallengeRecord& daily = data.GetDailyChallenge();
     EXPECT_EQ(daily.lastPercent, 80);
     EXPECT_EQ(daily.runRecord.playCount, 4);
-    EXPECT_EQ(daily.resetTime, ToBinary(ToTicks(LocalDateTime{2019, 3, 5, 6, 7, 8}), DateTimeKind::Local));
+    EXPECT_EQ(daily.resetTime, testing::Stamp(2019, 3, 5, 6, 7, 8));
 
     const PlayerStatsRecord& stats = data.GetPlayerStats();
     EXPECT_TRUE(stats.allLevelsUnlocked);
@@ -141,16 +142,14 @@ TEST_F(LegacyImportTest, ValueTextsReadAsTheOlderBuildWroteThem) {
     const Case cases[] = {
         {R"({})",
          [](GameData& d) {
-             EXPECT_EQ(d.GetDailyChallenge().resetTime,
-                       ToBinary(ToTicks(LocalDateTime{1950, 1, 1}), DateTimeKind::Local));
+             EXPECT_EQ(d.GetDailyChallenge().resetTime, testing::Stamp(1950, 1, 1));
              EXPECT_EQ(d.GetSettings().masterVolume, 1.0f) << "sound on by default";
              EXPECT_FALSE(d.GetPlayerStats().noAdsA);
              EXPECT_TRUE(d.GetOwnedCharacters().empty());
          }},
         {R"({"dailyResetDate":"03/05/2019 6:07:08 PM","soundOn":" 1 ","adsOff":"true","allLevels":"2"})",
          [](GameData& d) {
-             EXPECT_EQ(d.GetDailyChallenge().resetTime,
-                       ToBinary(ToTicks(LocalDateTime{2019, 3, 5, 18, 7, 8}), DateTimeKind::Local));
+             EXPECT_EQ(d.GetDailyChallenge().resetTime, testing::Stamp(2019, 3, 5, 18, 7, 8));
              EXPECT_EQ(d.GetSettings().masterVolume, 1.0f);
              EXPECT_FALSE(d.GetPlayerStats().noAdsA) << "only the text 1 sets a flag";
              EXPECT_FALSE(d.GetPlayerStats().allLevelsUnlocked);

@@ -108,6 +108,9 @@ TEST_F(SaveStoreTest, AMissingPrimaryIsRestoredFromAReadableBackup) {
 
 TEST_F(SaveStoreTest, AFailedWriteIsLoggedAndRetriedAndTheWriterLivesOn) {
     auto manager = StartManager();
+    // The writer's first pass runs as it starts; once it sleeps, the next save waits for the flush.
+    SaveCoins(2);
+    store().WaitUntilWriterSleeps();
     SaveCoins(3);
     // A folder where the primary file should be makes the replace fail.
     Files::Delete(manager->primaryPath());

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/io/application.h"
-#include "tests/model/store/scratch_folder.h"
+#include "tests/support/scratch_folder.h"
 
 namespace quorvel {
 namespace {

@@ -145,6 +145,22 @@ TEST_F(PlaySceneTest, TheSamePlayGivesTheSameMovesAndStatistics) {
     EXPECT_NE(a, c);
 }
 
+// Each of world 0's levels played on every beat from a fresh install, against the hashes recorded for
+// it: any build, with any compiler, plays them the same. A change of the game's rules or of these
+// levels changes them too; record the new ones then, on purpose.
+TEST_F(PlaySceneTest, WorldZeroPlaysAsRecorded) {
+    constexpr std::uint64_t kRecorded[] = {
+        0x44b4426f72eb2affull, 0xbae4ccba50aedccaull, 0x674040f1e7d6e0afull,
+        0xc0d28ca9d6e8360full, 0x059c86f30041fefbull, 0xf6d89d025e9a35daull,
+        0x653e59318f4799ddull, 0x7d614686221aa34dull, 0x947ea57342748406ull,
+    };
+    for (int level = 0; level < 9; ++level) {
+        const std::uint64_t hash = PlayHash(*this, 0, level, TapScript::EveryBeat());
+        EXPECT_EQ(hash, kRecorded[level])
+            << "world 0, level " << level << " now plays as 0x" << std::hex << hash;
+    }
+}
+
 TEST_F(PlaySceneTest, RestartFromACheckpointReusesTheBoardAndPlacesTheBallThere) {
     Ref<PlayReporter> reporter = Open(LevelArgs(0, 4), TapScript::EveryBeat());
     ASSERT_TRUE(RunToEnd(reporter));

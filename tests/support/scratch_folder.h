@@ -1,5 +1,5 @@
-// Test helper: a throw-away resources root and persistent folder with the game log at full
-// verbosity and captured, and optionally the developer flag on.
+// Test helper: a fresh folder per test that holds the persistent data folder and the resources root,
+// with the game log at full verbosity and captured (and, when asked, the developer flag on).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "engine/io/application.h"
@@ -16,10 +17,10 @@
 
 namespace quorvel::testing {
 
-class LevelScratch {
+class ScratchFolder {
   public:
-    explicit LevelScratch(bool developer = false) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quorvel-level-XXXXXX").string();
+    explicit ScratchFolder(bool developer = false) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "quorvel-scratch-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "cannot make a scratch folder";
         root = pattern;
         persistent = root / "persistent";
@@ -32,15 +33,15 @@ class LevelScratch {
         Resources::SetRoot(assets.string());
         DebugSwitches::ResetForTests();
     }
-    ~LevelScratch() {
+    ~ScratchFolder() {
         Application::SetPersistentDataPath("");
         Resources::SetRoot("");
         DebugSwitches::ResetForTests();
         std::error_code ec;
         std::filesystem::remove_all(root, ec);
     }
-    LevelScratch(const LevelScratch&) = delete;
-    LevelScratch& operator=(const LevelScratch&) = delete;
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
 
     void WriteFile(const std::filesystem::path& path, const std::string& text) const {
         std::filesystem::create_directories(path.parent_path());
