@@ -420,7 +420,7 @@ CoroutineHandle World::StartRoutine(Behaviour& host, Coroutine routine, std::str
         Debug::LogWarning("Coroutine '" + host.name() + "' not started: its object is inactive or destroyed");
         return {};
     }
-    auto state = std::make_shared<RoutineState>();
+    auto state = std::allocate_shared<RoutineState>(FramePoolAllocator<RoutineState>());
     state->handle = routine.Release();
     state->handle.promise().state = state.get();
     state->host = std::static_pointer_cast<Behaviour>(host.shared_from_this());
@@ -479,7 +479,7 @@ bool World::ResumeRoutine(const std::shared_ptr<RoutineState>& state) {
         }
         if (promise.pendingChild) {
             promise.pendingChild = false;
-            auto child = std::make_shared<RoutineState>();
+            auto child = std::allocate_shared<RoutineState>(FramePoolAllocator<RoutineState>());
             child->handle = std::exchange(promise.child, {});
             child->handle.promise().state = child.get();
             child->host = state->host;

@@ -30,6 +30,7 @@ struct InputState {
     std::mutex mutex;  // the window backend may queue from its event thread
     std::vector<Button> buttons;
     std::vector<Change> queued;
+    std::vector<Change> later;  // kept with its room, so a frame's input allocates nothing
     Vector2 pointer{0, 0};
     int width = 1920;
     int height = 1080;
@@ -143,10 +144,11 @@ void InputDriver::BeginFrame() {
     InputState& s = State();
     for (auto& b : s.buttons)
         b.down = b.up = false;
-    std::vector<Change> later;
+    std::vector<Change>& later = s.later;
+    later.clear();
     for (auto& c : s.queued) {
         if (c.framesAhead > 0) {
-            later.push_back({c.button, c.press, c.framesAhead - 1, c.time});
+            later.push_back({std::move(c.button), c.press, c.framesAhead - 1, c.time});
             continue;
         }
         Button& b = GetOrAdd(s, c.button);
@@ -161,6 +163,7 @@ void InputDriver::BeginFrame() {
         }
     }
     s.queued.swap(later);
+    later.clear();
 }
 
 void InputDriver::Reset() {
