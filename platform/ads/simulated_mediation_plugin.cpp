@@ -110,12 +110,13 @@ void SimulatedMediationPlugin::ShowInterstitial() {
 }
 
 Ref<SimulatedAdvertCard> SimulatedMediationPlugin::OpenCard(bool rewarded) {
+    // Its texts are localised: the type must be known before the file is read.
+    RegisterLocalisationPrefabTypes();
     Ref<Prefab> prefab = Prefabs::Get(kCardPrefab);
     if (!prefab) {
         Debug::LogError(std::string("simulated adverts: no prefab ") + kCardPrefab);
         return {};
     }
-    RegisterLocalisationPrefabTypes();
     Ref<GameObject> object = Instantiate(prefab);
     if (!object) return {};
     DontDestroyOnLoad(*object);
