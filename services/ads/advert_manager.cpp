@@ -246,15 +246,16 @@ void AdvertManager::RequestRegion() {
     SendRegionToAdvertManager();
 }
 
-void AdvertManager::Follow(GameDirector& director) {
-    director_ = Ref<GameDirector>::FromThis(&director);
-    director.LevelLoaded.Add(this, &AdvertManager::OnLevelLoaded);
-    director.LevelFailed.Add(this, &AdvertManager::OnLevelFailed);
-}
-
-void AdvertManager::OnLevelLoaded() {
+void AdvertManager::OnLevelStart(GameDirector& director) {
     RequestRewardedVideo();
     LoadInterstitial();
+    Follow(director);
+}
+
+void AdvertManager::Follow(GameDirector& director) {
+    if (director_) director_->LevelFailed.Remove(this, &AdvertManager::OnLevelFailed);
+    director_ = Ref<GameDirector>::FromThis(&director);
+    director.LevelFailed.Add(this, &AdvertManager::OnLevelFailed);
 }
 
 }  // namespace quorvel

@@ -95,8 +95,10 @@ class AdvertManager : public Behaviour {
     static bool IsChinaRegion();
     void RequestRegion();
 
-    // The play scene's wiring: at each level start a rewarded video is requested and an interstitial
-    // loaded; every failure of the director counts towards the next interstitial.
+    // The level start: a rewarded video is requested, an interstitial loaded, and the director followed.
+    void OnLevelStart(GameDirector& director);
+    // Every failure of the director counts towards the next interstitial. Following the same director
+    // again does not count its failures twice.
     void Follow(GameDirector& director);
     bool initialised() const { return initialised_; }
 
@@ -105,7 +107,6 @@ class AdvertManager : public Behaviour {
 
   private:
     Coroutine InterstitialDelayRoutine();
-    void OnLevelLoaded();
 
     bool initialised_ = false;
     Ref<GameDirector> director_;

@@ -187,6 +187,9 @@ TEST_F(AdvertManagerTest, ControllerModeRunsNoAdvertsButStillCountsFailures) {
 TEST_F(AdvertManagerTest, FailuresShowAnInterstitialEveryThirdTimeAfterItsWait) {
     plugin_->interstitialReady = true;
     Ref<AdvertManager> manager = Manager();
+    // Two level starts of the same director: its failures still count once each.
+    manager->OnLevelStart(*director_);
+    manager->OnLevelStart(*director_);
     std::vector<int> counters;
     std::vector<std::size_t> shownBefore, shownAfter;
     for (int failure = 1; failure <= 7; ++failure) {
@@ -253,7 +256,7 @@ TEST_F(AdvertManagerTest, NoAdsFlagsStopInterstitialsButNotRewardedVideos) {
         (flag == 0 ? facade_->SetNoAdsPurchase(true) : facade_->SetNoAdsBundle(true));
         plugin_->interstitialReady = plugin_->rewardedAvailable = true;
         Ref<AdvertManager> manager = Manager();
-        director_->LevelLoaded.Raise();
+        manager->OnLevelStart(*director_);
         for (int i = 0; i < 3; ++i)
             director_->LevelFailed.Raise();
         Frames(60);
