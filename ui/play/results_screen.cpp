@@ -183,12 +183,10 @@ void ResultsScreen::OnHide() {
 
 void ResultsScreen::ApplyLanguageArtwork() {
     const bool alternative = LanguageManager::Instance().currentLanguageCode() == alternativeLanguageCode;
-    const std::array<int, 4> pairOf = {0, 0, 1, 2};
-    for (std::size_t i = 0; i < artImages.size(); ++i) {
-        if (!artImages[i]) continue;
-        const Strong<Sprite>& sprite = alternative ? artAlternative[pairOf[i]] : artDefault[pairOf[i]];
-        if (sprite) artImages[i]->SetSprite(sprite);
-    }
+    const std::array<std::size_t, 4> pairOf = {0, 0, 1, 2};
+    const std::vector<Strong<Sprite>>& sprites = alternative ? artAlternative : artDefault;
+    for (std::size_t i = 0; i < artImages.size() && i < pairOf.size(); ++i)
+        if (artImages[i] && pairOf[i] < sprites.size() && sprites[pairOf[i]]) artImages[i]->SetSprite(sprites[pairOf[i]]);
     SetActive(alternativeLanguageObject, alternative);
 }
 

@@ -103,9 +103,9 @@ class ResultsScreen : public ScreenBase {
     std::vector<Ref<GameObject>> otherRouteObjects;
     // The language artwork: A and B take pair 1, C pair 2, D pair 3; the object shows only in the
     // alternative language.
-    std::array<Ref<Image>, 4> artImages;
-    std::array<Strong<Sprite>, 3> artDefault;  // Strong: the sprites the screen puts on its images
-    std::array<Strong<Sprite>, 3> artAlternative;
+    std::vector<Ref<Image>> artImages;
+    std::vector<Strong<Sprite>> artDefault;  // Strong: the sprites the screen puts on its images
+    std::vector<Strong<Sprite>> artAlternative;
     Ref<GameObject> alternativeLanguageObject;
     std::string alternativeLanguageCode = "ru";
 
