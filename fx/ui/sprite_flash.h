@@ -10,6 +10,7 @@
 #include "engine/math/vector.h"
 #include "engine/object/component.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/ui/graphic.h"
 
 namespace quorvel {
 
