@@ -268,8 +268,16 @@ bool SaveStore::WriteFile(FileState& file, std::string_view bytes, std::string* 
     return SaveFile::WriteEncoded(file.path, bytes, why);
 }
 
+namespace {
+std::atomic<bool> g_lastPassReachedDisk{true};
+}  // namespace
+
 bool SaveStore::progressSaved() const {
     return !lastSaveLost_.load();
+}
+
+bool SaveStore::LastProcessSaveReachedDisk() {
+    return g_lastPassReachedDisk.load();
 }
 
 bool SaveStore::Pass() {
@@ -315,6 +323,7 @@ bool SaveStore::Pass() {
         backupOk = WriteFile(backup_, *bytes, &backupWhy);
     }
     if (primaryOk) writePasses_.fetch_add(1);
+    g_lastPassReachedDisk.store(primaryOk || backupOk);
     if (!primaryOk && !backupOk) {
         lastSaveLost_.store(true);
         GameLog::Error("save: progress could not be saved: neither save file could be written (" + primaryWhy +

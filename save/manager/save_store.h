@@ -44,6 +44,9 @@ class SaveStore {
     const std::string& lockProblem() const { return lockProblem_; }
     // False when the writer's last pass reached neither file: the latest progress is on no disk.
     bool progressSaved() const;
+    // The same for the process, after the store is gone: false when the last pass of any store
+    // reached neither file.
+    static bool LastProcessSaveReachedDisk();
     bool configured() const { return !primaryPath_.empty(); }
     const std::string& primaryPath() const { return primaryPath_; }
     const std::string& backupPath() const { return backupPath_; }
