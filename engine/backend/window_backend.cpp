@@ -720,16 +720,37 @@ void WindowBackend::Capture() {
     // The window is opaque; some targets leave the alpha byte undefined.
     for (std::size_t i = 3; i < image.pixels.size(); i += 4)
         image.pixels[i] = 255;
-    lastCapture_ = std::move(image);
+    lastCapture_ = std::make_shared<const RgbaImage>(std::move(image));
     lastCaptureFile_ = captureFile_;
     lastCaptureWritten_ = false;
-    if (captureFile_.empty()) return;
-    std::string error;
-    lastCaptureWritten_ = Png::Write(captureFile_, lastCapture_, &error);
-    if (lastCaptureWritten_)
-        Debug::Log("Window: frame written to " + captureFile_.string());
-    else
-        Debug::LogError("Window: " + error);
+    // Encoding takes several frames' time: the worker writes the file.
+    if (!captureFile_.empty()) captureWriter_.Submit(captureFile_, lastCapture_);
+}
+
+void WindowBackend::CollectCaptures() {
+    for (CaptureWriter::Result& result : captureWriter_.TakeFinished()) {
+        if (result.written) {
+            Debug::Log("Window: frame written to " + result.file.string());
+            capturesWritten_.push_back(result.file);
+        } else {
+            Debug::LogError("Window: " + result.error);
+        }
+        if (result.file == lastCaptureFile_) lastCaptureWritten_ = result.written;
+    }
+}
+
+void WindowBackend::WaitForCaptures() {
+    captureWriter_.WaitIdle();
+    CollectCaptures();
+}
+
+bool WindowBackend::CaptureWritten(const std::filesystem::path& pngFile) const {
+    return std::find(capturesWritten_.begin(), capturesWritten_.end(), pngFile) != capturesWritten_.end();
+}
+
+const RgbaImage& WindowBackend::lastCapture() const {
+    static const RgbaImage kNone;
+    return lastCapture_ ? *lastCapture_ : kNone;
 }
 
 void WindowBackend::WaitForNextFrame() {
@@ -756,6 +777,7 @@ void WindowBackend::EndFrame() {
     Draw();
     Clock::time_point drawEnd = Clock::now();
     stats_.drawSeconds += Seconds(drawEnd - drawStart);
+    CollectCaptures();
     if (captureRequested_) {
         Capture();
         const Clock::time_point captured = Clock::now();
@@ -782,6 +804,14 @@ std::unique_ptr<WindowBackend> WindowBackend::Open(WindowOptions, std::string* e
 WindowBackend::WindowBackend(WindowOptions options)
     : options_(std::move(options)), impl_(std::make_unique<Impl>()) {}
 WindowBackend::~WindowBackend() = default;
+const RgbaImage& WindowBackend::lastCapture() const {
+    static const RgbaImage kNone;
+    return kNone;
+}
+void WindowBackend::WaitForCaptures() {}
+bool WindowBackend::CaptureWritten(const std::filesystem::path&) const {
+    return false;
+}
 double WindowBackend::BeginFrame() {
     return 1.0 / 60.0;
 }
