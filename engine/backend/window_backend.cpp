@@ -14,6 +14,7 @@
 
 #include "engine/audio/mixer.h"
 #include "engine/backend/effects_draw.h"
+#include "engine/backend/frame_pacer.h"
 #include "engine/backend/ui_layer.h"
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
@@ -145,7 +146,9 @@ struct WindowBackend::Impl {
     bool firstFrame = true;
     Clock::time_point lastBegin;
     Clock::time_point logicStart;
-    Clock::time_point nextDeadline;
+    Clock::time_point epoch = Clock::now();
+    FramePacer pacer;
+    double lastPresentSeconds = 0.0;
 
     // The canvases over the cameras, and the UI's input; made with the renderer, gone before it.
     std::unique_ptr<UiLayer> ui;
@@ -756,17 +759,14 @@ const RgbaImage& WindowBackend::lastCapture() const {
 void WindowBackend::WaitForNextFrame() {
     Impl& s = *impl_;
     if (options_.fixedFrameSeconds || !(options_.targetFrameRate > 0)) return;
-    // Renderers may claim to wait for the display and not do it (a virtual display): frames are held to
-    // the target rate anyway, or to the display's own rate when it waits and is faster.
-    const double rate =
-        s.vsync && s.refreshRate > options_.targetFrameRate ? s.refreshRate : options_.targetFrameRate;
-    const auto period =
-        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / rate));
-    const Clock::time_point now = Clock::now();
-    // More than a frame behind: start counting again rather than racing to catch up.
-    if (s.nextDeadline < now - period) s.nextDeadline = now;
-    s.nextDeadline += period;
-    if (s.nextDeadline > now) std::this_thread::sleep_until(s.nextDeadline);
+    // The display's own rate where the renderer waits for it (and it is known), else the target.
+    const double rate = s.vsync && s.refreshRate > 0 ? s.refreshRate : options_.targetFrameRate;
+    s.pacer.SetPeriod(1.0 / rate);
+    const double now = Seconds(Clock::now() - s.epoch);
+    const double until = s.pacer.After(now, s.lastPresentSeconds, s.vsync);
+    if (until > now)
+        std::this_thread::sleep_until(
+            s.epoch + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(until)));
 }
 
 void WindowBackend::EndFrame() {
@@ -786,7 +786,8 @@ void WindowBackend::EndFrame() {
     }
     SDL_RenderPresent(s.renderer);
     const Clock::time_point presented = Clock::now();
-    stats_.drawSeconds += Seconds(presented - drawEnd);
+    s.lastPresentSeconds = Seconds(presented - drawEnd);
+    stats_.drawSeconds += s.lastPresentSeconds;
     WaitForNextFrame();
     stats_.waitSeconds += Seconds(Clock::now() - presented);
     ++stats_.frames;
