@@ -5,6 +5,7 @@
 #include "platform/localisation/localized_text.h"
 #include "ui/framework/blocking_overlay.h"
 #include "ui/framework/dialog_popup.h"
+#include "ui/framework/localized_fonts.h"
 #include "ui/framework/screen_navigator.h"
 #include "ui/framework/ui_root.h"
 
@@ -19,6 +20,7 @@ void RegisterScreen(const char* name) {
 
 void RegisterScreenPrefabTypes() {
     RegisterLocalisationPrefabTypes();
+    RegisterLocalizedFontPrefabTypes();
     PrefabTypes::RegisterBase<ScreenBase>("ScreenBase")
         .Field("focusElements", &ScreenBase::focusElements)
         .Field("soundRepeatCount", &ScreenBase::soundRepeatCount)
