@@ -3,6 +3,7 @@
 
 #include "engine/scene/prefab_types.h"
 #include "platform/localisation/localized_text.h"
+#include "ui/framework/back_key_button.h"
 #include "ui/framework/blocking_overlay.h"
 #include "ui/framework/dialog_popup.h"
 #include "ui/framework/localized_fonts.h"
@@ -78,6 +79,10 @@ void RegisterScreenPrefabTypes() {
         .Method("ShowPopupPrefabB", &UiRoot::ShowPopupPrefabB)
         .Method("ClosePopupOnChoice", &UiRoot::ClosePopupOnChoice);
 
+    PrefabTypes::Register<BackKeyButton>("BackKeyButton")
+        .Field("priority", &BackKeyButton::priority)
+        .Field("button", &BackKeyButton::button)
+        .Field("screen", &BackKeyButton::screen);
     PrefabTypes::Register<BlockingOverlay>("BlockingOverlay")
         .Field("overlayParent", &BlockingOverlay::overlayParent)
         .Field("overlayPrefab", &BlockingOverlay::overlayPrefab)
