@@ -2,6 +2,7 @@
 #include "ui/framework/screen_prefab_types.h"
 
 #include "engine/scene/prefab_types.h"
+#include "fx/ui/pop_in_animator.h"
 #include "platform/localisation/localized_text.h"
 #include "ui/framework/back_key_button.h"
 #include "ui/framework/blocking_overlay.h"
@@ -22,6 +23,7 @@ void RegisterScreen(const char* name) {
 void RegisterScreenPrefabTypes() {
     RegisterLocalisationPrefabTypes();
     RegisterLocalizedFontPrefabTypes();
+    RegisterPopInPrefabTypes();
     PrefabTypes::RegisterBase<ScreenBase>("ScreenBase")
         .Field("focusElements", &ScreenBase::focusElements)
         .Field("soundRepeatCount", &ScreenBase::soundRepeatCount)
