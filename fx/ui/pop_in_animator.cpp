@@ -132,6 +132,7 @@ Coroutine FocusSelectDelay::SelectNextFrame() {
 }
 
 void RegisterPopInPrefabTypes() {
+    FocusPulse::Add = [](GameObject& object) -> Ref<FocusPulse> { return object.AddComponent<PopInAnimator>(); };
     PrefabTypes::Register<PopInAnimator>("PopInAnimator").Method("Play", &PopInAnimator::Play).Method(
         "Stop", &PopInAnimator::Stop);
     PrefabTypes::Register<FocusSelectDelay>("FocusSelectDelay").Field("target", &FocusSelectDelay::target);

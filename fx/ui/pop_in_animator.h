@@ -9,10 +9,12 @@
 
 #include "engine/math/animation_curve.h"
 #include "engine/object/component.h"
+#include "fx/ui/button_press_effect.h"
 
 namespace quorvel {
 
-class PopInAnimator : public Behaviour {
+// The focus pulse of the press-effect buttons (FocusPulse::Add makes one once installed).
+class PopInAnimator : public FocusPulse {
   public:
     static constexpr const char* kHighlightName = "PopInHighlight";
     // The child put back on top among the moved ones (a button's label over its picture).
@@ -20,8 +22,8 @@ class PopInAnimator : public Behaviour {
     static constexpr const char* kCurveResource = "curves/pop_in";
     static constexpr float kLoopSeconds = 1.0f;
 
-    void Play();
-    void Stop();
+    void Play() override;
+    void Stop() override;
     bool playing() const { return playing_; }
     const Ref<GameObject>& highlight() const { return highlight_; }
     // The element that pulses now; none when none does.
@@ -57,7 +59,7 @@ class FocusSelectDelay : public Behaviour {
     Coroutine SelectNextFrame();
 };
 
-// Registers both for prefab files.
+// Registers both for prefab files, and makes the pop-in the buttons' focus pulse.
 void RegisterPopInPrefabTypes();
 
 }  // namespace quorvel
