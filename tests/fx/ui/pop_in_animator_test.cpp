@@ -24,6 +24,7 @@ class PopInAnimatorTest : public testing::UiFixture {
     void TearDown() override {
         Time::SetTimeScale(1.0f);
         PlatformInfo::SetForTests(std::nullopt);
+        FocusPulse::Add = nullptr;
         UiFixture::TearDown();
     }
     // A button-like element with the given children (names), an inactive one among them when asked.
@@ -141,6 +142,23 @@ TEST_F(PopInAnimatorTest, FocusSelectDelaySelectsItsTargetOneFrameAfterItStarts)
     EXPECT_FALSE(events_->currentSelectedGameObject());
     Engine::RunFrame();
     EXPECT_EQ(events_->currentSelectedGameObject(), target);
+}
+
+TEST_F(PopInAnimatorTest, OnceRegisteredItIsThePulseOfAFocusedPressEffectButton) {
+    RegisterPopInPrefabTypes();
+    Ref<GameObject> object = Box(canvas_->gameObject(), "Play", {100, 100, 300, 90});
+    object->AddComponent<Image>();
+    object->AddComponent<Button>();
+    Box(*object, "Label", {0, 0, 300, 90});
+    Ref<ButtonPressEffect> effect = object->AddComponent<ButtonPressEffect>();
+    Engine::RunFrame();
+    events_->SetSelectedGameObject(object);
+    Engine::RunFrames(3);
+    Ref<PopInAnimator> pop = object->GetComponent<PopInAnimator>();
+    ASSERT_TRUE(pop);
+    EXPECT_EQ(effect->popIn().get(), pop.get());
+    EXPECT_TRUE(pop->playing());
+    EXPECT_EQ(Children(*pop->highlight()), std::vector<std::string>{"Label"});
 }
 
 TEST_F(PopInAnimatorTest, ABrokenCurveFileIsRefusedNamingThePlace) {
