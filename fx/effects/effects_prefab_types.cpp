@@ -1,6 +1,7 @@
 #include "fx/effects/effects_prefab_types.h"
 
 #include "engine/scene/prefab_types.h"
+#include "fx/effects/animated_reveal.h"
 #include "fx/effects/celebration_effect.h"
 #include "fx/effects/platform_object_toggler.h"
 #include "fx/effects/ripple_effect.h"
@@ -43,6 +44,13 @@ void RegisterEffectsPrefabTypes() {
         .Field("waveSpeed", &RippleEffect::waveSpeed)
         .Field("peakMultiplier", &RippleEffect::peakMultiplier)
         .Method("SpawnAtPoint", &RippleEffect::SpawnAtPoint);
+
+    PrefabTypes::Register<AnimatedReveal>("AnimatedReveal")
+        .Field("animator", &AnimatedReveal::animator)
+        .Field("trigger", &AnimatedReveal::trigger)
+        .Field("target", &AnimatedReveal::target)
+        .Method("Show", &AnimatedReveal::Show)
+        .Method("Hide", &AnimatedReveal::Hide);
 
     PrefabTypes::Register<PlatformObjectToggler>("PlatformObjectToggler")
         .Field("applyMoment", &PlatformObjectToggler::applyMoment)
