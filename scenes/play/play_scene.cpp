@@ -242,10 +242,8 @@ ManagerPrefabs RegisterManagerPrefabs() {
     return p;
 }
 
-void BuildScene() {
-    RegisterContentPrefabs();
-    const ManagerPrefabs prefabs = RegisterManagerPrefabs();
-    Ref<Prefab> boardPrefab = Prefabs::Register("board/board_view", [] {
+Ref<Prefab> RegisterBoardPrefab() {
+    return Prefabs::Register("board/board_view", [] {
         Ref<GameObject> board = GameObject::Create("Board View");
         Ref<BoardView> view = board->AddComponent<BoardView>();
         view->goalEffectPrefab = Prefabs::Register("board/goal", [] {
@@ -260,6 +258,12 @@ void BuildScene() {
         });
         return view->gameObjectRef();
     });
+}
+
+void BuildScene() {
+    RegisterContentPrefabs();
+    const ManagerPrefabs prefabs = RegisterManagerPrefabs();
+    Ref<Prefab> boardPrefab = RegisterBoardPrefab();
 
     // The director first, so that it wakes first; its managers come last, as its children, so that the
     // objects update in the order the play needs (the beat clock before what reads it).
@@ -338,6 +342,12 @@ void BuildScene() {
 }
 
 }  // namespace
+
+void PlayScene::RegisterSharedPrefabs() {
+    RegisterContentPrefabs();
+    RegisterManagerPrefabs();
+    RegisterBoardPrefab();
+}
 
 void PlayScene::HandOverDirector(GameDirector& director) {
     const Ref<GameDirector> self = Ref<GameDirector>::FromThis(&director);
