@@ -65,7 +65,8 @@ void RegisterUiBehaviourPrefabTypes() {
     PrefabTypes::Register<SpriteFlash>("SpriteFlash")
         .Field("animation", &SpriteFlash::animation)
         .Field("clip", &SpriteFlash::clip)
-        .Field("spriteRenderer", &SpriteFlash::spriteRenderer);
+        .Field("spriteRenderer", &SpriteFlash::spriteRenderer)
+        .Field("graphic", &SpriteFlash::graphic);
 
     PrefabTypes::Register<RevealAnimation>("RevealAnimation")
         .Field("uiCamera", &RevealAnimation::uiCamera)
