@@ -2,6 +2,7 @@
 #include "ui/framework/screen_prefab_types.h"
 
 #include "engine/scene/prefab_types.h"
+#include "fx/ui/ui_behaviour_prefab_types.h"
 #include "platform/localisation/localized_text.h"
 #include "ui/framework/blocking_overlay.h"
 #include "ui/framework/dialog_popup.h"
@@ -19,6 +20,7 @@ void RegisterScreen(const char* name) {
 
 void RegisterScreenPrefabTypes() {
     RegisterLocalisationPrefabTypes();
+    RegisterUiBehaviourPrefabTypes();  // the button prefab carries the press effect
     PrefabTypes::RegisterBase<ScreenBase>("ScreenBase")
         .Field("focusElements", &ScreenBase::focusElements)
         .Field("soundRepeatCount", &ScreenBase::soundRepeatCount)
