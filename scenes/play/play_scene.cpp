@@ -47,7 +47,7 @@
 #include "save/manager/save_manager.h"
 #include "services/achievements/achievements_reporter.h"
 #include "services/ads/advert_manager.h"
-#include "services/gameservices/game_center_service.h"
+#include "services/root/services_root.h"
 #include "tools/artgen/default_sprites.h"
 #include "ui/framework/state_swap_visual.h"
 #include "ui/play/level_markers.h"
@@ -332,6 +332,8 @@ void BuildScene() {
     InstantiateAs<ObjectPool>(prefabs.pool, managers);
     InstantiateAs<CellLabelSpawner>(prefabs.labels, managers);
 
+    // The session reports its scores to the services root's game services.
+    ServicesRoot::Instance();
     PlayScene::HandOverDirector(*director);
     analytics->Follow(*director);
     if (sounds) PlayScene::ConnectSounds(*sounds, *director);
@@ -371,9 +373,6 @@ void PlayScene::ConnectSounds(SoundEvents& sounds, GameDirector& director) {
 void PlayScene::Register() {
     // Clips are the WAV files of the assets (generated at build time).
     SoundBank::SetClipLoader(&Resources::LoadAudioClip);
-    // The session reports its scores to the game services (for now their offline stand-in).
-    if (!SessionServices::GameServices())
-        SessionServices::Install(std::make_shared<GameCenterService>(), nullptr);
     SceneManager::Register(kBuildIndex, "Play", BuildScene);
 }
 
