@@ -16,6 +16,7 @@
 #include "model/log/game_log.h"
 #include "model/modes/play_modes.h"
 #include "model/store/file_store.h"
+#include "tools/capture/screenshot_taker.h"
 #include "tools/editor/editor_canvas.h"
 #include "tools/editor/level_name.h"
 #include "ui/framework/state_swap_visual.h"
@@ -568,6 +569,11 @@ void RegisterEditorPrefabTypes() {
         .Field("boardRoot", &TileDragHandle::boardRoot)
         .Field("releaseLimitMarker", &TileDragHandle::releaseLimitMarker);
     PrefabTypes::Register<PinchZoomCamera>("PinchZoomCamera");
+    PrefabTypes::Register<capture::ScreenshotTaker>("ScreenshotTaker")
+        .Field("width", &capture::ScreenshotTaker::width)
+        .Field("height", &capture::ScreenshotTaker::height)
+        .Field("cameras", &capture::ScreenshotTaker::cameras)
+        .Method("TakeHighResShot", &capture::ScreenshotTaker::TakeHighResShot);
     PrefabTypes::Register<BoardEditOperations>("BoardEditOperations")
         .Field("handle", &BoardEditOperations::handle)
         .Field("addKindText", &BoardEditOperations::addKindText)
