@@ -118,6 +118,11 @@ void LevelEditor::SetUpTools() {
         Ref<GameObject> preview = Instantiate(prefab, parent, false);
         if (!preview) continue;
         preview->transform().SetLocalPosition(place);
+        // Coloured as the board colours a tile of the first row.
+        if (Ref<TileView> view = preview->GetComponent<TileView>()) {
+            view->cell = std::make_shared<BoardCell>(0, 1, entry.value, false);
+            view->Setup(true, BoardView::Geometry().bandHeight);
+        }
         preview->SetLayer(kPreviewLayer);
         for (int i = 0; i < preview->transform().childCount(); ++i)
             preview->transform().GetChild(i)->gameObject().SetLayer(kPreviewLayer);
