@@ -609,9 +609,16 @@ void WindowBackend::Draw() {
     const SDL_Rect view{static_cast<int>(viewport_.x), static_cast<int>(viewport_.y),
                         static_cast<int>(viewport_.width), static_cast<int>(viewport_.height)};
     SDL_RenderSetViewport(r, &view);
-    const float viewHeight = viewport_.height;
+    DrawCameras(Camera::allCameras(), viewport_.height);
+    SDL_RenderSetClipRect(r, nullptr);
+    if (s.ui) s.ui->Draw(viewport_.width, viewport_.height);
+}
 
-    for (const Ref<Camera>& camera : Camera::allCameras()) {
+void WindowBackend::DrawCameras(const std::vector<Ref<Camera>>& cameras, float viewHeight) {
+    Impl& s = *impl_;
+    SDL_Renderer* r = s.renderer;
+    for (const Ref<Camera>& camera : cameras) {
+        if (!camera) continue;
         const Rect pixels = camera->pixelRect();
         const SDL_Rect clip{static_cast<int>(std::lround(pixels.x)),
                             static_cast<int>(std::lround(viewHeight - pixels.y - pixels.height)),
@@ -705,8 +712,52 @@ void WindowBackend::Draw() {
 
         s.effects->DrawOver(*camera, toPixel, stats_);
     }
+}
+
+std::optional<RgbaImage> WindowBackend::RenderCameras(const std::vector<Ref<Camera>>& cameras, int width,
+                                                      int height) {
+    Impl& s = *impl_;
+    SDL_Renderer* r = s.renderer;
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(r, &info) == 0 &&
+        ((info.max_texture_width > 0 && width > info.max_texture_width) ||
+         (info.max_texture_height > 0 && height > info.max_texture_height))) {
+        Debug::LogError("Window: an off-screen picture of " + std::to_string(width) + " x " +
+                        std::to_string(height) + " is past what the renderer can draw");
+        return std::nullopt;
+    }
+    SDL_Texture* target = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width, height);
+    if (!target || SDL_SetRenderTarget(r, target) != 0) {
+        Debug::LogError(std::string("Window: no off-screen picture: ") + SDL_GetError());
+        if (target) SDL_DestroyTexture(target);
+        return std::nullopt;
+    }
+    // The cameras measure their pixels on the screen: for the picture, the screen is the picture.
+    const Rect savedViewport = viewport_;
+    const int savedWidth = Screen::width(), savedHeight = Screen::height();
+    const bool savedFull = Screen::fullScreen();
+    Screen::SetResolution(width, height, savedFull);
+    viewport_ = Rect(0, 0, static_cast<float>(width), static_cast<float>(height));
+    const SDL_Rect all{0, 0, width, height};
+    SDL_RenderSetViewport(r, &all);
     SDL_RenderSetClipRect(r, nullptr);
-    if (s.ui) s.ui->Draw(viewport_.width, viewport_.height);
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
+    DrawCameras(cameras, static_cast<float>(height));
+    SDL_RenderSetClipRect(r, nullptr);
+    RgbaImage image(width, height);
+    const bool read = !image.empty() && SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA32,
+                                                             image.pixels.data(), width * 4) == 0;
+    if (!read) Debug::LogError(std::string("Window: the off-screen picture cannot be read back: ") + SDL_GetError());
+    SDL_SetRenderTarget(r, nullptr);
+    SDL_DestroyTexture(target);
+    viewport_ = savedViewport;
+    Screen::SetResolution(savedWidth, savedHeight, savedFull);
+    if (!read) return std::nullopt;
+    for (std::size_t i = 3; i < image.pixels.size(); i += 4)
+        image.pixels[i] = 255;
+    return image;
 }
 
 void WindowBackend::Capture() {
@@ -841,6 +892,10 @@ void WindowBackend::UpdateViewport() {}
 void WindowBackend::ReleaseAllTaps() {}
 void WindowBackend::QueueAudio() {}
 void WindowBackend::Draw() {}
+void WindowBackend::DrawCameras(const std::vector<Ref<Camera>>&, float) {}
+std::optional<RgbaImage> WindowBackend::RenderCameras(const std::vector<Ref<Camera>>&, int, int) {
+    return std::nullopt;
+}
 void WindowBackend::Capture() {}
 void WindowBackend::WaitForNextFrame() {}
 
