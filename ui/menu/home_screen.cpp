@@ -97,8 +97,8 @@ void HomeScreen::OnShow(const ScreenArgsRef& args) {
     ApplyOnboardingState();
     if (logoImage) {
         const bool regional = LanguageManager::Instance().currentLanguageCode() == kRegionalLanguageCode;
-        Ref<Sprite> logo = regional ? logoRegional : logoDefault;
-        if (logo) logoImage->SetSprite(Strong<Sprite>(logo));
+        const Strong<Sprite>& logo = regional ? logoRegional : logoDefault;
+        if (logo) logoImage->SetSprite(logo);
     }
     if (Ref<AdvertManager> ads = AdvertManager::Instance()) {
         ads->RequestRewardedVideo();

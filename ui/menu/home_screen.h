@@ -82,8 +82,8 @@ class HomeScreen : public ScreenBase {
     Ref<GameObject> progressButton;
     Ref<CharacterShowcase> showcase;
     Ref<Image> logoImage;
-    Ref<Sprite> logoDefault;
-    Ref<Sprite> logoRegional;
+    Strong<Sprite> logoDefault;
+    Strong<Sprite> logoRegional;
 
     Ref<GameObject> showcaseInstance;
     bool promoOpen = false;

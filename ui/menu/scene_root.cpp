@@ -73,7 +73,7 @@ Ref<GameObject> SceneRoot::Make(const Ref<Prefab>& prefab) {
 
 void SceneRoot::Awake() {
     instance_ = Ref<SceneRoot>::FromThis(this);
-    uiRoot = FindObjectOfType<UiRoot>(true);
+    uiRoot = FindObjectOfType<UiRoot>();
     managerInstance1 = Make(managerPrefab1);
     managerInstance8 = Make(managerPrefab8);
     managerInstance2 = Make(managerPrefab2);

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "engine/core/time.h"
+#include "engine/io/resources.h"
 #include "engine/object/game_object.h"
 #include "engine/object/transform.h"
 #include "engine/random/random.h"
@@ -45,6 +46,9 @@ void RaiseTransitionStart() {
 
 void WorldSelectScreen::Awake() {
     if (!audioSource) audioSource = GetComponent<AudioSource>();
+    if (!audioSource) audioSource = gameObject().AddComponent<AudioSource>();
+    if (!audioSource->clip() && !appearSound.empty())
+        if (Strong<AudioClip> clip = Resources::LoadAudioClip(appearSound)) audioSource->SetClip(clip);
 }
 
 // --- show and hide ---------------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/text_label.h"
 #include "fx/character/character_sprite_animator.h"
+#include "model/modes/play_modes.h"
 #include "ui/framework/screen_base.h"
 #include "ui/widgets/level_button.h"
 
@@ -37,7 +38,9 @@ class WorldSelectScreen : public ScreenBase, public LevelButtonOwner {
     Ref<CharacterSpriteAnimator> characterMarker;
     Ref<TextLabel> characterNameLabel;  // may be absent
     Ref<ScreenBase> hostScreen;
-    Ref<AudioSource> audioSource;
+    Ref<AudioSource> audioSource;  // made at wake-up when the object has none
+    // The appear sound's resources path, loaded when the source has no clip.
+    std::string appearSound = "audio/sound/ui_tick";
 
     int selectedWorld = 0;
     int selectedLevel = 0;
