@@ -54,6 +54,17 @@ class MenuTest : public EngineTest {
         ASSERT_TRUE(RunUntil([this] { return Home() && Home()->gameObject().activeInHierarchy(); }))
             << "the home screen shows";
         Settle();
+        DeclineCloudQuestion();
+    }
+    // A first run asks about the cloud copy: no, pressed on the dialog.
+    void DeclineCloudQuestion() {
+        Ref<UiRoot> root = Root();
+        ScreenBase* popup = root ? root->popupNavigator->GetCurrentScreen() : nullptr;
+        if (!popup || !popup->gameObject().activeInHierarchy()) return;
+        Ref<GameObject> no = Find(popup->gameObject(), "Panel/Button1");
+        ASSERT_TRUE(no) << "the cloud question's second button";
+        Click(*no);
+        Settle();
     }
     static Ref<UiRoot> Root() { return SceneRoot::GetUiRoot(); }
     static Ref<HomeScreen> Home() {
