@@ -3,7 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "core/autoplay/play_driver.h"
+#include "core/autoplay/play_reporter.h"
 #include "core/director/game_director.h"
+#include "save/manager/save_store.h"
 #include "engine/core/time.h"
 #include "save/facade/progress_facade.h"
 #include "tests/scenes/menu/menu_fixture.h"
@@ -134,6 +137,74 @@ TEST_F(MenuRoadTest, AFirstPlayersPlayButtonStartsTheFirstOnboardingChallenge) {
     ASSERT_TRUE(GameDirector::Instance()->GetChallengeParams().has_value());
     EXPECT_EQ(GameDirector::Instance()->GetChallengeParams()->type, 1);
     EXPECT_EQ(GameDirector::Instance()->GetChallengeParams()->name, "challenge_1");
+}
+
+}  // namespace
+}  // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+// The whole road pressed through the event system: splash, home, world page, a level, a win by the
+// automatic player, and back on the menu the level at 100 % and the next one open, as the save says.
+TEST_F(MenuRoadTest, FromTheSplashThroughAWonLevelBackToTheMenu) {
+    // A player who has finished the onboarding and played nothing else.
+    BootToHome();
+    ProgressFacade::Instance()->MarkOnboardingDone();
+    ASSERT_TRUE(SaveStore::Process().Flush());
+    Engine::Shutdown();
+    SaveStore::ResetProcess();
+    Reboot(1.0 / 60.0);
+    WallClock::SetCurrent(clock_);
+    MenuScene::Register();
+    PlayScene::Register();
+
+    BootToHome();
+    Click(*Find(Home()->gameObject(), "Bottom/Play"));
+    Ref<WorldSelectScreen> page = WorldPage();
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(RunUntil([&] { return page->gameObject().activeInHierarchy() && !page->IsBusy(); }));
+    Settle();
+    std::vector<Ref<LevelButton>> buttons = page->levelSpawner->Buttons();
+    ASSERT_EQ(buttons.size(), 9u);
+    EXPECT_FALSE(buttons[0]->locked());
+    EXPECT_TRUE(buttons[1]->locked()) << "the second level opens once the first is won";
+    Click(buttons[0]->gameObject());
+    Click(*Find(page->gameObject(), "Play"));
+
+    Ref<GameDirector> director = PlayScene();
+    ASSERT_TRUE(director && director->IsLevelMode());
+    Ref<GameObject> runner = GameObject::Create("Runner");
+    Ref<PlayDriver> driver = runner->AddComponent<PlayDriver>();
+    driver->director = director;
+    driver->script = TapScript::EveryBeat();
+    Ref<PlayReporter> reporter = runner->AddComponent<PlayReporter>();
+    reporter->director = director;
+    ASSERT_TRUE(RunUntil([&] { return reporter->finished(); }, 60 * 240)) << "the level ends";
+    ASSERT_TRUE(reporter->won());
+    Engine::RunFrames(30);
+
+    // Back to the menu as the results screen's menu button goes.
+    auto back = std::make_shared<ScreenArgs>();
+    back->Set(ArgKeys::kMenuLevel, *director->GetLevelParams());
+    SceneLoader::LoadScene(MenuScene::kMenuIndex, false, back, false);
+    Engine::RunFrame();
+    ASSERT_TRUE(RunUntil([] { return Home() && Home()->gameObject().activeInHierarchy(); }));
+    Settle();
+    Click(*Find(Home()->gameObject(), "Bottom/Play"));
+    page = WorldPage();
+    ASSERT_TRUE(RunUntil([&] { return page && page->gameObject().activeInHierarchy() && !page->IsBusy(); }));
+    Settle();
+    buttons = page->levelSpawner->Buttons();
+    ASSERT_EQ(buttons.size(), 9u);
+    EXPECT_EQ(buttons[0]->progressLabel->text(), "100%");
+    EXPECT_FALSE(buttons[1]->locked()) << "the next level is open";
+
+    ASSERT_TRUE(SaveStore::Process().Flush());
+    std::optional<GameData> disk = SaveStore::ReadRecord(SaveStore::Process().primaryPath());
+    ASSERT_TRUE(disk.has_value());
+    EXPECT_TRUE(disk->GetLevelRecord(0, 0).completed);
+    EXPECT_FLOAT_EQ(disk->GetLevelRecord(0, 0).progress, 1.0f);
 }
 
 }  // namespace
