@@ -34,6 +34,7 @@
 #include "save/paths/save_paths.h"
 #include "model/level/level_codec.h"
 #include "scenes/editor/editor_scene.h"
+#include "scenes/menu/menu_scene.h"
 #include "scenes/play/play_scene.h"
 #include "platform/ads/simulated_mediation_plugin.h"
 #include "services/root/services_root.h"
@@ -53,7 +54,8 @@ constexpr const char* kUsage =
     "Usage: quorvel [options]\n"
     "\n"
     "A landscape rhythm game: a ball hops across a board of tiles, one move per beat.\n"
-    "Without a display it plays headless and prints the play as it goes.\n"
+    "In a window without a level option it starts at the splash and the menus; without a display it\n"
+    "plays headless and prints the play as it goes.\n"
     "\n"
     "Options:\n"
     "  --level W L          play level L of world W, both from 0 (default: 0 0)\n"
@@ -94,6 +96,7 @@ struct Options {
     bool simulatedAds = false;
     bool noSave = false;
     Mode mode = Mode::Level;
+    bool modeGiven = false;  // --level, --level-name, --challenge or --seed
     int world = 0;
     int level = 0;
     std::string levelName;
@@ -172,6 +175,7 @@ Options Parse(int argc, char** argv) {
         } else if (arg == "--level") {
             if (i + 2 >= argc) Fail("'--level' needs a world and a level");
             o.mode = Mode::Level;
+            o.modeGiven = true;
             o.world = static_cast<int>(WholeNumber("--level", argv[++i], 0, 999));
             o.level = static_cast<int>(WholeNumber("--level", argv[++i], 0, 999));
         } else if (arg == "--editor" || arg.rfind("--editor=", 0) == 0) {
@@ -184,12 +188,15 @@ Options Parse(int argc, char** argv) {
         } else if (auto name = TakeValue(arg, "--level-name", i, argc, argv)) {
             if (name->empty()) Fail("'--level-name' needs a level name");
             o.mode = Mode::Named;
+            o.modeGiven = true;
             o.levelName = *name;
         } else if (auto stage = TakeValue(arg, "--challenge", i, argc, argv)) {
             o.mode = Mode::Challenge;
+            o.modeGiven = true;
             o.challenge = static_cast<int>(WholeNumber("--challenge", *stage, 1, 999));
         } else if (auto seed = TakeValue(arg, "--seed", i, argc, argv)) {
             o.mode = Mode::Run;
+            o.modeGiven = true;
             o.seed = static_cast<int>(WholeNumber("--seed", *seed, INT32_MIN, INT32_MAX));
             o.randomSeed = static_cast<std::uint32_t>(o.seed);
         } else if (auto taps = TakeValue(arg, "--taps", i, argc, argv)) {
@@ -286,6 +293,22 @@ int RunEditor(const Options& o, ScreenArgsRef args) {
     return 0;
 }
 
+// The game as a player meets it: the splash, the menus, play and back, until the window closes.
+int RunMenus(const Options& options) {
+    SceneLoader::LoadScene(MenuScene::kSplashIndex, false, nullptr, false);
+    Ref<StartupSequence> startup = GameObject::Create("Startup")->AddComponent<StartupSequence>();
+    DontDestroyOnLoad(startup->gameObject());
+    startup->startAnalyticsService = [] { ServicesRoot::Instance(); };
+    const long limit = options.frames.value_or(LONG_MAX);
+    for (long frame = 0; frame < limit && !Engine::quitRequested(); ++frame) {
+        if (frame == 300 && !options.screenshot.empty())
+            if (auto* window = dynamic_cast<WindowBackend*>(&Engine::backend())) window->RequestCapture(options.screenshot);
+        Engine::RunFrame();
+    }
+    Engine::Shutdown();
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -344,7 +367,9 @@ int main(int argc, char** argv) {
             SimulatedMediationPlugin::ReadSetting().value_or(SimulatedMediationPlugin::Settings{})));
     }
     PlayScene::Register();
+    MenuScene::Register();
     if (options.mode == Mode::Editor) return RunEditor(options, BuildArgs(options));
+    if (!options.modeGiven && Engine::backend().name() == "window") return RunMenus(options);
     SceneLoader::LoadScene(PlayScene::kBuildIndex, false, BuildArgs(options), false);
     Engine::RunFrame();
     Ref<StartupSequence> startup = GameObject::Create("Startup")->AddComponent<StartupSequence>();
