@@ -260,6 +260,15 @@ TEST_F(EditorSceneTest, PickupKeysToggleTheTopOfTheStackAndAMoveCancelsAnArmedEd
     EXPECT_EQ(Text(editor_->messageText), "");
 }
 
+TEST_F(EditorSceneTest, MovingPastTheBoardsEdgeStopsAtZeroWithANotice) {
+    Open("", false, false);
+    Key(KeyCode::LeftArrow);
+    EXPECT_EQ(Cursor(), GridPoint(0, 1));
+    EXPECT_EQ(Text(editor_->messageText), "The cursor stops at column 0 and row 0");
+    Keys({KeyCode::DownArrow, KeyCode::DownArrow});
+    EXPECT_EQ(Cursor(), GridPoint(0, 0));
+}
+
 TEST_F(EditorSceneTest, WhileEditingIsLockedKeysDoNothing) {
     Open();
     editor_->LockEditing();
