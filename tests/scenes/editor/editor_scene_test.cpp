@@ -21,6 +21,7 @@
 #include "engine/io/player_prefs.h"
 #include "engine/io/url_opener.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/ui/event_system.h"
 #include "model/catalog/content_catalog.h"
 #include "model/store/file_store.h"
 #include "scenes/play/play_scene.h"
@@ -279,6 +280,19 @@ TEST_F(EditorSceneTest, WhileEditingIsLockedKeysDoNothing) {
     editor_->UnlockEditing();
     Key(KeyCode::C);
     EXPECT_EQ(Board().ListTiles().size(), 1u);
+
+    // Typing into the name field is no editing either.
+    EventSystem::current()->SetSelectedGameObject(editor_->levelNameField->gameObjectRef());
+    editor_->levelNameField->ActivateInputField();
+    Engine::RunFrame();
+    Keys({KeyCode::D, KeyCode::RightArrow});
+    EXPECT_EQ(Board().ListTiles().size(), 1u);
+    EXPECT_EQ(Cursor(), GridPoint(0, 1));
+    editor_->levelNameField->DeactivateInputField();
+    EventSystem::current()->SetSelectedGameObject(Ref<GameObject>());
+    Engine::RunFrame();
+    Key(KeyCode::D);
+    EXPECT_TRUE(Board().ListTiles().empty());
 }
 
 TEST_F(EditorSceneTest, SaveWritesTheNormalisedNameAndLoadRebuildsTilesPickupsAndLinks) {
