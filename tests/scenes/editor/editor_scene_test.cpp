@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "core/autoplay/play_driver.h"
+#include "core/ball/ball_mover.h"
 #include "core/board_view/board_setup.h"
 #include "core/board_view/board_view.h"
 #include "core/director/game_director.h"
@@ -410,6 +412,30 @@ TEST_F(EditorSceneTest, TestPlayPlaysTheSavedLevelAndComesBackToTheEditorWithIt)
     EXPECT_EQ(editor_->levelNameField->text(), "trial");
     EXPECT_EQ(TilesOf(Board()), made);
     EXPECT_FALSE(static_cast<bool>(FindObjectOfType<TestPlayReturn>()));
+}
+
+TEST_F(EditorSceneTest, ATestPlayFromTheCursorStartsThereAndComesBackWhenItEnds) {
+    Open();
+    Place({{0, 1, 2}, {1, 1, 1}, {2, 1, 1}, {3, 1, 1}, {4, 1, 1}, {5, 1, 1}, {6, 1, 3}});
+    MoveTo(2, 1);
+    editor_->levelNameField->SetText("from_here");
+    editor_->AskConfirm(LevelEditor::kConfirmTestPlayFromCursor);
+    editor_->Confirm();
+    ASSERT_TRUE(Engine::RunUntil([] { return SceneManager::GetActiveScene().buildIndex == 3; }, 120));
+    Engine::RunFrames(10);
+    Ref<GameDirector> director = GameDirector::Instance();
+    ASSERT_TRUE(director && director->ballMover);
+    EXPECT_EQ(director->ballMover->GetStartCell(), GridPoint(2, 1));
+    Ref<PlayDriver> driver = GameObject::Create("Player")->AddComponent<PlayDriver>();
+    driver->director = director;
+    driver->script = TapScript::EveryBeat();
+    // The play ends, stays in view a moment, and the editor opens with the level.
+    ASSERT_TRUE(Engine::RunUntil([] { return SceneManager::GetActiveScene().buildIndex == 5; }, 60 * 60));
+    Engine::RunFrames(6);
+    editor_ = LevelEditor::Instance();
+    ASSERT_TRUE(static_cast<bool>(editor_));
+    EXPECT_EQ(editor_->levelNameField->text(), "from_here");
+    EXPECT_EQ(TileDragHandle::Current()->boardView->ListTiles().size(), 7u);
 }
 
 TEST_F(EditorSceneTest, AFailedSaveStartsNoTestPlay) {
