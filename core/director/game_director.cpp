@@ -127,6 +127,8 @@ void GameDirector::OnDestroy() {
 }
 
 void GameDirector::Start() {
+    // A shortfall popup left open in the scene before this one no longer holds play back.
+    OverlayPauseFlag::value = false;
     StartCoroutine(LevelStartRoutine());
 }
 

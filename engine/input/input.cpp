@@ -31,6 +31,7 @@ struct InputState {
     std::mutex mutex;  // the window backend may queue from its event thread
     std::vector<Button> buttons;
     std::vector<Change> queued;
+    std::vector<Change> later;  // kept with its room, so a frame's input allocates nothing
     Vector2 pointer{0, 0};
     float scroll = 0.0f;        // this frame's wheel turn
     float queuedScroll = 0.0f;  // the next frame's
@@ -183,10 +184,11 @@ void InputDriver::BeginFrame() {
         b.down = b.up = false;
     s.scroll = s.queuedScroll;
     s.queuedScroll = 0.0f;
-    std::vector<Change> later;
+    std::vector<Change>& later = s.later;
+    later.clear();
     for (auto& c : s.queued) {
         if (c.framesAhead > 0) {
-            later.push_back({c.button, c.press, c.framesAhead - 1, c.time});
+            later.push_back({std::move(c.button), c.press, c.framesAhead - 1, c.time});
             continue;
         }
         Button& b = GetOrAdd(s, c.button);
@@ -201,6 +203,7 @@ void InputDriver::BeginFrame() {
         }
     }
     s.queued.swap(later);
+    later.clear();
 }
 
 void InputDriver::Reset() {

@@ -22,6 +22,7 @@ bool SpriteFlash::AnimationRunning() const {
 void SpriteFlash::Play(bool missed, Color colour) {
     big = missed;
     if (spriteRenderer) spriteRenderer->SetColor(colour);
+    if (graphic) graphic->SetColor(colour);
     startTime = Time::time();
     duration = kFlashSeconds;
     if (!animation) return;
@@ -34,9 +35,15 @@ void SpriteFlash::Play(bool missed, Color colour) {
 void SpriteFlash::Update() {
     transform().SetLocalScale(big ? bigScale : baseScale);
     const float t = duration == 0.0f ? 0.0f : std::clamp((Time::time() - startTime) / duration, 0.0f, 1.0f);
+    const float alpha = (big ? 1.0f : 0.5f) * (1.0f - t);
+    if (graphic) {
+        Color g = graphic->color();
+        g.a = alpha;
+        graphic->SetColor(g);
+    }
     if (!spriteRenderer) return;
     Color c = spriteRenderer->color();
-    c.a = (big ? 1.0f : 0.5f) * (1.0f - t);
+    c.a = alpha;
     spriteRenderer->SetColor(c);
 }
 

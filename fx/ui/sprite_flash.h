@@ -10,6 +10,7 @@
 #include "engine/math/vector.h"
 #include "engine/object/component.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/ui/graphic.h"
 
 namespace quorvel {
 
@@ -21,6 +22,8 @@ class SpriteFlash : public Behaviour {
     Ref<Animator> animation;
     std::string clip = "Flash";  // the state played when the animation is not running
     Ref<SpriteRenderer> spriteRenderer;  // the one on the object when none is set
+    // A UI flash (the HUD's, on its canvas) tints its graphic the same way.
+    Ref<Graphic> graphic;
     float startTime = 0.0f;
     float duration = 0.0f;
     bool big = false;

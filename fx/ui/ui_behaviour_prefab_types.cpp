@@ -63,7 +63,8 @@ void RegisterUiBehaviourPrefabTypes() {
     PrefabTypes::Register<SpriteFlash>("SpriteFlash")
         .Field("animation", &SpriteFlash::animation)
         .Field("clip", &SpriteFlash::clip)
-        .Field("spriteRenderer", &SpriteFlash::spriteRenderer);
+        .Field("spriteRenderer", &SpriteFlash::spriteRenderer)
+        .Field("graphic", &SpriteFlash::graphic);
 }
 
 }  // namespace quorvel

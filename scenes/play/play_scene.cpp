@@ -337,8 +337,18 @@ void BuildScene() {
     PlayScene::HandOverDirector(*director);
     analytics->Follow(*director);
     if (sounds) PlayScene::ConnectSounds(*sounds, *director);
-    if (achievements) achievements->Subscribe(*director);
-    AdvertManager::Instance()->Follow(*director);
+    // At each level start, after the play session took its handlers, so that the session's run first
+    // (a won level is recorded complete before its achievement is looked at).
+    if (achievements) {
+        director->LevelLoaded.Add([achievements, director] {
+            if (achievements && director) achievements->Subscribe(*director);
+        });
+    }
+    // The adverts too, once the level is up: the manager's first use initialises it.
+    director->LevelLoaded.Add([director] {
+        if (!director) return;
+        if (Ref<AdvertManager> adverts = AdvertManager::Instance()) adverts->OnLevelStart(*director);
+    });
 }
 
 }  // namespace
