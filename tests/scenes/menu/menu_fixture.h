@@ -35,6 +35,8 @@ class MenuTest : public EngineTest {
         HomeScreen::services = HomeServices{};
         MenuScene::Register();
         PlayScene::Register();
+        // No network in tests: a check answers at once.
+        HomeScreen::services.checkConnection = [](std::function<void(bool)> done) { done(false); };
     }
     void TearDown() override {
         HomeScreen::services = HomeServices{};
