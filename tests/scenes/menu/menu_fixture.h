@@ -35,7 +35,9 @@ class MenuTest : public EngineTest {
         HomeScreen::services = HomeServices{};
         MenuScene::Register();
         PlayScene::Register();
-        // No network in tests: a check answers at once.
+        // No network and no game services in tests: every check answers at once, offline.
+        HomeScreen::services = HomeServices{};
+        HomeScreen::services.isSignedIn = [] { return false; };
         HomeScreen::services.checkConnection = [](std::function<void(bool)> done) { done(false); };
     }
     void TearDown() override {
