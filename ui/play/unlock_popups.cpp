@@ -1,6 +1,10 @@
 // The world announcement's count-up and the coin-shortfall popup's routes.
 #include "ui/play/unlock_popups.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/ui/selectable.h"
 #include "model/analytics/analytics_events.h"
@@ -34,11 +38,20 @@ Coroutine WorldUnlockPopup::CountUpRoutine(int target, float duration) {
         ShowCount(0, 0);
         co_return;
     }
+    // Each number at its own time from the start, n × step, so the frames' lengths do not add up and
+    // the last shows when the duration is over.
     const float step = duration / static_cast<float>(target);
-    for (int n = 0; n <= target; ++n) {
-        ShowCount(n, target);
-        if (n == target) break;
-        co_yield WaitForSeconds(step);
+    float elapsed = 0.0f;
+    int shown = -1;
+    while (shown < target) {
+        const int n = std::min(target, static_cast<int>(std::floor(elapsed / step + 1e-4f)));
+        if (n != shown) {
+            shown = n;
+            ShowCount(n, target);
+        }
+        if (shown == target) break;
+        co_yield nullptr;
+        elapsed += Time::deltaTime();
     }
 }
 
