@@ -15,7 +15,6 @@
 #include "core/autoplay/play_driver.h"
 #include "core/autoplay/play_reporter.h"
 #include "core/director/game_director.h"
-#include "core/judge/tap_timing_judge.h"
 #include "core/startup/startup_sequence.h"
 #include "engine/backend/backend_factory.h"
 #include "engine/backend/window_backend.h"
@@ -30,6 +29,7 @@
 #include "scenes/play/play_scene.h"
 #include "services/root/services_root.h"
 #include "ui/framework/scene_loader.h"
+#include "ui/play/main_menu_screen.h"
 
 #ifndef QUORVEL_VERSION
 #define QUORVEL_VERSION "0.0.0"
@@ -258,13 +258,8 @@ int main(int argc, char** argv) {
     Ref<StartupSequence> startup = GameObject::Create("Startup")->AddComponent<StartupSequence>();
     // The services root holds no analytics service yet; starting it means making the root.
     startup->startAnalyticsService = [] { ServicesRoot::Instance(); };
-    // The judge stands in for the menu's challenge route until the screens exist.
+    // The play overlay sets up a challenge's judge itself.
     const Ref<GameDirector> director = GameDirector::Instance();
-    if (options.mode == Mode::Challenge) {
-        Ref<TapTimingJudge> judge = GameObject::Create("Tap Timing Judge")->AddComponent<TapTimingJudge>();
-        judge->director = director;
-        judge->Setup(options.challenge);
-    }
 
     Ref<GameObject> runner = GameObject::Create("Headless Player");
     Ref<PlayDriver> driver = runner->AddComponent<PlayDriver>();
@@ -292,6 +287,9 @@ int main(int argc, char** argv) {
         }
         Engine::RunFrame();
         ++frame;
+        // The automatic player presses the start button of a challenge's pausing preview.
+        if (options.mode == Mode::Challenge)
+            if (Ref<MainMenuScreen> overlay = MainMenuScreen::Instance()) overlay->ClosePausePopup();
         // A few frames after the end, so the results are written before the process ends.
         if (reporter->finished() && ++afterFinish > 30) break;
     }

@@ -11,8 +11,11 @@
 #include "model/log/game_log.h"
 #include "platform/localisation/language_manager.h"
 #include "save/facade/progress_facade.h"
+#include "ui/framework/blocking_overlay.h"
+#include "ui/framework/scene_loader.h"
 #include "ui/framework/screen_navigator.h"
 #include "ui/framework/ui_root.h"
+#include "ui/menu/daily_reset_timer.h"
 #include "ui/play/main_menu_screen.h"
 
 namespace quorvel {
@@ -84,7 +87,25 @@ void TimedRewardScreen::BringBackPlayMenu() {
 
 void TimedRewardScreen::OnDailyPressed() {
     AnalyticsEvents::LogEvent(kDailyEvent, nullptr);
-    OpenDailyScreen();
+    const RunParams run = DailyResetTimer::GetTodaysRun();
+    if (run.difficulty != 0)
+        PlayDailyRun(run);
+    else
+        OpenDailyScreen();
+}
+
+void TimedRewardScreen::PlayDailyRun(const RunParams& run) {
+    Ref<PopupHost> host = PopupHost::Instance();
+    if (host) host->RaiseTransitionStart();
+    StartCoroutine(DailyRunLoadRoutine(run, host ? host->transitionDuration : 0.5f));
+}
+
+Coroutine TimedRewardScreen::DailyRunLoadRoutine(RunParams run, float wait) {
+    auto args = std::make_shared<ScreenArgs>();
+    args->Set(ArgKeys::kRunParams, run);
+    SceneLoader::LoadScene(3, true, args, true);
+    co_yield WaitForSeconds(wait);
+    SceneLoader::ActivatePendingScene();
 }
 
 void TimedRewardScreen::OpenDailyScreen() {
