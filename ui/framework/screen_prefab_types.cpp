@@ -20,7 +20,6 @@ void RegisterScreen(const char* name) {
 
 void RegisterScreenPrefabTypes() {
     RegisterLocalisationPrefabTypes();
-    RegisterUiBehaviourPrefabTypes();  // the button prefab carries the press effect
     PrefabTypes::RegisterBase<ScreenBase>("ScreenBase")
         .Field("focusElements", &ScreenBase::focusElements)
         .Field("soundRepeatCount", &ScreenBase::soundRepeatCount)
@@ -90,6 +89,9 @@ void RegisterScreenPrefabTypes() {
         .Method("RaiseTransitionStart", &PopupHost::RaiseTransitionStart)
         .Method("RaiseTransitionEnd", &PopupHost::RaiseTransitionEnd)
         .Method("RaiseTransition", &PopupHost::RaiseTransition);
+
+    // The button prefab of every screen carries the press effect.
+    RegisterUiBehaviourPrefabTypes();
 }
 
 }  // namespace quorvel
