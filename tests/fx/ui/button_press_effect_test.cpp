@@ -1,7 +1,8 @@
 // ButtonPressEffect through the event system: a click runs the button's own listeners, then the lock
 // broadcast and the sound request; a collapsed scale refuses it; a lock click disables every button
 // until a transition unlocks them (a second lock keeps the first saved state); the held scale; the
-// controller mode's focus pulse and the touch mode's cleared selection; every screen file's buttons carry it.
+// controller mode's focus pulse and the touch mode's cleared selection; every screen file's buttons
+// carry it.
 #include "fx/ui/button_press_effect.h"
 
 #include <gtest/gtest.h>
