@@ -46,7 +46,8 @@ void RegisterPlayScreenPrefabTypes() {
         .Field("overlayScreenC", &MainMenuScreen::overlayScreenC)
         .Field("pausePopup", &MainMenuScreen::pausePopup)
         .Field("worldUnlockPopup", &MainMenuScreen::worldUnlockPopup)
-        .Method("ResumeInputAfterDelay", &MainMenuScreen::ResumeInputAfterDelay);
+        .Method("ResumeInputAfterDelay", &MainMenuScreen::ResumeInputAfterDelay)
+        .Method("ShowEndScreen", &MainMenuScreen::ShowEndScreen);
 
     PrefabTypes::Register<AnimatorPanel>("AnimatorPanel")
         .Field("animator", &AnimatorPanel::animator)
