@@ -202,7 +202,8 @@ namespace {
 
 // Every button of the shipped screens presses, clicks its sound and takes the lock: a screen file's node
 // with a Button carries a ButtonPressEffect after it (after any component that adds click listeners on
-// wake, so those are taken over too). The editor scene and the stand-in advert card are not screens.
+// wake, so those are taken over too). The editor scene and the stand-in advert card are not screens; the
+// rewarded-coins button takes its button's clicks over itself.
 TEST(ButtonPressEffectFiles, EveryScreenButtonCarriesThePressEffect) {
     namespace fs = std::filesystem;
     const fs::path root = fs::path(QUORVEL_SOURCE_DIR) / "assets" / "prefabs";
@@ -218,7 +219,9 @@ TEST(ButtonPressEffectFiles, EveryScreenButtonCarriesThePressEffect) {
                 std::vector<std::string> types;
                 for (const auto& c : node.value("components", nlohmann::json::array()))
                     types.push_back(c.value("type", ""));
-                if (std::find(types.begin(), types.end(), "Button") != types.end()) {
+                const bool ownClicks =
+                    std::find(types.begin(), types.end(), "LocalizedSpriteButton") != types.end();
+                if (!ownClicks && std::find(types.begin(), types.end(), "Button") != types.end()) {
                     ++buttons;
                     EXPECT_EQ(types.back(), "ButtonPressEffect") << entry.path().string() << " " << at;
                 }
