@@ -246,7 +246,8 @@ bool GameConfig::LoadFrom(std::string_view text) {
     r.Known(doc, "",
             {"levelsPerWorld", "stepFactor", "boardGeometry", "starThresholds", "worldTable",
              "resultsMessages", "challengeSettings", "prizeMachine", "continueCosts", "dailyPickupMaximum",
-             "dailyRunTables", "coinPacks", "optionPrices", "musicItems", "itemDescriptions", "advertisingSwitches"});
+             "dailyRunTables", "coinPacks", "optionPrices", "musicItems", "itemDescriptions", "advertisingSwitches",
+             "linkTargets"});
 
     // Divisors and counts elsewhere: zero or less would break the level arithmetic.
     r.Int(doc, "", "levelsPerWorld", levelsPerWorld, 1);
@@ -359,6 +360,14 @@ bool GameConfig::LoadFrom(std::string_view text) {
         r.Int(*j, p, "kind3", optionPrices.kind3, 0);
         r.Int(*j, p, "kind5", optionPrices.kind5, 0);
     }
+
+    r.List<std::string>(doc, "", "linkTargets", linkTargets,
+                        [&](const json& e, const std::string& path, std::string& entry) {
+                            if (e.is_string())
+                                entry = e.get<std::string>();
+                            else
+                                r.Problem(path, "is not a text");
+                        });
 
     r.List<ShopItemDefinition>(doc, "", "musicItems", musicItems,
                                [&](const json& e, const std::string& path, ShopItemDefinition& item) {

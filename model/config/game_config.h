@@ -147,6 +147,8 @@ class GameConfig : public Behaviour {
     std::map<int, ShopItemDefinition> itemTable;  // built on awake from musicItems
     std::vector<DescriptionLineCount> itemDescriptions;
     AdvertisingSwitches advertisingSwitches;
+    // What a checkpoint cell's link may name: its link is an index below the list's length.
+    std::vector<std::string> linkTargets;
 
     GameConfig() = default;
 

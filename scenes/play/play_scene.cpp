@@ -250,10 +250,8 @@ ManagerPrefabs RegisterManagerPrefabs() {
     return p;
 }
 
-void BuildScene() {
-    RegisterContentPrefabs();
-    const ManagerPrefabs prefabs = RegisterManagerPrefabs();
-    Ref<Prefab> boardPrefab = Prefabs::Register("board/board_view", [] {
+Ref<Prefab> RegisterBoardPrefab() {
+    return Prefabs::Register("board/board_view", [] {
         Ref<GameObject> board = GameObject::Create("Board View");
         Ref<BoardView> view = board->AddComponent<BoardView>();
         view->goalEffectPrefab = Prefabs::Register("board/goal", [] {
@@ -268,6 +266,12 @@ void BuildScene() {
         });
         return view->gameObjectRef();
     });
+}
+
+void BuildScene() {
+    RegisterContentPrefabs();
+    const ManagerPrefabs prefabs = RegisterManagerPrefabs();
+    Ref<Prefab> boardPrefab = RegisterBoardPrefab();
 
     // The director first, so that it wakes first; its managers come last, as its children, so that the
     // objects update in the order the play needs (the beat clock before what reads it).
@@ -357,11 +361,27 @@ void BuildScene() {
     PlayScene::HandOverDirector(*director);
     analytics->Follow(*director);
     if (sounds) PlayScene::ConnectSounds(*sounds, *director);
-    if (achievements) achievements->Subscribe(*director);
-    AdvertManager::Instance()->Follow(*director);
+    // At each level start, after the play session took its handlers, so that the session's run first
+    // (a won level is recorded complete before its achievement is looked at).
+    if (achievements) {
+        director->LevelLoaded.Add([achievements, director] {
+            if (achievements && director) achievements->Subscribe(*director);
+        });
+    }
+    // The adverts too, once the level is up: the manager's first use initialises it.
+    director->LevelLoaded.Add([director] {
+        if (!director) return;
+        if (Ref<AdvertManager> adverts = AdvertManager::Instance()) adverts->OnLevelStart(*director);
+    });
 }
 
 }  // namespace
+
+void PlayScene::RegisterSharedPrefabs() {
+    RegisterContentPrefabs();
+    RegisterManagerPrefabs();
+    RegisterBoardPrefab();
+}
 
 void PlayScene::HandOverDirector(GameDirector& director) {
     const Ref<GameDirector> self = Ref<GameDirector>::FromThis(&director);

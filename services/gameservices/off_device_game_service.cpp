@@ -107,7 +107,7 @@ void OffDeviceGameService::Write() {
     nlohmann::json root;
     root["achievements"] = nlohmann::json::object();
     for (const auto& [key, percent] : achievements_)
-        root["achievements"][key] = percent;
+        root["achievements"][key] = std::round(static_cast<double>(percent) * 100.0) / 100.0;  // 0.01 percent
     root["leaderboards"] = nlohmann::json::object();
     for (const auto& [key, best] : bestScores_)
         root["leaderboards"][key] = best;

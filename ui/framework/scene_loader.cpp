@@ -5,25 +5,39 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/text_label.h"
 #include "model/log/game_log.h"
+#include "platform/localisation/language_manager.h"
+#include "ui/framework/localized_fonts.h"
 
 namespace quorvel {
 
 void SceneLoader::LoadScene(int index, bool reloadFirst, ScreenArgsRef args, bool asynchronous) {
+    // A newer load replaces one still on its way: its scene is not loaded and its arguments go nowhere.
+    if (latestLoader_) {
+        Ref<SceneLoader> old = latestLoader_;
+        latestLoader_ = nullptr;
+        if (old->pendingLoad) SceneManager::CancelSceneLoad(old->pendingLoad);
+        GameLog::Info("scene loader: the load of scene " + std::to_string(old->sceneIndex) +
+                      " is replaced by scene " + std::to_string(index));
+        Destroy(old->gameObjectRef());
+    }
+    pendingLoader_ = nullptr;
     Ref<GameObject> carrier = GameObject::Create(kCarrierPrefix + std::to_string(index));
     DontDestroyOnLoad(*carrier);
     Ref<SceneLoader> loader = carrier->AddComponent<SceneLoader>();
     loader->sceneIndex = index;
     loader->sceneArgs = std::move(args);
     loader->reloadFirst = reloadFirst;
-    // No localisation kit yet: the caption is the fixed text.
-    loader->loadingCaption = kLoadingCaption;
+    loader->loadingCaption = LanguageManager::Instance().GetTextValue(kLoadingCaptionKey);
+    loader->captionFont = LanguageFontTable::CurrentFont();
     if (asynchronous) {
         loader->pendingLoad = SceneManager::LoadSceneAsync(index);
         if (loader->pendingLoad) loader->pendingLoad->allowSceneActivation = false;
         pendingLoader_ = loader;
     } else {
-        SceneManager::LoadScene(index);
+        loader->pendingLoad = SceneManager::LoadScene(index);
     }
+    loader->ListenForOwnLoad();
+    latestLoader_ = loader;
     GameLog::Info("scene loader: loading scene " + std::to_string(index) +
                   (asynchronous ? " asynchronously" : ""));
 }
@@ -36,19 +50,20 @@ bool SceneLoader::ActivatePendingScene() {
     return true;
 }
 
-void SceneLoader::Awake() {
-    // In place before the load starts; it drops itself when this carrier is destroyed.
-    SceneManager::sceneLoaded().Add(this, &SceneLoader::OnSceneLoaded);
+void SceneLoader::ListenForOwnLoad() {
+    // Only the load this carrier started, never another one finishing first; the handler drops
+    // itself when this carrier is destroyed.
+    if (pendingLoad) pendingLoad->completed.Add(this, &SceneLoader::OnOwnSceneLoaded);
 }
 
-void SceneLoader::OnSceneLoaded(const SceneInfo&) {
+void SceneLoader::OnOwnSceneLoaded() {
     if (IsDestroyed()) return;
     if (reloadFirst) {
         StartCoroutine(ReloadRoutine());
         return;
     }
+    if (latestLoader_.get() == this) latestLoader_ = nullptr;
     Deliver();
-    SceneManager::sceneLoaded().Remove(this, &SceneLoader::OnSceneLoaded);
     Destroy(gameObjectRef());
 }
 
@@ -69,11 +84,15 @@ void SceneLoader::Deliver() {
 
 Coroutine SceneLoader::ReloadRoutine() {
     // The first copy of the scene shows the caption for two frames, then the scene loads again.
-    if (Ref<TextLabel> label = FindObjectOfType<TextLabel>()) label->SetText(loadingCaption);
+    if (Ref<TextLabel> label = FindObjectOfType<TextLabel>()) {
+        if (captionFont) label->SetFont(captionFont);
+        label->SetText(loadingCaption);
+    }
     co_yield nullptr;
     co_yield nullptr;
     reloadFirst = false;
-    SceneManager::LoadScene(sceneIndex);
+    pendingLoad = SceneManager::LoadScene(sceneIndex);
+    ListenForOwnLoad();
 }
 
 }  // namespace quorvel

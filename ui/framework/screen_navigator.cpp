@@ -54,13 +54,13 @@ void ScreenNavigator::ShowInstance(Ref<ScreenBase> screen, ScreenArgsRef args, b
     if (!screen) return;
     if (!InTransition() && screen == currentScreen_) return;
     const long long ticket = queue_->started++;
-    if (!StartCoroutine(ShowRoutine(ticket, std::move(screen), std::move(args), addToHistory, delay)))
+    if (!StartCoroutine(Transition(ticket, std::move(screen), std::move(args), addToHistory, delay, false)))
         ++queue_->finished;
 }
 
 CoroutineHandle ScreenNavigator::HideCurrent() {
     const long long ticket = queue_->started++;
-    CoroutineHandle handle = StartCoroutine(HideQueued(ticket));
+    CoroutineHandle handle = StartCoroutine(Transition(ticket, nullptr, nullptr, false, 0.0f, true));
     if (!handle) ++queue_->finished;
     return handle;
 }
@@ -79,14 +79,42 @@ void ScreenNavigator::Back() {
     Show(screenPrefabs[0], nullptr, 0.0f);
 }
 
-Coroutine ScreenNavigator::ShowRoutine(long long ticket, Ref<ScreenBase> screen, ScreenArgsRef args,
-                                       bool addToHistory, float delay) {
+// One routine per request, the hide written out in it: a nested routine would end a frame late.
+Coroutine ScreenNavigator::Transition(long long ticket, Ref<ScreenBase> screen, ScreenArgsRef args,
+                                      bool addToHistory, float delay, bool hideOnly) {
     Turn turn{queue_};
     Queue* queue = queue_.get();
     if (queue->finished != ticket) co_yield WaitUntil([queue, ticket] { return queue->finished == ticket; });
     // Checked again when its turn comes: a show queued behind another may find its screen up already.
-    if (!screen || screen == currentScreen_) co_return;
-    co_yield HideRoutine();
+    if (!hideOnly && (!screen || screen == currentScreen_)) co_return;
+
+    // The hide.
+    if (!currentScreen_) {
+        if (container) container->SetActive(false);
+        co_yield nullptr;
+    } else {
+        Ref<ScreenBase> closing = currentScreen_;
+        closing->OnHide();
+        ScreenClosed.Raise(closing.get());
+        Ref<Animator> animator = currentScreen_ ? currentScreen_->GetAnimator() : Ref<Animator>();
+        if (animator) {
+            animator->SetBool(shownParameterHash_, false);
+            // Checked at the end of every frame, this one first.
+            while (true) {
+                co_yield WaitForEndOfFrame();
+                if (!animator || ClosedOrShownAgain(*animator)) break;
+            }
+            if (currentScreen_ && animator) co_yield WaitForSeconds(animator->GetCurrentAnimatorStateInfo(0).length);
+        }
+        if (currentScreen_) currentScreen_->gameObject().SetActive(false);
+        currentScreen_ = nullptr;
+        MaterialScaleHelper::ButtonsLocked.Raise(false);
+        if (container) container->SetActive(false);
+        co_yield nullptr;
+    }
+    if (hideOnly) co_return;
+
+    // The show.
     if (delay != 0.0f) co_yield WaitForSeconds(delay);
     for (int i = 0; i < kFramesBeforeShow; ++i)
         co_yield nullptr;
@@ -102,50 +130,10 @@ Coroutine ScreenNavigator::ShowRoutine(long long ticket, Ref<ScreenBase> screen,
     if (screen) SetShown(*screen, true);
 }
 
-Coroutine ScreenNavigator::HideQueued(long long ticket) {
-    Turn turn{queue_};
-    Queue* queue = queue_.get();
-    if (queue->finished != ticket) co_yield WaitUntil([queue, ticket] { return queue->finished == ticket; });
-    co_yield HideRoutine();
-}
-
-Coroutine ScreenNavigator::HideRoutine() {
-    if (!currentScreen_) {
-        if (container) container->SetActive(false);
-        co_yield nullptr;
-        co_return;
-    }
-    Ref<ScreenBase> closing = currentScreen_;
-    closing->OnHide();
-    ScreenClosed.Raise(closing.get());
-    if (currentScreen_) {
-        Ref<Animator> animator = currentScreen_->GetAnimator();
-        if (animator) {
-            SetShown(*currentScreen_, false);
-            co_yield WaitForClosedState(animator);
-            if (currentScreen_ && animator) {
-                const float length = animator->GetCurrentAnimatorStateInfo(0).length;
-                co_yield WaitForSeconds(length);
-            }
-        }
-    }
-    if (currentScreen_) currentScreen_->gameObject().SetActive(false);
-    currentScreen_ = nullptr;
-    MaterialScaleHelper::ButtonsLocked.Raise(false);
-    if (container) container->SetActive(false);
-    co_yield nullptr;
-}
-
-Coroutine ScreenNavigator::WaitForClosedState(Ref<Animator> animator) {
-    const int shown = shownParameterHash_;
-    while (true) {
-        co_yield WaitForEndOfFrame();
-        if (!animator) co_return;
-        bool closed = false;
-        if (!animator->IsInTransition(0)) closed = animator->GetCurrentAnimatorStateInfo(0).IsName(kClosedState);
-        const bool shownAgain = animator->GetBool(shown);
-        if (closed || shownAgain) co_return;
-    }
+bool ScreenNavigator::ClosedOrShownAgain(Animator& animator) const {
+    const bool closed =
+        !animator.IsInTransition(0) && animator.GetCurrentAnimatorStateInfo(0).IsName(kClosedState);
+    return closed || animator.GetBool(shownParameterHash_);
 }
 
 void ScreenNavigator::SetShown(ScreenBase& screen, bool shown) {

@@ -78,11 +78,11 @@ class ScreenNavigator : public Behaviour {
         ~Turn() { ++queue->finished; }
     };
 
-    Coroutine ShowRoutine(long long ticket, Ref<ScreenBase> screen, ScreenArgsRef args, bool addToHistory,
-                          float delay);
-    Coroutine HideQueued(long long ticket);
-    Coroutine HideRoutine();
-    Coroutine WaitForClosedState(Ref<Animator> animator);
+    Coroutine Transition(long long ticket, Ref<ScreenBase> screen, ScreenArgsRef args, bool addToHistory,
+                         float delay, bool hideOnly);
+    // The closed-state wait's test: the closing animation reached the closed state, or the screen was
+    // shown again meanwhile.
+    bool ClosedOrShownAgain(Animator& animator) const;
     void SetShown(ScreenBase& screen, bool shown);
 
     int shownParameterHash_ = 0;
