@@ -3,6 +3,7 @@
 
 #include "engine/scene/prefab_types.h"
 #include "fx/ui/pop_in_animator.h"
+#include "fx/ui/ui_behaviour_prefab_types.h"
 #include "platform/localisation/localized_text.h"
 #include "ui/framework/back_key_button.h"
 #include "ui/framework/blocking_overlay.h"
@@ -24,6 +25,7 @@ void RegisterScreenPrefabTypes() {
     RegisterLocalisationPrefabTypes();
     RegisterLocalizedFontPrefabTypes();
     RegisterPopInPrefabTypes();
+    RegisterUiBehaviourPrefabTypes();  // the button prefab carries the press effect
     PrefabTypes::RegisterBase<ScreenBase>("ScreenBase")
         .Field("focusElements", &ScreenBase::focusElements)
         .Field("soundRepeatCount", &ScreenBase::soundRepeatCount)
