@@ -45,6 +45,7 @@
 #include "tools/artgen/character_art.h"
 #include "tools/artgen/default_sprites.h"
 #include "ui/framework/scene_loader.h"
+#include "ui/play/main_menu_screen.h"
 
 #if QUORVEL_HAVE_SDL2
 #define SDL_MAIN_HANDLED
@@ -288,6 +289,8 @@ TEST_F(WindowBackendTest, ALostPlayShowsTheBallBrokenInTwo) {
     ASSERT_TRUE(Engine::RunUntil([] { return Over(); }, 60 * 30));
     ASSERT_EQ(GameDirector::Instance()->State, PlayState::kLost);
     Engine::RunSeconds(0.5);  // the halves are out and starting to sink
+    // The results screen comes up over the board meanwhile; this picture is about the board.
+    if (Ref<MainMenuScreen> overlay = MainMenuScreen::Instance()) overlay->gameObject().SetActive(false);
 
     HideScreens();
     std::optional<RgbaImage> shot = Capture(*window, "lost_w0_l0.png");

@@ -1,9 +1,12 @@
 // The in-game HUD in the play scene, headless: its start-up, the play button, the extra-life offers and
 // their coins, the shortfall popup holding play back, the tap flash, the announcements, the world
-// announcement, the challenge's pause and quitting.
+// announcement, the challenge's pause and quitting; and the overlay's language choice, menu root and
+// compare popup.
 #include "ui/play/game_hud.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include "core/ball/ball_mover.h"
 #include "core/session/play_session.h"
@@ -18,6 +21,8 @@
 #include "ui/play/lives_offer_toggle.h"
 #include "ui/play/pause_popup.h"
 #include "ui/play/unlock_popups.h"
+#include "platform/localisation/language_manager.h"
+#include "save/record/game_data.h"
 #include "ui/widgets/label_widgets.h"
 
 namespace quorvel {
@@ -250,6 +255,76 @@ TEST_F(GameHudTest, QuitBeforePlayReachesTheMenuAfterTheClosingAnimationAndDurin
     Engine::RunSeconds(2.0);
     EXPECT_EQ(SceneManager::GetActiveScene().buildIndex, PlayScene::kBuildIndex) << "a failed play stays for its results";
     EXPECT_TRUE(Engine::RunUntil([] { return Results() && Results()->gameObject().activeInHierarchy(); }, 120));
+}
+
+}  // namespace
+}  // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+class PlayOverlayTest : public testing::PlayScreensTest {};
+
+TEST_F(PlayOverlayTest, TheStoredLanguageWinsOverTheDevicesAfterTheFirstRun) {
+    struct Case {
+        const char* lang;
+        bool region;
+        const char* expected;
+    };
+    MainMenuScreen::regionLanguageCode = "ru";
+    MainMenuScreen::defaultLanguageCode = "es";
+    Ref<ProgressFacade> progress = GameObject::Create("Progress")->AddComponent<ProgressFacade>();
+    const char* saved = std::getenv("LANG");
+    const std::string keep = saved ? saved : "";
+    const Case firstRuns[] = {{"de_DE.UTF-8", false, "de"}, {"fr_FR.UTF-8", true, "ru"}, {"fr_FR.UTF-8", false, "es"}};
+    for (const Case& c : firstRuns) {
+        progress->SetLanguage("");  // never chosen
+        setenv("LANG", c.lang, 1);
+        setenv("LC_ALL", c.lang, 1);
+        PlayAdverts::offline().chinaRegion = c.region;
+        MainMenuScreen::ChooseLanguage();
+        EXPECT_EQ(LanguageManager::Instance().currentLanguageCode(), c.expected) << c.lang << " " << c.region;
+        EXPECT_EQ(progress->GetLanguage("none"), c.expected);
+    }
+    // A later run keeps the stored language whatever the device says.
+    setenv("LANG", "de_DE.UTF-8", 1);
+    setenv("LC_ALL", "de_DE.UTF-8", 1);
+    MainMenuScreen::ChooseLanguage();
+    EXPECT_EQ(LanguageManager::Instance().currentLanguageCode(), "es");
+    unsetenv("LC_ALL");
+    setenv("LANG", keep.c_str(), 1);
+    MainMenuScreen::regionLanguageCode = MainMenuScreen::defaultLanguageCode = "en";
+    LanguageManager::Instance().ChangeLanguage("en");
+}
+
+TEST_F(PlayOverlayTest, TheMenuRootFollowsAtOnceOrAfterItsDelay) {
+    Open(LevelArgs(0, 0));
+    Ref<GameObject> menu = Overlay()->menuRoot;
+    Overlay()->SetMenuActive(true, 0.01f);
+    EXPECT_TRUE(menu->activeSelf());
+    Overlay()->SetMenuActive(false, 0.3f);
+    Engine::RunSeconds(0.2);
+    EXPECT_TRUE(menu->activeSelf());
+    Engine::RunSeconds(0.2);
+    EXPECT_FALSE(menu->activeSelf());
+}
+
+TEST_F(PlayOverlayTest, TheComparePopupsThirdButtonAnswersTwoAndThenNobody) {
+    Open(LevelArgs(0, 0));
+    std::vector<int> choices;
+    auto args = std::make_shared<ScreenArgs>();
+    args->Set(ArgKeys::kMenuController, ProgressComparePopup::Choice([&](int c) { choices.push_back(c); }));
+    args->Set(ArgKeys::kPanelRecordA, std::make_shared<GameData>());
+    Overlay()->popupNavigator->Show(Prefabs::Get("play/compare"), args, 0.0f);
+    ASSERT_TRUE(Engine::RunUntil([&] { return Current<ProgressComparePopup>(Overlay()->popupNavigator) != nullptr; }, 60));
+    Ref<ProgressComparePopup> popup =
+        Ref<ProgressComparePopup>::FromThis(Current<ProgressComparePopup>(Overlay()->popupNavigator));
+    EXPECT_EQ(popup->panelA.stars->text(), "0");
+    Click(Child(popup->gameObject(), "Panel/Third"));
+    EXPECT_EQ(choices, std::vector<int>{2});
+    ASSERT_TRUE(Engine::RunUntil([&] { return !Overlay()->popupNavigator->GetCurrentScreen(); }, 120));
+    popup->ChooseFirst();
+    EXPECT_EQ(choices, std::vector<int>{2}) << "after the hide the callback reaches nobody";
 }
 
 }  // namespace
