@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdint>
 #include <set>
 
@@ -21,14 +22,19 @@
 #include "engine/backend/window_backend.h"
 #include "engine/core/engine.h"
 #include "engine/core/world.h"
+#include "engine/audio/mixer.h"
 #include "engine/io/application.h"
+#include "engine/io/player_prefs.h"
 #include "engine/io/resources.h"
 #include "engine/log/debug.h"
 #include "engine/scene/scene_manager.h"
 #include "model/catalog/content_catalog.h"
 #include "model/modes/play_modes.h"
+#include "save/manager/save_store.h"
+#include "save/paths/save_paths.h"
 #include "model/level/level_codec.h"
 #include "scenes/editor/editor_scene.h"
+#include "scenes/menu/menu_scene.h"
 #include "scenes/play/play_scene.h"
 #include "platform/ads/simulated_mediation_plugin.h"
 #include "services/root/services_root.h"
@@ -48,7 +54,8 @@ constexpr const char* kUsage =
     "Usage: quorvel [options]\n"
     "\n"
     "A landscape rhythm game: a ball hops across a board of tiles, one move per beat.\n"
-    "Without a display it plays headless and prints the play as it goes.\n"
+    "In a window without a level option it starts at the splash and the menus; without a display it\n"
+    "plays headless and prints the play as it goes.\n"
     "\n"
     "Options:\n"
     "  --level W L          play level L of world W, both from 0 (default: 0 0)\n"
@@ -62,13 +69,19 @@ constexpr const char* kUsage =
     "  --headless           run without a window (the default where there is no display)\n"
     "  --frames N           stop after N frames at the latest\n"
     "  --data-dir DIR       keep saved progress and preferences in DIR\n"
+    "  --no-save            play without writing progress or preferences (for a second game on\n"
+    "                       a data folder that another one is using)\n"
     "  --assets DIR         read levels, tables and sounds from DIR\n"
     "  --soundtrack FILE    write the whole run's sound to FILE as a WAV file\n"
     "  --screenshot FILE    in a window, save the frame 5 s into the run as a PNG file\n"
     "  --simulated-ads      play adverts with the simulated provider (a card with a countdown)\n"
     "  --quiet              print only the result\n"
     "  -h, --help           show this help and exit\n"
-    "  --version            show the version and exit\n";
+    "  --version            show the version and exit\n"
+    "\n"
+    "Exit status: 0 when the play ran (won, lost or the window closed), 1 when progress, the\n"
+    "soundtrack or the screenshot could not be written or the play did not end, 2 for a bad\n"
+    "command line, 3 when another game is running on the data folder.\n";
 
 enum class Mode { Level, Named, Challenge, Run, Editor };
 
@@ -81,7 +94,9 @@ struct Options {
     bool headless = true;
     bool quiet = false;
     bool simulatedAds = false;
+    bool noSave = false;
     Mode mode = Mode::Level;
+    bool modeGiven = false;  // --level, --level-name, --challenge or --seed
     int world = 0;
     int level = 0;
     std::string levelName;
@@ -103,7 +118,7 @@ std::optional<std::string> TakeValue(std::string_view arg, std::string_view name
         if (i + 1 >= argc) Fail("option '" + std::string(name) + "' needs a value");
         return std::string(argv[++i]);
     }
-    if (arg.size() > name.size() + 1 && arg.substr(0, name.size()) == name && arg[name.size()] == '=')
+    if (arg.size() >= name.size() + 1 && arg.substr(0, name.size()) == name && arg[name.size()] == '=')
         return std::string(arg.substr(name.size() + 1));
     return std::nullopt;
 }
@@ -155,9 +170,12 @@ Options Parse(int argc, char** argv) {
             o.simulatedAds = true;
         } else if (arg == "--quiet") {
             o.quiet = true;
+        } else if (arg == "--no-save") {
+            o.noSave = true;
         } else if (arg == "--level") {
             if (i + 2 >= argc) Fail("'--level' needs a world and a level");
             o.mode = Mode::Level;
+            o.modeGiven = true;
             o.world = static_cast<int>(WholeNumber("--level", argv[++i], 0, 999));
             o.level = static_cast<int>(WholeNumber("--level", argv[++i], 0, 999));
         } else if (arg == "--editor" || arg.rfind("--editor=", 0) == 0) {
@@ -168,13 +186,17 @@ Options Parse(int argc, char** argv) {
             else if (i + 1 < argc && std::string_view(argv[i + 1]).rfind("-", 0) != 0)
                 o.levelName = argv[++i];
         } else if (auto name = TakeValue(arg, "--level-name", i, argc, argv)) {
+            if (name->empty()) Fail("'--level-name' needs a level name");
             o.mode = Mode::Named;
+            o.modeGiven = true;
             o.levelName = *name;
         } else if (auto stage = TakeValue(arg, "--challenge", i, argc, argv)) {
             o.mode = Mode::Challenge;
+            o.modeGiven = true;
             o.challenge = static_cast<int>(WholeNumber("--challenge", *stage, 1, 999));
         } else if (auto seed = TakeValue(arg, "--seed", i, argc, argv)) {
             o.mode = Mode::Run;
+            o.modeGiven = true;
             o.seed = static_cast<int>(WholeNumber("--seed", *seed, INT32_MIN, INT32_MAX));
             o.randomSeed = static_cast<std::uint32_t>(o.seed);
         } else if (auto taps = TakeValue(arg, "--taps", i, argc, argv)) {
@@ -182,13 +204,16 @@ Options Parse(int argc, char** argv) {
         } else if (auto v = TakeValue(arg, "--frames", i, argc, argv)) {
             o.frames = WholeNumber("--frames", *v, 0, LONG_MAX);
         } else if (auto shot = TakeValue(arg, "--screenshot", i, argc, argv)) {
+            if (shot->empty()) Fail("'--screenshot' needs a file name");
             o.screenshot = *shot;
         } else if (auto track = TakeValue(arg, "--soundtrack", i, argc, argv)) {
+            if (track->empty()) Fail("'--soundtrack' needs a file name");
             o.soundtrack = *track;
         } else if (auto v2 = TakeValue(arg, "--data-dir", i, argc, argv)) {
+            if (v2->empty()) Fail("'--data-dir' needs a folder name");
             o.dataDir = *v2;
         } else if (auto v3 = TakeValue(arg, "--assets", i, argc, argv)) {
-            if (!std::filesystem::is_directory(*v3)) Fail("no assets folder at '" + *v3 + "'");
+            if (!std::filesystem::is_directory(*v3)) Fail("'--assets' needs a folder; there is none at '" + *v3 + "'");
             o.assets = *v3;
         } else {
             Fail("unknown option '" + std::string(arg) + "'");
@@ -212,7 +237,8 @@ ScreenArgsRef BuildArgs(const Options& o) {
             std::optional<std::string> name = catalog->LevelName(o.world, o.level);
             DestroyImmediate(probe);
             if (!name)
-                Fail("there is no level " + std::to_string(o.level) + " in world " + std::to_string(o.world));
+                Fail("'--level': there is no level " + std::to_string(o.level) + " in world " +
+                     std::to_string(o.world));
             args->Set(ArgKeys::kLevelParams, LevelParams(*name, o.world, o.level));
             break;
         }
@@ -223,7 +249,7 @@ ScreenArgsRef BuildArgs(const Options& o) {
                 saved && LevelCodec::HasSavedLevel(*saved))
                 name = *saved;
             else if (!Resources::Exists("levels/" + name))
-                Fail("no level text named '" + o.levelName + "'");
+                Fail("'--level-name': no level text named '" + o.levelName + "'");
             args->Set(ArgKeys::kLevelParams, LevelParams(name));
             break;
         }
@@ -232,6 +258,13 @@ ScreenArgsRef BuildArgs(const Options& o) {
             args->Set(ArgKeys::kEditMode, !o.levelName.empty());
             break;
         case Mode::Challenge: {
+            if (!Resources::Exists("levels/" + ChallengeLevelName(o.challenge))) {
+                int last = 0;
+                while (Resources::Exists("levels/" + ChallengeLevelName(last + 1)))
+                    ++last;
+                Fail("'--challenge' needs a stage from 1 to " + std::to_string(last) + ", got '" +
+                     std::to_string(o.challenge) + "'");
+            }
             ChallengeParams c;
             c.type = o.challenge;
             c.name = ChallengeLevelName(o.challenge);
@@ -260,9 +293,27 @@ int RunEditor(const Options& o, ScreenArgsRef args) {
     return 0;
 }
 
+// The game as a player meets it: the splash, the menus, play and back, until the window closes.
+int RunMenus(const Options& options) {
+    SceneLoader::LoadScene(MenuScene::kSplashIndex, false, nullptr, false);
+    Ref<StartupSequence> startup = GameObject::Create("Startup")->AddComponent<StartupSequence>();
+    DontDestroyOnLoad(startup->gameObject());
+    startup->startAnalyticsService = [] { ServicesRoot::Instance(); };
+    const long limit = options.frames.value_or(LONG_MAX);
+    for (long frame = 0; frame < limit && !Engine::quitRequested(); ++frame) {
+        if (frame == 300 && !options.screenshot.empty())
+            if (auto* window = dynamic_cast<WindowBackend*>(&Engine::backend())) window->RequestCapture(options.screenshot);
+        Engine::RunFrame();
+    }
+    Engine::Shutdown();
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Past a file-size limit a write fails with an error the game reports, instead of a kill.
+    std::signal(SIGXFSZ, SIG_IGN);
     // ---- backend choice -------------------------------------------------------------------------------
     // --window or --headless forces one; otherwise a window where there is a display. In a window the
     // player taps (mouse, touch, space bar) unless --taps asks for the automatic player.
@@ -291,16 +342,34 @@ int main(int argc, char** argv) {
     engine.audioRecordingPath = options.soundtrack;
     engine.randomSeed = options.randomSeed;
     Engine::Boot(std::move(engine));
+    // One game per data folder: a second one would load once and write its record over the first
+    // one's progress. Taken before anything loads or saves.
+    SaveStore& store = SaveStore::Process();
+    if (options.noSave) {
+        store.DisableWriting();
+        PlayerPrefs::DisableWriting(true);
+    }
+    store.Configure(SavePaths::GetFolder());
+    if (store.folderBusy()) {
+        std::fprintf(stderr,
+                     "quorvel: %s; close that game first, or play without saving progress with --no-save\n",
+                     store.lockProblem().c_str());
+        Engine::Shutdown();
+        return 3;
+    }
     if (!options.quiet)
-        std::printf("quorvel %s on the %s backend, data in %s\n", QUORVEL_VERSION,
-                    Engine::backend().name().c_str(), Application::persistentDataPath().c_str());
+        std::printf("quorvel %s on the %s backend, data in %s%s\n", QUORVEL_VERSION,
+                    Engine::backend().name().c_str(), Application::persistentDataPath().c_str(),
+                    options.noSave ? " (not saving)" : "");
 
     if (options.simulatedAds) {
         AdPlugins::InstallMediation(std::make_shared<SimulatedMediationPlugin>(
             SimulatedMediationPlugin::ReadSetting().value_or(SimulatedMediationPlugin::Settings{})));
     }
     PlayScene::Register();
+    MenuScene::Register();
     if (options.mode == Mode::Editor) return RunEditor(options, BuildArgs(options));
+    if (!options.modeGiven && Engine::backend().name() == "window") return RunMenus(options);
     SceneLoader::LoadScene(PlayScene::kBuildIndex, false, BuildArgs(options), false);
     Engine::RunFrame();
     Ref<StartupSequence> startup = GameObject::Create("Startup")->AddComponent<StartupSequence>();
@@ -344,16 +413,49 @@ int main(int argc, char** argv) {
         }
         Engine::RunFrame();
         ++frame;
-        // A few frames after the end, so the results are written before the process ends.
-        if (reporter->finished() && ++afterFinish > 30) break;
+        // After the end: half a second for the results to be written, then until the win or loss
+        // jingle has played out (ten seconds at the most).
+        if (reporter->finished()) {
+            ++afterFinish;
+            const Mixer* mixer = Mixer::Current();
+            const bool sounding = mixer && mixer->voiceCount() > 0;
+            if (afterFinish > 30 && (!sounding || afterFinish > 600)) break;
+        }
     }
-    bool finished = reporter->finished();
-    bool won = reporter->won();
-    Engine::Shutdown();
-    if (!finished) {
+    const bool finished = reporter->finished();
+    const bool won = reporter->won();
+    const bool windowClosed = !finished && Engine::quitRequested();
+
+    // What could not be written is said, and makes the exit status 1.
+    std::vector<std::string> problems;
+    if (!options.screenshot.empty()) {
+        if (auto* window = dynamic_cast<WindowBackend*>(&Engine::backend())) {
+            window->WaitForCaptures();
+            if (!window->CaptureWritten(options.screenshot))
+                problems.push_back(frame > 300 ? "the screenshot could not be written to " + options.screenshot
+                                               : "no screenshot: the run ended before 5 s");
+        }
+    }
+    if (!options.soundtrack.empty()) {
+        if (Mixer* mixer = Mixer::Current(); mixer && !mixer->StopRecording())
+            problems.push_back("the soundtrack is not whole: " + mixer->recordingError());
+    }
+    Engine::Shutdown();  // the save writer's last pass
+    if (!options.noSave && !SaveStore::LastProcessSaveReachedDisk())
+        problems.push_back("progress could not be saved (see the log above); the save files keep the last save "
+                           "that reached them");
+
+    int status = 0;
+    if (windowClosed) {
+        std::printf("the window was closed before the play ended\n");
+    } else if (!finished) {
         std::printf("stopped after %ld frames before the play ended\n", frame);
-        return options.frames ? 0 : 1;
+        if (!options.frames) status = 1;
+    } else if (!quiet) {
+        std::printf("result: %s\n", won ? "won" : "lost");
     }
-    if (!quiet) std::printf("result: %s\n", won ? "won" : "lost");
-    return 0;
+    for (const std::string& problem : problems)
+        std::printf("quorvel: %s\n", problem.c_str());
+    if (!problems.empty()) status = 1;
+    return status;
 }

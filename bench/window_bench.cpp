@@ -3,6 +3,8 @@
 // as `xvfb-run -a -s "-screen 0 1920x1080x24" ./window_bench`.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -105,6 +107,46 @@ BENCHMARK(BM_WindowFrame2000Columns)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(600);
+
+// The frame that takes a screenshot (F12, --screenshot) at 1920 x 1080: the frame reads the pixels
+// back, a worker encodes and writes the PNG. Each iteration is one such frame; the waits for the
+// worker between them are not timed.
+void BM_ScreenshotFrame(benchmark::State& state) {
+    std::unique_ptr<WindowBackend> backend = bench::OpenWindow(state, 1920);
+    if (!backend) return;
+    const fs::path levels = MakeLevelFolder();
+    WindowBackend* view = backend.get();
+    EngineOptions options;
+    options.persistentDataPath = (fs::temp_directory_path() / "quorvel-window-bench-data").string();
+    fs::remove_all(options.persistentDataPath);
+    options.backend = std::move(backend);
+    Engine::Boot(std::move(options));
+    Resources::AddSearchRoot(levels.string());
+    PlayScene::Register();
+    DressPlayScene();
+    auto args = std::make_shared<ScreenArgs>();
+    args->Set(ArgKeys::kLevelParams, LevelParams("bench_2000"));
+    SceneLoader::LoadScene(PlayScene::kBuildIndex, false, args, false);
+    Engine::RunFrames(60);
+    const fs::path shot = fs::temp_directory_path() / "quorvel-window-bench-shot.png";
+    double longest = 0;
+    for (auto _ : state) {
+        view->RequestCapture(shot);
+        const auto start = std::chrono::steady_clock::now();
+        Engine::RunFrame();
+        longest = std::max(longest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        state.PauseTiming();
+        view->WaitForCaptures();
+        if (!view->lastCaptureWritten()) state.SkipWithError("the screenshot was not written");
+        state.ResumeTiming();
+    }
+    state.counters["longest_ms"] = longest;
+    state.counters["budget_ms"] = 1000.0 / 60.0;
+    Engine::Shutdown();
+    Resources::RemoveSearchRoot(levels.string());
+    fs::remove(shot);
+}
+BENCHMARK(BM_ScreenshotFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 
 }  // namespace
 

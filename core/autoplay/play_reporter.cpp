@@ -87,12 +87,16 @@ void PlayReporter::Subscribe() {
     });
     if (d->ballMover) {
         d->ballMover->Stepped.AddOwned(this, [this](StepInfo step) {
-            ++moves_;
+            // A late tap corrects the beat's move: one move, reported as corrected.
+            const bool corrected = moves_ > 0 && step.beatIndex == lastBeat_;
+            if (!corrected) ++moves_;
+            lastBeat_ = step.beatIndex;
+            // Where the ball goes; the view still shows where it comes from.
             GridPoint cell;
-            if (director && director->ballMover && director->ballMover->view)
-                cell = director->ballMover->view->GetCell();
-            Report("beat " + std::to_string(step.beatIndex) + ": " + std::string(KindName(step.kind)) +
-                   " to (" + std::to_string(cell.x) + "," + std::to_string(cell.y) + ")");
+            if (director && director->ballMover) cell = director->ballMover->GetLandingCell();
+            Report("beat " + std::to_string(step.beatIndex) + ": " + (corrected ? "corrected to " : "") +
+                   std::string(KindName(step.kind)) + " to (" + std::to_string(cell.x) + "," +
+                   std::to_string(cell.y) + ")");
         });
     }
 }

@@ -26,6 +26,7 @@ class PlayReporter : public Behaviour {
     std::uint64_t hash() const { return hash_; }
     bool finished() const { return finished_; }
     bool won() const { return won_; }
+    // One per beat the ball moved on; a late tap's correction of a beat's move is not another move.
     int moves() const { return moves_; }
 
     void Report(const std::string& line);
@@ -41,6 +42,7 @@ class PlayReporter : public Behaviour {
     bool won_ = false;
     bool subscribed_ = false;
     int moves_ = 0;
+    std::int32_t lastBeat_ = 0;
 };
 
 }  // namespace quorvel

@@ -259,9 +259,12 @@ void Mixer::Render(float* out, int frames) {
     const std::span<const float> block(out, 2 * static_cast<std::size_t>(frames));
     if (capturing_) captured_.insert(captured_.end(), block.begin(), block.end());
     if (recorder_.isOpen() && !recorder_.Append(block)) {
-        Debug::LogError("Mixer: the recording '" + recorder_.path().string() +
-                        "' could not take more audio; it ends here");
-        recorder_.Close();
+        std::string error;
+        recorder_.Close(&error);
+        recordingError_ = error.empty() ? "the recording '" + recorder_.path().string() +
+                                              "' could not take more audio; it ends here"
+                                        : error;
+        Debug::LogError("Mixer: " + recordingError_);
     }
 }
 
@@ -298,8 +301,10 @@ std::span<const float> Mixer::frameBuffer() const {
 
 bool Mixer::StartRecording(const std::filesystem::path& path) {
     StopRecording();
+    recordingError_.clear();
     std::string error;
     if (!recorder_.Open(path, kChannels, kSampleRate, &error)) {
+        recordingError_ = error;
         Debug::LogError("Mixer: cannot record: " + error);
         return false;
     }
@@ -307,13 +312,14 @@ bool Mixer::StartRecording(const std::filesystem::path& path) {
 }
 
 bool Mixer::StopRecording() {
-    if (!recorder_.isOpen()) return true;
+    if (!recorder_.isOpen()) return recordingError_.empty();
     std::string error;
     if (!recorder_.Close(&error)) {
+        recordingError_ = error;
         Debug::LogError("Mixer: " + error);
         return false;
     }
-    return true;
+    return recordingError_.empty();
 }
 
 void Mixer::StartCapture() {

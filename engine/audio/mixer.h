@@ -65,6 +65,9 @@ class Mixer {
     bool StartRecording(const std::filesystem::path& path);
     bool StopRecording();
     bool isRecording() const { return recorder_.isOpen(); }
+    // Why the last recording is not whole (it could not be made, stopped early, or not be finished);
+    // empty when it is.
+    const std::string& recordingError() const { return recordingError_; }
 
     // Keeps everything rendered from now on in memory, for tests (it grows with the run and so is the
     // one part of rendering that allocates). StartCapture drops an earlier capture, and so does a clock
@@ -104,6 +107,7 @@ class Mixer {
     int frameFrames_ = 0;
 
     WavWriter recorder_;
+    std::string recordingError_;
     bool capturing_ = false;
     std::vector<float> captured_;
     long long captureStart_ = 0;

@@ -1,7 +1,13 @@
 // WAV reading (chunk walk with every size checked against the bytes present), encoding and writing.
 #include "engine/audio/wav.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <filesystem>
 #include <cstring>
 #include <limits>
 #include <system_error>
@@ -99,11 +105,22 @@ WavReadResult Wav::Read(std::span<const std::uint8_t> bytes, std::string clipNam
     if (size < 12)
         return Fail("the file is too short for a RIFF header (" + std::to_string(size) + " bytes)");
     if (!IsTag(b, "RIFF") || !IsTag(b + 8, "WAVE")) return Fail("not a RIFF WAVE file");
-    const std::uint64_t riffEnd = 8ull + U32(b + 4);
-    if (riffEnd > size)
-        return Fail("the header promises " + std::to_string(riffEnd) + " bytes but the file has " +
-                    std::to_string(size));
-    if (riffEnd < 12) return Fail("the RIFF size is too small to hold a WAVE form");
+    std::string warning;
+    auto warn = [&](const std::string& what) {
+        if (!warning.empty()) warning += "; ";
+        warning += what;
+    };
+    // Sizes that disagree with the bytes (a header written before its stream ended, a cut file) are
+    // read as far as the bytes go, as other tools read them.
+    std::uint64_t riffEnd = 8ull + U32(b + 4);
+    if (riffEnd > size) {
+        warn("the header promises " + std::to_string(riffEnd) + " bytes but the file has " +
+             std::to_string(size) + "; reading what is there");
+        riffEnd = size;
+    } else if (riffEnd < 12) {
+        warn("the RIFF size is too small to hold a WAVE form; reading the whole file");
+        riffEnd = size;
+    }
 
     bool haveFormat = false;
     std::uint16_t format = 0, channels = 0, blockAlign = 0, bits = 0;
@@ -115,11 +132,16 @@ WavReadResult Wav::Read(std::span<const std::uint8_t> bytes, std::string clipNam
     std::uint64_t pos = 12;
     while (!data && pos + 8 <= riffEnd) {
         const std::uint8_t* chunk = b + pos;
-        const std::uint64_t chunkSize = U32(chunk + 4);
+        std::uint64_t chunkSize = U32(chunk + 4);
         const std::uint64_t body = pos + 8;
-        if (chunkSize > riffEnd - body)
-            return Fail("chunk '" + TagText(chunk) + "' claims " + std::to_string(chunkSize) +
-                        " bytes but only " + std::to_string(riffEnd - body) + " follow");
+        if (chunkSize > riffEnd - body) {
+            if (!IsTag(chunk, "data") || !haveFormat)
+                return Fail("chunk '" + TagText(chunk) + "' claims " + std::to_string(chunkSize) +
+                            " bytes but only " + std::to_string(riffEnd - body) + " follow");
+            warn("the data chunk claims " + std::to_string(chunkSize) + " bytes but only " +
+                 std::to_string(riffEnd - body) + " follow; reading those");
+            chunkSize = riffEnd - body;
+        }
         if (IsTag(chunk, "fmt ")) {
             if (haveFormat) return Fail("the file has two fmt chunks");
             if (chunkSize < 16)
@@ -157,9 +179,11 @@ WavReadResult Wav::Read(std::span<const std::uint8_t> bytes, std::string clipNam
     if (blockAlign != channels * 2)
         return Fail("the block size " + std::to_string(blockAlign) + " does not match " +
                     std::to_string(channels) + " channels of 16 bits");
-    if (dataBytes % blockAlign != 0)
-        return Fail("the data chunk (" + std::to_string(dataBytes) +
-                    " bytes) is not a whole number of frames");
+    if (dataBytes % blockAlign != 0) {
+        warn("the data chunk (" + std::to_string(dataBytes) +
+             " bytes) is not a whole number of frames; the last part frame is dropped");
+        dataBytes -= dataBytes % blockAlign;
+    }
     if (dataBytes / blockAlign > static_cast<std::uint64_t>(std::numeric_limits<int>::max()))
         return Fail("the file has too many frames");
 
@@ -169,7 +193,7 @@ WavReadResult Wav::Read(std::span<const std::uint8_t> bytes, std::string clipNam
     Strong<AudioClip> clip =
         AudioClip::FromPcm16(std::move(clipName), channels, static_cast<int>(rate), std::move(samples));
     if (clip.IsNull()) return Fail("the samples do not make a clip");
-    return {clip, {}};
+    return {clip, {}, warning};
 }
 
 WavReadResult Wav::ReadFile(const std::filesystem::path& path, std::string clipName) {
@@ -188,6 +212,7 @@ WavReadResult Wav::ReadFile(const std::filesystem::path& path, std::string clipN
     if (clipName.empty()) clipName = path.stem().string();
     WavReadResult result = Read(*bytes, std::move(clipName));
     if (!result.ok()) result.error = quoted + ": " + result.error;
+    if (!result.warning.empty()) result.warning = quoted + ": " + result.warning;
     return result;
 }
 
@@ -266,7 +291,10 @@ bool WavWriter::Open(const std::filesystem::path& path, int channels, int sample
 
 bool WavWriter::WriteRaw(const void* data, std::size_t bytes) {
     if (!file_ || failed_) return false;
-    if (bytes && std::fwrite(data, 1, bytes, file_) != bytes) failed_ = true;
+    if (bytes && std::fwrite(data, 1, bytes, file_) != bytes) {
+        failed_ = true;
+        writeErrno_ = errno;
+    }
     return !failed_;
 }
 
@@ -310,16 +338,43 @@ bool WavWriter::Append(std::span<const float> samples) {
 
 bool WavWriter::Close(std::string* error) {
     if (!file_) return true;
+    // What the buffer still holds reaches the disk now, or never: a full disk fails here too.
+    bool ok = std::fflush(file_) == 0 && !std::ferror(file_) && !failed_;
+    // The header tells the truth about the samples that are on disk: after a failed write that is
+    // what the file holds, whole frames only.
+    std::uint64_t onDisk = dataBytes_;
+    if (!ok) {
+        struct stat st {};
+        onDisk = ::fstat(::fileno(file_), &st) == 0 && st.st_size > static_cast<off_t>(Wav::kHeaderBytes)
+                     ? static_cast<std::uint64_t>(st.st_size) - Wav::kHeaderBytes
+                     : 0;
+        onDisk -= onDisk % blockAlign();
+        std::clearerr(file_);
+    }
     std::uint8_t size[4];
-    bool ok = !std::ferror(file_);
-    PutU32(size, static_cast<std::uint32_t>(36u + dataBytes_));
-    ok = ok && std::fseek(file_, 4, SEEK_SET) == 0 && std::fwrite(size, 1, 4, file_) == 4;
-    PutU32(size, static_cast<std::uint32_t>(dataBytes_));
-    ok = ok && std::fseek(file_, 40, SEEK_SET) == 0 && std::fwrite(size, 1, 4, file_) == 4;
-    ok = (std::fclose(file_) == 0) && ok;
+    PutU32(size, static_cast<std::uint32_t>(36u + onDisk));
+    bool patched = std::fseek(file_, 4, SEEK_SET) == 0 && std::fwrite(size, 1, 4, file_) == 4;
+    PutU32(size, static_cast<std::uint32_t>(onDisk));
+    patched = patched && std::fseek(file_, 40, SEEK_SET) == 0 && std::fwrite(size, 1, 4, file_) == 4;
+    if (!ok && patched) patched = ::ftruncate(::fileno(file_), static_cast<off_t>(Wav::kHeaderBytes + onDisk)) == 0;
+    patched = std::fflush(file_) == 0 && patched;
+    patched = (std::fclose(file_) == 0) && patched;
     file_ = nullptr;
-    if (!ok && error) *error = "cannot finish '" + path_.string() + "'";
-    return ok;
+    if (ok && patched) return true;
+    std::string why;
+    if (!patched) {
+        // A header that claims no data (or the wrong amount) is worse than no file.
+        std::error_code ec;
+        std::filesystem::remove(path_, ec);
+        why = "cannot finish '" + path_.string() + "'; the file is removed";
+    } else {
+        why = "the recording '" + path_.string() + "' could not be written whole (" +
+              (writeErrno_ ? std::string(std::strerror(writeErrno_)) : std::string("write error")) +
+              "); it ends after " + std::to_string(static_cast<double>(onDisk / blockAlign()) / sampleRate_) +
+              " s";
+    }
+    if (error) *error = why;
+    return false;
 }
 
 }  // namespace quorvel

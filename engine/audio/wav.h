@@ -16,6 +16,7 @@ namespace quorvel {
 struct WavReadResult {
     Strong<AudioClip> clip;  // none on failure
     std::string error;       // why there is no clip; empty on success
+    std::string warning;     // what did not match in a file that still read (sizes against the bytes)
 
     bool ok() const { return !clip.IsNull(); }
 };
@@ -60,7 +61,9 @@ class WavWriter {
     // Allocation-free once the conversion buffer has grown to the largest block seen.
     bool Append(std::span<const float> samples);
     bool Append(std::span<const std::int16_t> samples);
-    // True when the file is complete on disk. Closing a closed writer does nothing and returns true.
+    // True when the file is complete on disk. After a failed write (a full disk) the header is made to
+    // match the samples that did reach the disk and the reason comes back in *error; a file whose
+    // header cannot be fixed is removed. Closing a closed writer does nothing and returns true.
     bool Close(std::string* error = nullptr);
 
     bool isOpen() const { return file_ != nullptr; }
@@ -78,6 +81,7 @@ class WavWriter {
     int sampleRate_ = 0;
     std::uint64_t dataBytes_ = 0;
     bool failed_ = false;
+    int writeErrno_ = 0;
     std::vector<std::uint8_t> scratch_;
 };
 

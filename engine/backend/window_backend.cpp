@@ -14,6 +14,7 @@
 
 #include "engine/audio/mixer.h"
 #include "engine/backend/effects_draw.h"
+#include "engine/backend/frame_pacer.h"
 #include "engine/backend/ui_layer.h"
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
@@ -145,7 +146,9 @@ struct WindowBackend::Impl {
     bool firstFrame = true;
     Clock::time_point lastBegin;
     Clock::time_point logicStart;
-    Clock::time_point nextDeadline;
+    Clock::time_point epoch = Clock::now();
+    FramePacer pacer;
+    double lastPresentSeconds = 0.0;
 
     // The canvases over the cameras, and the UI's input; made with the renderer, gone before it.
     std::unique_ptr<UiLayer> ui;
@@ -771,32 +774,50 @@ void WindowBackend::Capture() {
     // The window is opaque; some targets leave the alpha byte undefined.
     for (std::size_t i = 3; i < image.pixels.size(); i += 4)
         image.pixels[i] = 255;
-    lastCapture_ = std::move(image);
+    lastCapture_ = std::make_shared<const RgbaImage>(std::move(image));
     lastCaptureFile_ = captureFile_;
     lastCaptureWritten_ = false;
-    if (captureFile_.empty()) return;
-    std::string error;
-    lastCaptureWritten_ = Png::Write(captureFile_, lastCapture_, &error);
-    if (lastCaptureWritten_)
-        Debug::Log("Window: frame written to " + captureFile_.string());
-    else
-        Debug::LogError("Window: " + error);
+    // Encoding takes several frames' time: the worker writes the file.
+    if (!captureFile_.empty()) captureWriter_.Submit(captureFile_, lastCapture_);
+}
+
+void WindowBackend::CollectCaptures() {
+    for (CaptureWriter::Result& result : captureWriter_.TakeFinished()) {
+        if (result.written) {
+            Debug::Log("Window: frame written to " + result.file.string());
+            capturesWritten_.push_back(result.file);
+        } else {
+            Debug::LogError("Window: " + result.error);
+        }
+        if (result.file == lastCaptureFile_) lastCaptureWritten_ = result.written;
+    }
+}
+
+void WindowBackend::WaitForCaptures() {
+    captureWriter_.WaitIdle();
+    CollectCaptures();
+}
+
+bool WindowBackend::CaptureWritten(const std::filesystem::path& pngFile) const {
+    return std::find(capturesWritten_.begin(), capturesWritten_.end(), pngFile) != capturesWritten_.end();
+}
+
+const RgbaImage& WindowBackend::lastCapture() const {
+    static const RgbaImage kNone;
+    return lastCapture_ ? *lastCapture_ : kNone;
 }
 
 void WindowBackend::WaitForNextFrame() {
     Impl& s = *impl_;
     if (options_.fixedFrameSeconds || !(options_.targetFrameRate > 0)) return;
-    // Renderers may claim to wait for the display and not do it (a virtual display): frames are held to
-    // the target rate anyway, or to the display's own rate when it waits and is faster.
-    const double rate =
-        s.vsync && s.refreshRate > options_.targetFrameRate ? s.refreshRate : options_.targetFrameRate;
-    const auto period =
-        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / rate));
-    const Clock::time_point now = Clock::now();
-    // More than a frame behind: start counting again rather than racing to catch up.
-    if (s.nextDeadline < now - period) s.nextDeadline = now;
-    s.nextDeadline += period;
-    if (s.nextDeadline > now) std::this_thread::sleep_until(s.nextDeadline);
+    // The display's own rate where the renderer waits for it (and it is known), else the target.
+    const double rate = s.vsync && s.refreshRate > 0 ? s.refreshRate : options_.targetFrameRate;
+    s.pacer.SetPeriod(1.0 / rate);
+    const double now = Seconds(Clock::now() - s.epoch);
+    const double until = s.pacer.After(now, s.lastPresentSeconds, s.vsync);
+    if (until > now)
+        std::this_thread::sleep_until(
+            s.epoch + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(until)));
 }
 
 void WindowBackend::EndFrame() {
@@ -807,6 +828,7 @@ void WindowBackend::EndFrame() {
     Draw();
     Clock::time_point drawEnd = Clock::now();
     stats_.drawSeconds += Seconds(drawEnd - drawStart);
+    CollectCaptures();
     if (captureRequested_) {
         Capture();
         const Clock::time_point captured = Clock::now();
@@ -815,7 +837,8 @@ void WindowBackend::EndFrame() {
     }
     SDL_RenderPresent(s.renderer);
     const Clock::time_point presented = Clock::now();
-    stats_.drawSeconds += Seconds(presented - drawEnd);
+    s.lastPresentSeconds = Seconds(presented - drawEnd);
+    stats_.drawSeconds += s.lastPresentSeconds;
     WaitForNextFrame();
     stats_.waitSeconds += Seconds(Clock::now() - presented);
     ++stats_.frames;
@@ -833,6 +856,14 @@ std::unique_ptr<WindowBackend> WindowBackend::Open(WindowOptions, std::string* e
 WindowBackend::WindowBackend(WindowOptions options)
     : options_(std::move(options)), impl_(std::make_unique<Impl>()) {}
 WindowBackend::~WindowBackend() = default;
+const RgbaImage& WindowBackend::lastCapture() const {
+    static const RgbaImage kNone;
+    return kNone;
+}
+void WindowBackend::WaitForCaptures() {}
+bool WindowBackend::CaptureWritten(const std::filesystem::path&) const {
+    return false;
+}
 double WindowBackend::BeginFrame() {
     return 1.0 / 60.0;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/backend/backend.h"
+#include "engine/backend/capture_writer.h"
 #include "engine/backend/png_image.h"
 #include "engine/math/vector.h"
 #include "engine/render/rect.h"
@@ -73,10 +74,16 @@ class WindowBackend : public Backend {
     // The next EndFrame reads its picture back into lastCapture() only.
     void RequestCapture();
     // The last picture read back; empty before the first.
-    const RgbaImage& lastCapture() const { return lastCapture_; }
-    // Where the last capture was written, and whether that worked.
+    const RgbaImage& lastCapture() const;
+    // Where the last capture goes, and whether it was written. The frame only reads the pixels; a
+    // worker writes the file, so this turns true a little later (WaitForCaptures waits for it).
     const std::filesystem::path& lastCaptureFile() const { return lastCaptureFile_; }
     bool lastCaptureWritten() const { return lastCaptureWritten_; }
+    // Blocks until every picture asked for is written (or failed), and logs each outcome.
+    void WaitForCaptures();
+    // Whether the picture asked for under this name was written; false while it is pending or when
+    // it failed or was never asked for.
+    bool CaptureWritten(const std::filesystem::path& pngFile) const;
 
     // The letterboxed picture in renderer pixels from the top-left of the window; Screen::width() and
     // height() are its size.
@@ -123,11 +130,15 @@ class WindowBackend : public Backend {
     int outputWidth_ = 0;
     int outputHeight_ = 0;
 
+    void CollectCaptures();
+
     bool captureRequested_ = false;
     std::filesystem::path captureFile_;
-    RgbaImage lastCapture_;
+    std::shared_ptr<const RgbaImage> lastCapture_;
     std::filesystem::path lastCaptureFile_;
     bool lastCaptureWritten_ = false;
+    std::vector<std::filesystem::path> capturesWritten_;
+    CaptureWriter captureWriter_;
     bool screenshotKey_ = false;
 
     WindowFrameStats stats_;

@@ -36,9 +36,12 @@ using ToggleSet = InsertionOrderedSet<std::shared_ptr<ToggleRecord>>;
 
 class BoardGrid {
   public:
-    // Bounds on the cell array, so a corrupt or hostile size cannot exhaust memory.
+    // Bounds on the cell array, so a corrupt or hostile size cannot exhaust memory. The cells cost
+    // little (about 75 bytes each), but the play scene builds a tile view for every cell that is not
+    // empty, some 6 KB each: 400,000 cells stay within a few hundred MB at the fill of a real level
+    // (a quarter), 2.4 GB if every cell were a tile. The largest shipped level has under 2,000.
     static constexpr std::int32_t kMaxSide = 100'000;
-    static constexpr std::int64_t kMaxCells = 4'000'000;
+    static constexpr std::int64_t kMaxCells = 400'000;
 
     CheckpointMap checkpointMap;
     // Assigned (not added to) by the board set-up; starts as a handler that does nothing.

@@ -3,6 +3,7 @@
 #include "model/level/level_codec.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 
@@ -122,9 +123,22 @@ std::optional<LevelFileRecord> LevelCodec::FromText(std::string_view text) const
     std::vector<std::string> warnings;
     const bool developer = DebugSwitches::IsDeveloperFlag();
     LevelFileRecord record;
-    if (!Deserialize(text, record, &warnings, developer ? ReadMode::Strict : ReadMode::Lenient)) {
+    std::optional<JsonTree> tree = ParseJson(text, &warnings);
+    if (!tree || !FromJson(*tree, record, &warnings, developer ? ReadMode::Strict : ReadMode::Lenient)) {
         GameLog::Error("level text: no level record could be read" +
                        (warnings.empty() ? std::string() : ": " + JoinWarnings(warnings)));
+        return std::nullopt;
+    }
+    // Other members may be missing, but without its size a level would load as an empty board.
+    auto whole = [&](const char* name) {
+        const auto size = tree->find("size");
+        if (size == tree->end() || !size->is_object()) return false;
+        const auto n = size->find(name);
+        return n != size->end() && n->is_number_integer() && n->get<std::int64_t>() >= INT32_MIN &&
+               n->get<std::int64_t>() <= INT32_MAX;
+    };
+    if (!whole("width") || !whole("height")) {
+        GameLog::Error("level text: the board size is missing or is not two whole numbers");
         return std::nullopt;
     }
     return record;

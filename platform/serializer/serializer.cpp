@@ -42,9 +42,9 @@ constexpr std::string_view kNaNText = "NaN";
 constexpr std::string_view kInfinityText = "Infinity";
 constexpr std::string_view kNegativeInfinityText = "-Infinity";
 
-Json NonFinite(double value) {
-    if (std::isnan(value)) return Json(std::string(kNaNText));
-    return Json(std::string(value > 0 ? kInfinityText : kNegativeInfinityText));
+JsonTree NonFinite(double value) {
+    if (std::isnan(value)) return JsonTree(std::string(kNaNText));
+    return JsonTree(std::string(value > 0 ? kInfinityText : kNegativeInfinityText));
 }
 
 }  // namespace
@@ -84,32 +84,32 @@ std::string Context::Path() const {
     return path;
 }
 
-const char* TypeName(const Json& value) {
+const char* TypeName(const JsonTree& value) {
     switch (value.type()) {
-        case Json::value_t::null:
+        case JsonTree::value_t::null:
             return "null";
-        case Json::value_t::object:
+        case JsonTree::value_t::object:
             return "an object";
-        case Json::value_t::array:
+        case JsonTree::value_t::array:
             return "a list";
-        case Json::value_t::string:
+        case JsonTree::value_t::string:
             return "a text";
-        case Json::value_t::boolean:
+        case JsonTree::value_t::boolean:
             return "a bool";
-        case Json::value_t::number_integer:
-        case Json::value_t::number_unsigned:
+        case JsonTree::value_t::number_integer:
+        case JsonTree::value_t::number_unsigned:
             return "an integer";
-        case Json::value_t::number_float:
+        case JsonTree::value_t::number_float:
             return "a number";
-        case Json::value_t::binary:
+        case JsonTree::value_t::binary:
             return "binary data";
-        case Json::value_t::discarded:
+        case JsonTree::value_t::discarded:
             return "nothing";
     }
     return "an unknown value";
 }
 
-Json WriteFloat(float value) {
+JsonTree WriteFloat(float value) {
     if (!std::isfinite(value)) return NonFinite(value);
     // The shortest text of the float usually reads back as a double that narrows to the same
     // float; it keeps "0.1" from turning into 0.10000000149011612. Otherwise write the exact double.
@@ -119,17 +119,17 @@ Json WriteFloat(float value) {
         double shortest = 0;
         auto [parsedEnd, parseEc] = std::from_chars(buffer, end, shortest);
         if (parseEc == std::errc() && parsedEnd == end && static_cast<float>(shortest) == value)
-            return Json(shortest);
+            return JsonTree(shortest);
     }
-    return Json(static_cast<double>(value));
+    return JsonTree(static_cast<double>(value));
 }
 
-Json WriteDouble(double value) {
+JsonTree WriteDouble(double value) {
     if (!std::isfinite(value)) return NonFinite(value);
-    return Json(value);
+    return JsonTree(value);
 }
 
-bool ReadDouble(const Json& json, double& out, Context& context) {
+bool ReadDouble(const JsonTree& json, double& out, Context& context) {
     if (json.is_number()) {
         out = json.get<double>();
         return true;
@@ -155,7 +155,7 @@ bool ReadDouble(const Json& json, double& out, Context& context) {
 
 }  // namespace serializer_detail
 
-const Json* JsonReader::Find(std::string_view name) {
+const JsonTree* JsonReader::Find(std::string_view name) {
     visited_.emplace_back(name);
     auto it = object_.find(std::string(name));
     return it == object_.end() ? nullptr : &*it;
@@ -173,17 +173,17 @@ void JsonReader::ReportUnknownMembers() {
     }
 }
 
-std::string DumpCompact(const Json& tree, std::vector<std::string>* warnings) {
+std::string DumpCompact(const JsonTree& tree, std::vector<std::string>* warnings) {
     try {
         return tree.dump();
-    } catch (const Json::exception&) {
+    } catch (const JsonTree::exception&) {
         // Only text that is not UTF-8 makes dumping fail; keep the rest of the record.
         if (warnings) warnings->push_back("a text is not valid UTF-8; invalid bytes were replaced");
-        return tree.dump(-1, ' ', false, Json::error_handler_t::replace);
+        return tree.dump(-1, ' ', false, JsonTree::error_handler_t::replace);
     }
 }
 
-std::optional<Json> ParseJson(std::string_view text, std::vector<std::string>* warnings) {
+std::optional<JsonTree> ParseJson(std::string_view text, std::vector<std::string>* warnings) {
     // The parser takes a NUL byte for the end of the input and would accept what came before it.
     if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos) {
         if (warnings) warnings->push_back("not JSON: a NUL byte at offset " + std::to_string(nul));
@@ -195,8 +195,8 @@ std::optional<Json> ParseJson(std::string_view text, std::vector<std::string>* w
         return std::nullopt;
     }
     try {
-        return Json::parse(text.begin(), text.end());
-    } catch (const Json::exception& e) {
+        return JsonTree::parse(text.begin(), text.end());
+    } catch (const JsonTree::exception& e) {
         if (warnings) warnings->push_back(std::string("not JSON: ") + e.what());
         return std::nullopt;
     }

@@ -39,7 +39,7 @@
 namespace quorvel {
 
 // Objects keep their member order, so texts come out in the declared order.
-using Json = nlohmann::ordered_json;
+using JsonTree = nlohmann::ordered_json;
 
 enum class ReadMode {
     Lenient,  // warnings are reported, the read still succeeds
@@ -87,12 +87,12 @@ class PathScope {
     Context& context_;
 };
 
-const char* TypeName(const Json& value);
+const char* TypeName(const JsonTree& value);
 
 // Float and double writing and reading (shortest text that reads back the same value).
-Json WriteFloat(float value);
-Json WriteDouble(double value);
-bool ReadDouble(const Json& json, double& out, Context& context);
+JsonTree WriteFloat(float value);
+JsonTree WriteDouble(double value);
+bool ReadDouble(const JsonTree& json, double& out, Context& context);
 
 template <class T>
 struct IsOptional : std::false_type {};
@@ -153,7 +153,7 @@ class JsonWriter {
   public:
     static constexpr bool kReading = false;
 
-    JsonWriter(Json& object, serializer_detail::Context& context) : object_(object), context_(context) {}
+    JsonWriter(JsonTree& object, serializer_detail::Context& context) : object_(object), context_(context) {}
 
     template <class T>
     void Member(std::string_view name, const T& value);
@@ -167,10 +167,10 @@ class JsonWriter {
     void MapMember(std::string_view name, const M& map, std::string_view keyName, std::string_view valueName);
 
     template <class T>
-    static Json Value(const T& value, serializer_detail::Context& context);
+    static JsonTree Value(const T& value, serializer_detail::Context& context);
 
     template <class M>
-    static Json MapValue(const M& map, std::string_view keyName, std::string_view valueName,
+    static JsonTree MapValue(const M& map, std::string_view keyName, std::string_view valueName,
                          serializer_detail::Context& context);
 
   private:
@@ -182,7 +182,7 @@ class JsonWriter {
             return false;
     }
 
-    Json& object_;
+    JsonTree& object_;
     serializer_detail::Context& context_;
 };
 
@@ -191,7 +191,7 @@ class JsonReader {
   public:
     static constexpr bool kReading = true;
 
-    JsonReader(const Json& object, serializer_detail::Context& context)
+    JsonReader(const JsonTree& object, serializer_detail::Context& context)
         : object_(object), context_(context) {}
 
     template <class T>
@@ -209,18 +209,18 @@ class JsonReader {
     // Reads one value; false (with a warning) when the JSON value does not fit, and then the
     // target keeps what it held.
     template <class T>
-    static bool Value(const Json& json, T& value, serializer_detail::Context& context);
+    static bool Value(const JsonTree& json, T& value, serializer_detail::Context& context);
 
     template <class M>
-    static bool MapValue(const Json& json, M& map, std::string_view keyName, std::string_view valueName,
+    static bool MapValue(const JsonTree& json, M& map, std::string_view keyName, std::string_view valueName,
                          serializer_detail::Context& context);
 
   private:
-    const Json* Find(std::string_view name);
+    const JsonTree* Find(std::string_view name);
     template <class T>
     void ReadMember(std::string_view name, T& value, bool mayBeMissing);
 
-    const Json& object_;
+    const JsonTree& object_;
     serializer_detail::Context& context_;
     std::vector<std::string> visited_;
 };
@@ -230,13 +230,13 @@ class JsonReader {
 // The record as a JSON tree. Text that is not valid UTF-8 is written with replacement characters
 // and reported as a warning.
 template <class T>
-Json ToJson(const T& record, std::vector<std::string>* warnings = nullptr) {
+JsonTree ToJson(const T& record, std::vector<std::string>* warnings = nullptr) {
     serializer_detail::Context context(warnings);
     return JsonWriter::Value(record, context);
 }
 
 // Compact JSON text (no white space between tokens).
-std::string DumpCompact(const Json& tree, std::vector<std::string>* warnings = nullptr);
+std::string DumpCompact(const JsonTree& tree, std::vector<std::string>* warnings = nullptr);
 
 template <class T>
 std::string SerializeCompact(const T& record, std::vector<std::string>* warnings = nullptr) {
@@ -244,12 +244,12 @@ std::string SerializeCompact(const T& record, std::vector<std::string>* warnings
 }
 
 // Parses JSON text; none (with a warning) for text that is not JSON or nests too deeply.
-std::optional<Json> ParseJson(std::string_view text, std::vector<std::string>* warnings = nullptr);
+std::optional<JsonTree> ParseJson(std::string_view text, std::vector<std::string>* warnings = nullptr);
 
 // Fills a new record from the tree and moves it into record; false (record untouched) when the
 // tree is not of the record's shape, or in strict mode when there was any warning.
 template <class T>
-bool FromJson(const Json& tree, T& record, std::vector<std::string>* warnings = nullptr,
+bool FromJson(const JsonTree& tree, T& record, std::vector<std::string>* warnings = nullptr,
               ReadMode mode = ReadMode::Lenient) {
     serializer_detail::Context context(warnings, mode);
     T fresh{};
@@ -262,7 +262,7 @@ bool FromJson(const Json& tree, T& record, std::vector<std::string>* warnings = 
 template <class T>
 bool Deserialize(std::string_view text, T& record, std::vector<std::string>* warnings = nullptr,
                  ReadMode mode = ReadMode::Lenient) {
-    std::optional<Json> tree = ParseJson(text, warnings);
+    std::optional<JsonTree> tree = ParseJson(text, warnings);
     if (!tree) return false;
     return FromJson(*tree, record, warnings, mode);
 }
@@ -284,13 +284,13 @@ void JsonWriter::MapMember(std::string_view name, const M& map, std::string_view
 }
 
 template <class M>
-Json JsonWriter::MapValue(const M& map, std::string_view keyName, std::string_view valueName,
+JsonTree JsonWriter::MapValue(const M& map, std::string_view keyName, std::string_view valueName,
                           serializer_detail::Context& context) {
-    Json list = Json::array();
+    JsonTree list = JsonTree::array();
     std::size_t index = 0;
     for (const auto& [key, value] : map) {
         serializer_detail::PathScope scope(context, index++);
-        Json entry = Json::object();
+        JsonTree entry = JsonTree::object();
         entry[std::string(keyName)] = Value(key, context);
         entry[std::string(valueName)] = Value(value, context);
         list.push_back(std::move(entry));
@@ -299,33 +299,33 @@ Json JsonWriter::MapValue(const M& map, std::string_view keyName, std::string_vi
 }
 
 template <class T>
-Json JsonWriter::Value(const T& value, serializer_detail::Context& context) {
+JsonTree JsonWriter::Value(const T& value, serializer_detail::Context& context) {
     using namespace serializer_detail;
     if constexpr (std::is_same_v<T, bool>) {
-        return Json(value);
+        return JsonTree(value);
     } else if constexpr (std::is_enum_v<T>) {
-        return Json(static_cast<std::underlying_type_t<T>>(value));
+        return JsonTree(static_cast<std::underlying_type_t<T>>(value));
     } else if constexpr (std::is_integral_v<T>) {
-        return Json(value);
+        return JsonTree(value);
     } else if constexpr (std::is_same_v<T, float>) {
         return WriteFloat(value);
     } else if constexpr (std::is_same_v<T, double>) {
         return WriteDouble(value);
     } else if constexpr (kIsText<T>) {
-        return Json(value);
+        return JsonTree(value);
     } else if constexpr (IsOptional<T>::value || IsSmartPointer<T>::value) {
-        if (!value) return Json(nullptr);
+        if (!value) return JsonTree(nullptr);
         return Value(*value, context);
     } else if constexpr (kIsMap<T>) {
         return MapValue(value, "key", "value", context);
     } else if constexpr (kIsSet<T> || kIsList<T>) {
-        Json list = Json::array();
+        JsonTree list = JsonTree::array();
         for (const auto& element : value)
             list.push_back(Value(element, context));
         return list;
     } else {
         static_assert(DescribedRecord<T>, "type has no Describe function for the serializer");
-        Json object = Json::object();
+        JsonTree object = JsonTree::object();
         JsonWriter writer(object, context);
         // The writer only reads through the reference.
         Describe(writer, const_cast<T&>(value));
@@ -348,7 +348,7 @@ void JsonReader::OptionalMember(std::string_view name, T& value) {
 
 template <class T>
 void JsonReader::ReadMember(std::string_view name, T& value, bool mayBeMissing) {
-    const Json* json = Find(name);
+    const JsonTree* json = Find(name);
     if (!json) {  // missing: the constructed value stays
         if (!mayBeMissing && context_.mode() == ReadMode::Whole)
             context_.Warn("missing member '" + std::string(name) + "'");
@@ -361,7 +361,7 @@ void JsonReader::ReadMember(std::string_view name, T& value, bool mayBeMissing) 
 template <class M>
 void JsonReader::MapMember(std::string_view name, M& map, std::string_view keyName,
                            std::string_view valueName) {
-    const Json* json = Find(name);
+    const JsonTree* json = Find(name);
     if (!json) {
         if (context_.mode() == ReadMode::Whole) context_.Warn("missing member '" + std::string(name) + "'");
         return;
@@ -371,7 +371,7 @@ void JsonReader::MapMember(std::string_view name, M& map, std::string_view keyNa
 }
 
 template <class M>
-bool JsonReader::MapValue(const Json& json, M& map, std::string_view keyName, std::string_view valueName,
+bool JsonReader::MapValue(const JsonTree& json, M& map, std::string_view keyName, std::string_view valueName,
                           serializer_detail::Context& context) {
     using namespace serializer_detail;
     if (!json.is_array()) {
@@ -380,14 +380,14 @@ bool JsonReader::MapValue(const Json& json, M& map, std::string_view keyName, st
     }
     map.clear();
     std::size_t index = 0;
-    for (const Json& entry : json) {
+    for (const JsonTree& entry : json) {
         PathScope scope(context, index++);
         if (!entry.is_object()) {
             context.Warn(std::string("expected an entry object, found ") + TypeName(entry));
             continue;
         }
-        const Json* keyJson = nullptr;
-        const Json* valueJson = nullptr;
+        const JsonTree* keyJson = nullptr;
+        const JsonTree* valueJson = nullptr;
         for (auto it = entry.begin(); it != entry.end(); ++it) {
             if (it.key() == keyName)
                 keyJson = &it.value();
@@ -420,7 +420,7 @@ bool JsonReader::MapValue(const Json& json, M& map, std::string_view keyName, st
 }
 
 template <class T>
-bool JsonReader::Value(const Json& json, T& value, serializer_detail::Context& context) {
+bool JsonReader::Value(const JsonTree& json, T& value, serializer_detail::Context& context) {
     using namespace serializer_detail;
     if constexpr (std::is_same_v<T, bool>) {
         if (!json.is_boolean()) {
@@ -502,7 +502,7 @@ bool JsonReader::Value(const Json& json, T& value, serializer_detail::Context& c
         }
         value.clear();
         std::size_t index = 0;
-        for (const Json& item : json) {
+        for (const JsonTree& item : json) {
             PathScope scope(context, index++);
             typename T::value_type element{};
             if (!Value(item, element, context)) continue;

@@ -336,9 +336,9 @@ class JsonLazyNode : public JsonNode {
     std::optional<std::string> key_;
 };
 
-class Json {
+class JsonDocument {
   public:
-    Json() = delete;
+    JsonDocument() = delete;
     static JsonNodePtr Parse(std::string_view text) { return JsonNode::Parse(text); }
 };
 

@@ -195,7 +195,10 @@ std::shared_ptr<GameData> SaveStore::LoadData() {
         if (result.failed) GameLog::Error("save: the older save was imported only in part");
         return imported;
     }
-    GameLog::Error("save: neither save file reads; starting from the default record");
+    if (Files::Exists(primaryPath_) || Files::Exists(backupPath_))
+        GameLog::Error("save: neither save file reads; starting from the default record");
+    else
+        GameLog::Info("save: no save file yet; starting from the default record");
     return std::make_shared<GameData>(GameData::CreateDefault());
 }
 
@@ -208,10 +211,15 @@ void SaveStore::QueueCopy(std::shared_ptr<GameData> data, bool duringLoad) {
     GameLog::Info("save: queued, progress score " + std::to_string(ProgressScore::Compute(*data)));
     {
         std::lock_guard guard(lock_);
-        pending_ = duringLoad ? std::make_unique<GameData>(*data, data->effectsPreset.get())
-                              : std::make_unique<GameData>(*data);
+        // The deep copy is made before the hand-over: the writer waits for a pointer, not a copy.
+        auto copy = duringLoad ? std::make_unique<GameData>(*data, data->effectsPreset.get())
+                               : std::make_unique<GameData>(*data);
+        {
+            std::lock_guard pending(pendingLock_);
+            pending_ = std::move(copy);
+            dirty_.store(true);
+        }
         cached_ = std::move(data);
-        dirty_.store(true);
     }
     StartWriter();
 }
@@ -223,10 +231,11 @@ void SaveStore::Save() {
 void SaveStore::ResetToDefault() {
     {
         std::lock_guard guard(lock_);
+        cached_.reset();
+        std::lock_guard pending(pendingLock_);
         pending_.reset();
         dirty_.store(false);
-        cached_.reset();
-        ++generation_;
+        generation_.fetch_add(1);
     }
     if (!writable_.load()) return;
     GameData fresh = GameData::CreateDefault();
@@ -259,15 +268,24 @@ bool SaveStore::WriteFile(FileState& file, std::string_view bytes, std::string* 
     return SaveFile::WriteEncoded(file.path, bytes, why);
 }
 
+namespace {
+std::atomic<bool> g_lastPassReachedDisk{true};
+}  // namespace
+
 bool SaveStore::progressSaved() const {
     return !lastSaveLost_.load();
 }
 
+bool SaveStore::LastProcessSaveReachedDisk() {
+    return g_lastPassReachedDisk.load();
+}
+
 bool SaveStore::Pass() {
+    std::lock_guard pass(passLock_);
     std::unique_ptr<GameData> copy;
     std::uint64_t generation = 0;
     {
-        std::lock_guard guard(lock_);
+        std::lock_guard pending(pendingLock_);
         if (!dirty_.load()) return true;
         dirty_.store(false);
         copy = std::move(pending_);
@@ -278,14 +296,14 @@ bool SaveStore::Pass() {
     // A failed pass hands its copy back unless a newer one, or a reset, came meanwhile.
     auto retry = [&](const std::string& why) {
         GameLog::Error("save: " + why + "; retrying on the next pass");
-        std::lock_guard guard(lock_);
+        std::lock_guard pending(pendingLock_);
         if (generation_.load() != generation) return false;
         if (!pending_) pending_ = std::move(copy);
         dirty_.store(true);
         return false;
     };
-    // Serialising, enciphering and writing run outside the record's lock: the main thread reads
-    // and saves progress meanwhile without waiting for the disk.
+    // Serialising, enciphering and writing hold none of the main thread's locks: it reads and saves
+    // progress meanwhile without waiting for the disk.
     std::string text = Serialize(*copy);
     if (text.empty()) return retry("the record could not be serialized");
     // Only a text that reads back whole, and bytes that decipher to it, reach either file.
@@ -305,6 +323,7 @@ bool SaveStore::Pass() {
         backupOk = WriteFile(backup_, *bytes, &backupWhy);
     }
     if (primaryOk) writePasses_.fetch_add(1);
+    g_lastPassReachedDisk.store(primaryOk || backupOk);
     if (!primaryOk && !backupOk) {
         lastSaveLost_.store(true);
         GameLog::Error("save: progress could not be saved: neither save file could be written (" + primaryWhy +

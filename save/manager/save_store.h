@@ -44,6 +44,9 @@ class SaveStore {
     const std::string& lockProblem() const { return lockProblem_; }
     // False when the writer's last pass reached neither file: the latest progress is on no disk.
     bool progressSaved() const;
+    // The same for the process, after the store is gone: false when the last pass of any store
+    // reached neither file.
+    static bool LastProcessSaveReachedDisk();
     bool configured() const { return !primaryPath_.empty(); }
     const std::string& primaryPath() const { return primaryPath_; }
     const std::string& backupPath() const { return backupPath_; }
@@ -118,11 +121,16 @@ class SaveStore {
     std::string lockProblem_;
     std::atomic<bool> writable_{true};
 
-    // lock_ guards the live record and the pending copy, held only for a copy or a hand-over;
-    // fileLock_ guards the files and is held while they are written. Taken in that order.
+    // lock_ guards the live record and its loading (main thread). pendingLock_ guards the pending
+    // copy, held only to hand it over. passLock_ is held for a whole writer pass, so a flush waits for
+    // one in flight; fileLock_ guards the files while they are written. The writer never takes lock_,
+    // so the main thread never waits for the disk to read or save progress. Order: lock_, passLock_,
+    // pendingLock_, fileLock_.
     std::recursive_mutex lock_;
+    std::mutex passLock_;
+    std::mutex pendingLock_;
     std::mutex fileLock_;
-    std::atomic<std::uint64_t> generation_{0};  // changed under lock_; read under either lock
+    std::atomic<std::uint64_t> generation_{0};  // changed under pendingLock_; read under any lock
     std::atomic<bool> lastSaveLost_{false};
     std::shared_ptr<GameData> cached_;
     std::unique_ptr<GameData> pending_;

@@ -2,6 +2,9 @@
 // (when it is installed) by sox; a recording started mid-run, and one that cannot be created.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -73,6 +76,31 @@ TEST_F(MixerRecordingTest, ARecordingHoldsWhatWasRenderedWhileItRan) {
     EXPECT_TRUE(log_->Contains(LogType::Error, "cannot record"));
     Engine::RunFrame();  // rendering goes on without it
     EXPECT_EQ(mixer.renderedSamples(), 16 * 800);
+}
+
+// A full disk (a file-size limit here) ends the recording early: the file's header says how much made
+// it to the disk, and the mixer says why the recording is not whole.
+TEST_F(MixerRecordingTest, ARecordingCutShortByTheDiskStaysAReadableFileAndSaysSo) {
+    testing::TempFolder folder;
+    Mixer& mixer = *Engine::mixer();
+    const auto path = folder.path() / "cut.wav";
+    ASSERT_TRUE(mixer.StartRecording(path));
+    struct rlimit old {};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit = old;
+    limit.rlim_cur = Wav::kHeaderBytes + 10'002;  // not a whole frame
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    Engine::RunFrames(10);  // 32,000 bytes of audio
+    const bool whole = mixer.StopRecording();
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(whole);
+    EXPECT_NE(mixer.recordingError().find("could not be written whole"), std::string::npos)
+        << mixer.recordingError();
+    WavReadResult read = Wav::ReadFile(path);
+    ASSERT_TRUE(read.ok()) << read.error;
+    EXPECT_EQ(read.clip->samples(), 10'000 / 4) << "the frames on disk, no more";
 }
 
 }  // namespace

@@ -112,11 +112,38 @@ TEST(Wav, OtherChunksAreSkippedAndExtensiblePcmIsRead) {
 TEST(Wav, MalformedFilesAreErrorsNeverReadsPastTheEnd) {
     const Bytes good = Wav::Encode(2, 48000, std::vector<std::int16_t>{1, 2, 3, 4, 5, 6});
     ASSERT_TRUE(Wav::Read(good, "good").ok());
-    // Every cut of a good file fails cleanly: each one leaves a header promising more than is there.
+    EXPECT_TRUE(Wav::Read(good, "good").warning.empty());
+    // A cut inside the header fails cleanly; a cut inside the samples reads the whole frames that are
+    // there, with a warning, as other tools read a truncated file.
     for (std::size_t n = 0; n < good.size(); ++n) {
         WavReadResult read = Wav::Read(std::span(good.data(), n), "cut");
-        EXPECT_FALSE(read.ok()) << n;
-        EXPECT_FALSE(read.error.empty()) << n;
+        if (n < Wav::kHeaderBytes) {
+            EXPECT_FALSE(read.ok()) << n;
+            EXPECT_FALSE(read.error.empty()) << n;
+        } else {
+            ASSERT_TRUE(read.ok()) << n << ": " << read.error;
+            EXPECT_EQ(read.clip->samples(), static_cast<int>((n - Wav::kHeaderBytes) / 4)) << n;
+            EXPECT_FALSE(read.warning.empty()) << n;
+        }
+    }
+    // Sizes that do not match the bytes: a streamed header (sizes unknown when it was written), a size
+    // too small; all three frames are read.
+    const struct {
+        const char* what;
+        std::function<void(Bytes&)> mutate;
+    } streamed[] = {
+        {"RIFF size past the end", [](Bytes& b) { PutU32(b, 4, 0xFFFFFFF0u); }},
+        {"streamed sizes", [](Bytes& b) { PutU32(b, 4, 0xFFFFFFFFu), PutU32(b, 40, 0xFFFFFFFFu); }},
+        {"RIFF size too small", [](Bytes& b) { PutU32(b, 4, 2); }},
+        {"data size past the end", [](Bytes& b) { PutU32(b, 40, 0x7FFFFFFFu); }},
+    };
+    for (const auto& c : streamed) {
+        Bytes odd = good;
+        c.mutate(odd);
+        WavReadResult read = Wav::Read(odd, "odd");
+        ASSERT_TRUE(read.ok()) << c.what << ": " << read.error;
+        EXPECT_EQ(read.clip->samples(), 3) << c.what;
+        EXPECT_FALSE(read.warning.empty()) << c.what;
     }
 
     struct Case {
@@ -126,11 +153,8 @@ TEST(Wav, MalformedFilesAreErrorsNeverReadsPastTheEnd) {
     };
     const Case cases[] = {
         {"not RIFF", [](Bytes& b) { b[0] = 'X'; }, "not a RIFF WAVE"},
-        {"RIFF size past the end", [](Bytes& b) { PutU32(b, 4, 0xFFFFFFF0u); }, "promises"},
-        {"RIFF size too small", [](Bytes& b) { PutU32(b, 4, 2); }, "too small"},
         {"fmt size past the end", [](Bytes& b) { PutU32(b, 16, 0x7FFFFFFFu); }, "claims"},
         {"fmt too short", [](Bytes& b) { PutU32(b, 16, 8); }, "shorter than 16"},
-        {"data size past the end", [](Bytes& b) { PutU32(b, 40, 0xFFFFFFFFu); }, "claims"},
         {"8-bit", [](Bytes& b) { PutU16(b, 34, 8); }, "16-bit"},
         {"float format", [](Bytes& b) { PutU16(b, 20, 3); }, "not integer PCM"},
         {"three channels", [](Bytes& b) { PutU16(b, 22, 3); }, "channels"},
@@ -138,13 +162,6 @@ TEST(Wav, MalformedFilesAreErrorsNeverReadsPastTheEnd) {
         {"rate 0", [](Bytes& b) { PutU32(b, 24, 0); }, "rate"},
         {"rate too high", [](Bytes& b) { PutU32(b, 24, 5000000); }, "rate"},
         {"block size", [](Bytes& b) { PutU16(b, 32, 6); }, "block size"},
-        {"half a frame",
-         [](Bytes& b) {
-             PutU32(b, 40, 10);
-             PutU32(b, 4, 46);
-             b.resize(54);
-         },
-         "whole number"},
         {"no data", [](Bytes& b) { std::memcpy(b.data() + 36, "junk", 4); }, "no data chunk"},
         {"no fmt", [](Bytes& b) { std::memcpy(b.data() + 12, "junk", 4); }, "before any fmt"},
     };

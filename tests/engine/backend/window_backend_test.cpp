@@ -94,6 +94,7 @@ class WindowBackendTest : public testing::WindowTest {
         fs::remove(file);
         window.RequestCapture(file);
         Engine::RunFrame();
+        window.WaitForCaptures();
         EXPECT_TRUE(window.lastCaptureWritten());
         std::string error;
         std::optional<RgbaImage> shot = Png::Read(file, &error);
@@ -215,6 +216,7 @@ TEST_F(WindowBackendTest, TheBallsCharacterIsSeenBlinking) {
         fs::remove(file);
         window->RequestCapture(file);
         Engine::RunFrame();
+        window->WaitForCaptures();
         caught = window->lastCaptureWritten() && shownFrame() == CharacterSpriteAnimator::kBlinkFrame;
     }
     ASSERT_TRUE(caught) << "no capture while the character blinked";
@@ -665,6 +667,7 @@ TEST_F(WindowInputTest, F12WritesTheFrameAsAScreenshot) {
     Engine::RunFrame();
     Push(Key(false, SDLK_F12));
     Engine::RunFrame();
+    window_->WaitForCaptures();
     std::vector<fs::path> shots;
     for (const auto& entry : fs::directory_iterator(options.screenshotFolder))
         shots.push_back(entry.path());

@@ -168,10 +168,10 @@ TEST_F(LevelCodecTest, TextRoundTripKeepsCheckpointsAndTheirOrder) {
 }
 
 TEST_F(LevelCodecTest, MissingMembersKeepTheDefaults) {
-    auto record = codec_.FromText("{}");
+    auto record = codec_.FromText(R"({"size":{"width":0,"height":0}})");
     ASSERT_TRUE(record);
     EXPECT_EQ(*record, LevelFileRecord{});
-    auto grid = codec_.DecodeText("{}");
+    auto grid = codec_.DecodeText(R"({"size":{"width":0,"height":0}})");
     ASSERT_NE(grid, nullptr);
     EXPECT_TRUE(grid->HasCells());
     EXPECT_EQ(grid->Width(), 0);
@@ -181,6 +181,20 @@ TEST_F(LevelCodecTest, MissingMembersKeepTheDefaults) {
     EXPECT_EQ(grid->GetCell(0, 0)->value, 5);
     EXPECT_EQ(grid->GetCell(0, 0)->pickup, nullptr);
     EXPECT_TRUE(grid->checkpointMap.empty());
+}
+
+// Without a whole size a level would be an empty board, never a failed load.
+TEST_F(LevelCodecTest, AMissingOrMistypedSizeFailsTheLoad) {
+    for (const char* text : {R"({})", R"({"cellText":"01"})", R"({"size":{"width":1},"cellText":"01"})",
+                             R"({"size":{"width":"1","height":1},"cellText":"01"})",
+                             R"({"size":{"width":1.5,"height":1},"cellText":"01"})",
+                             R"({"size":[1,1],"cellText":"01"})",
+                             R"({"size":{"width":1,"height":4294967297},"cellText":"01"})"}) {
+        SCOPED_TRACE(text);
+        scratch_.log.Clear();
+        EXPECT_EQ(codec_.DecodeText(text), nullptr);
+        EXPECT_TRUE(scratch_.log.Contains(LogType::Error, "board size is missing"));
+    }
 }
 
 TEST_F(LevelCodecTest, TextWithoutARecordFails) {

@@ -72,7 +72,10 @@ TEST_F(EffectsPresetTest, TheAppliedPresetIsStoredAndComesBackAfterARestart) {
 }
 
 TEST_F(EffectsPresetTest, OnlyKinds1And2ApplyAndEveryApplyNotifiesAndSaves) {
-    store().WaitUntilWriterSleeps();  // the writer's first pass is behind us
+    // The writer runs one pass as it starts; started here and asleep (for the hour of the poll), it
+    // writes nothing more, so every pass counted below is a flush's.
+    store().Save();
+    store().WaitUntilWriterSleeps();
     store().Flush();
     const long long passes = store().writePasses();
     setting_->ApplyKind(3);

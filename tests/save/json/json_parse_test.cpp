@@ -25,7 +25,7 @@ std::string Nested(int depth) {
 }
 
 TEST(JsonParseTest, BuildsTypedTree) {
-    JsonNodePtr root = Json::Parse(R"({"a": 1, "b": [true, "x"]})");
+    JsonNodePtr root = JsonDocument::Parse(R"({"a": 1, "b": [true, "x"]})");
     ASSERT_NE(root, nullptr);
     ASSERT_NE(root->AsObjectNode(), nullptr);
     EXPECT_EQ(root->Count(), 2);

@@ -31,7 +31,7 @@ TEST_F(RecordTest, PopulatedRecordRoundTripsThroughCompactJson) {
     std::vector<std::string> warnings;
     const std::string text = SerializeCompact(data, &warnings);
 
-    const std::optional<Json> tree = ParseJson(text);
+    const std::optional<JsonTree> tree = ParseJson(text);
     ASSERT_TRUE(tree);
     EXPECT_EQ(text, tree->dump());  // nothing between the tokens
     std::vector<std::string> order;
@@ -51,12 +51,12 @@ TEST_F(RecordTest, SaveCopyTextCarriesEveryMemberAndDropsRunTimeState) {
     live.GetSoundFileSet().foundSoundIds = {3};
     GameData copy(live, nullptr);
 
-    const std::optional<Json> tree = ParseJson(SerializeCompact(copy));
+    const std::optional<JsonTree> tree = ParseJson(SerializeCompact(copy));
     ASSERT_TRUE(tree);
     for (const char* name : kMemberNames)
         EXPECT_TRUE(tree->contains(name)) << name;
     EXPECT_EQ((*tree)["settings"]["syncId"], 0);
-    EXPECT_EQ((*tree)["soundFileSet"]["foundSoundIds"], Json::array());
+    EXPECT_EQ((*tree)["soundFileSet"]["foundSoundIds"], JsonTree::array());
     EXPECT_EQ(ReadBack(SerializeCompact(copy), nullptr), copy);
 }
 

@@ -166,6 +166,7 @@ TEST_F(WindowEditorTest, KeyboardKeysPaintAndThePrintShotAndF12EachWriteTheirPic
     Engine::RunFrame();
     PushKey(false, SDLK_F12);
     Engine::RunFrame();
+    window_->WaitForCaptures();  // the PNG is encoded off the frame
     std::vector<fs::path> shots;
     for (const auto& entry : fs::directory_iterator(fs::path(Application::persistentDataPath()) / "screenshots"))
         shots.push_back(entry.path());

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <set>
 #include <string>
@@ -134,6 +135,27 @@ TEST_F(PlaySceneTest, TheAutomaticPlayerWinsEveryLevelOfWorldZero) {
     }
 }
 
+// The printed play names the cell each move goes to, and counts one move per beat.
+TEST_F(PlaySceneTest, EachMoveLineNamesWhereTheBallGoes) {
+    Ref<PlayReporter> reporter = Open(LevelArgs(0, 0), TapScript::EveryBeat());
+    ASSERT_TRUE(RunToEnd(reporter));
+    std::vector<std::pair<int, GridPoint>> moves;  // beat, cell
+    for (const std::string& line : reporter->lines()) {
+        int beat = 0, x = 0, y = 0;
+        char kind[32];
+        if (std::sscanf(line.c_str(), "beat %d: %31s to (%d,%d)", &beat, kind, &x, &y) == 4)
+            moves.emplace_back(beat, GridPoint(x, y));
+    }
+    ASSERT_GE(moves.size(), 2u);
+    const Ref<BallMover> mover = GameDirector::Instance()->ballMover;
+    EXPECT_EQ(moves.back().second, mover->GetLandingCell()) << "the last line names the last landing";
+    EXPECT_NE(moves.front().second, moves[1].second) << "each line names a new cell";
+    std::set<int> beats;
+    for (const auto& [beat, cell] : moves)
+        beats.insert(beat);
+    EXPECT_EQ(reporter->moves(), static_cast<int>(beats.size()));
+}
+
 TEST_F(PlaySceneTest, TheSamePlayGivesTheSameMovesAndStatistics) {
     TapScript some = TapScript::OnBeats({1, 2, 3, 5, 6, 8, 9, 10, 11, 13});
     std::uint64_t a = PlayHash(*this, 0, 1, TapScript::EveryBeat());
@@ -150,9 +172,9 @@ TEST_F(PlaySceneTest, TheSamePlayGivesTheSameMovesAndStatistics) {
 // levels changes them too; record the new ones then, on purpose.
 TEST_F(PlaySceneTest, WorldZeroPlaysAsRecorded) {
     constexpr std::uint64_t kRecorded[] = {
-        0x44b4426f72eb2affull, 0xbae4ccba50aedccaull, 0x674040f1e7d6e0afull,
-        0xc0d28ca9d6e8360full, 0x059c86f30041fefbull, 0xf6d89d025e9a35daull,
-        0x653e59318f4799ddull, 0x7d614686221aa34dull, 0x947ea57342748406ull,
+        0xf883aa793aff1e63ull, 0xb00bc1604d45b07eull, 0x198a3a05d7d6aff8ull,
+        0x880d3f3f793623abull, 0x47618e59d66f55a1ull, 0x0ba9a48df40cc8fbull,
+        0x8bd4c4240535db04ull, 0x0bd139ebc25dd770ull, 0x6f53a0db842de969ull,
     };
     for (int level = 0; level < 9; ++level) {
         const std::uint64_t hash = PlayHash(*this, 0, level, TapScript::EveryBeat());
