@@ -121,6 +121,8 @@ void MenuScene::RegisterPrefabs() {
 void MenuScene::Register() {
     SoundBank::SetClipLoader(&Resources::LoadAudioClip);
     FillHomeServices();
+    // Offerwall credits become coins only while the menu's root is up.
+    AdvertManager::SceneRootPresent = [] { return static_cast<bool>(SceneRoot::Instance()); };
     SceneManager::Register(kSplashIndex, "Splash", [] { BuildFromFile(kSplashPrefab); });
     SceneManager::Register(kMenuIndex, "Menu", [] { BuildFromFile(kMenuPrefab); });
 }
