@@ -1,5 +1,6 @@
-// One frame of the play scene on a 2,000-column level, against the 16.7 ms budget of 60 frames a
-// second, and the heap allocations the beat path makes once play runs.
+// One frame of the play scene on a 2,000- and a 20,000-column level, against the 8.3 ms budget of 120
+// frames a second (the cost should not follow the level's length), and the heap allocations the beat
+// path makes once play runs.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
@@ -22,8 +23,8 @@ namespace {
 using namespace quorvel;
 namespace fs = std::filesystem;
 
-// The shipped assets with one more level: a straight run of 2,000 columns.
-fs::path MakeAssets() {
+// The shipped assets with one more level: a straight run of `width` columns.
+fs::path MakeAssets(int width) {
     fs::path root = fs::temp_directory_path() / "quorvel-play-bench-assets";
     fs::remove_all(root);
     fs::create_directories(root / "levels");
@@ -32,17 +33,17 @@ fs::path MakeAssets() {
         if (entry.path().filename() != "levels")
             fs::create_directory_symlink(entry.path(), root / entry.path().filename());
     std::string cells;
-    const int width = 2000;
     for (int x = 0; x < width; ++x)
         cells += x == 0 ? "01020000" : (x == width - 1 ? "01030000" : "01010000");
-    std::ofstream(root / "levels" / "bench_2000.txt") << R"({"size":{"width":2000,"height":4},"cellText":")"
-                                                      << cells << R"(","pickupText":"","checkpoints":[]})";
+    std::ofstream(root / "levels" / "bench_run.txt")
+        << R"({"size":{"width":)" << width << R"(,"height":4},"cellText":")" << cells
+        << R"(","pickupText":"","checkpoints":[]})";
     return root;
 }
 
-void BM_PlaySceneFrame2000Columns(benchmark::State& state) {
+void BM_PlaySceneFrame(benchmark::State& state) {
     std::string shipped = Resources::root();
-    fs::path assets = MakeAssets();
+    fs::path assets = MakeAssets(static_cast<int>(state.range(0)));
     EngineOptions options;
     options.persistentDataPath = (fs::temp_directory_path() / "quorvel-play-bench-data").string();
     fs::remove_all(options.persistentDataPath);
@@ -50,14 +51,14 @@ void BM_PlaySceneFrame2000Columns(benchmark::State& state) {
     Engine::Boot(std::move(options));
     PlayScene::Register();
     auto args = std::make_shared<ScreenArgs>();
-    args->Set(ArgKeys::kLevelParams, LevelParams("bench_2000"));
+    args->Set(ArgKeys::kLevelParams, LevelParams("bench_run"));
     SceneLoader::LoadScene(PlayScene::kBuildIndex, false, args, false);
     Engine::RunFrame();
     GameObject::Create("Driver")->AddComponent<PlayDriver>()->director = GameDirector::Instance();
     Engine::RunUntil(
         [] { return GameDirector::Instance() && GameDirector::Instance()->State == PlayState::kPlaying; },
         600);
-    Engine::RunFrames(120);  // past the first beats: pools and tables are warm
+    Engine::RunFrames(600);  // past the first beats: pools and tables are warm
 
     Ref<BeatClock> clock = GameDirector::Instance()->beatClock;
     int beatBefore = clock->GetTempo().NearestBeatIndex(clock->GetCurrentTime());
@@ -72,7 +73,7 @@ void BM_PlaySceneFrame2000Columns(benchmark::State& state) {
     Engine::Shutdown();
     Resources::SetRoot(shipped);
 }
-BENCHMARK(BM_PlaySceneFrame2000Columns)->Unit(benchmark::kMicrosecond)->Iterations(3000);
+BENCHMARK(BM_PlaySceneFrame)->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond)->Iterations(3000);
 
 }  // namespace
 

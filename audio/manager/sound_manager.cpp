@@ -76,6 +76,7 @@ void SoundManager::Awake() {
     SetupKeys().clear();
     tracks_.clear();
     effects_.clear();
+    idleEffects_.clear();
     musicClips_.clear();
     clipCache_.clear();
 }
@@ -317,23 +318,40 @@ std::shared_ptr<EffectObject> SoundManager::GetEffectObject(int soundId) {
     if (bank.IsNull()) return nullptr;
     std::shared_ptr<const SoundEffectEntry> entry = bank->GetSound(soundId);
     if (!entry) return nullptr;
-    std::vector<std::shared_ptr<EffectObject>> keep;
-    for (const auto& e : effects_) {
+    std::size_t keep = 0;
+    for (std::size_t i = 0; i < effects_.size(); ++i) {
+        std::shared_ptr<EffectObject>& e = effects_[i];
         bool finished = true;
         try {
             finished = !e->source() || !e->IsPlaying();
         } catch (const std::exception& ex) {
             GameLog::Exception(ex);
-            keep.push_back(e);
+            finished = false;
+        }
+        if (!finished) {
+            if (keep != i) effects_[keep] = std::move(e);
+            ++keep;
             continue;
         }
-        if (finished)
-            DestroySourceObject(*e);
+        // Nothing else holds it (no fade routine, no caller): its source object waits for the next
+        // play of the same sound instead of being rebuilt.
+        if (e.use_count() == 1 && e->source() && idleEffects_.size() < kIdleEffectLimit)
+            idleEffects_.push_back(std::move(e));
         else
-            keep.push_back(e);
+            DestroySourceObject(*e);
+        e.reset();
     }
-    effects_ = std::move(keep);
-    auto effect = EffectObject::Create(entry->Apply(), Ref<Behaviour>::FromThis(this), &transform(), soundId);
+    effects_.resize(keep);
+    std::shared_ptr<EffectObject> effect;
+    for (std::size_t i = 0; i < idleEffects_.size(); ++i) {
+        if (idleEffects_[i]->soundId != soundId || !idleEffects_[i]->source()) continue;
+        effect = std::move(idleEffects_[i]);
+        idleEffects_.erase(idleEffects_.begin() + static_cast<std::ptrdiff_t>(i));
+        effect->Reuse(entry->Apply());
+        break;
+    }
+    if (!effect)
+        effect = EffectObject::Create(entry->Apply(), Ref<Behaviour>::FromThis(this), &transform(), soundId);
     effects_.push_back(effect);
     return effect;
 }

@@ -148,6 +148,9 @@ class SoundManager : public Behaviour {
     bool busy_ = false;
     std::vector<std::shared_ptr<TrackObject>> tracks_;
     std::vector<std::shared_ptr<EffectObject>> effects_;
+    // Finished effects whose source objects are kept for the next play of their sound.
+    static constexpr std::size_t kIdleEffectLimit = 32;
+    std::vector<std::shared_ptr<EffectObject>> idleEffects_;
     std::vector<std::shared_ptr<MusicClipObject>> musicClips_;
     std::map<int, Strong<AudioClip>> clipCache_;  // the loaded music clips live here until a reset
     bool pausedByApplication_ = false;

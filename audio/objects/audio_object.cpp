@@ -76,6 +76,17 @@ AudioObject::AudioObject(const Ref<AudioSource>& prefab, const Ref<Behaviour>& h
     source_->SetVolume(StartVolume(category) * baseVolume_);
 }
 
+void AudioObject::Reuse(const Ref<AudioSource>& prefab) {
+    startTime_ = pauseTime_ = 0.0f;
+    paused_ = stopped_ = false;
+    if (!source_ || !prefab) return;
+    source_->Stop();
+    source_->CopySettingsFrom(*prefab);
+    source_->ClearCalls();
+    baseVolume_ = source_->volume();
+    source_->SetVolume(StartVolume(category_) * baseVolume_);
+}
+
 void AudioObject::NameSourceObject(const std::string& name) {
     if (source_) source_->gameObject().SetName(name);
 }

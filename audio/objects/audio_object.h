@@ -91,6 +91,10 @@ class AudioObject : public BeatListener, public std::enable_shared_from_this<Aud
     // Needs a beat clock with a usable tempo; without one it logs an error and does nothing.
     void ScheduleFade(bool fadeIn, int beats, VolumeCategory category, float duration);
 
+    // A finished object made ready to play again: the source takes the prefab's settings (as a new
+    // copy would) and the bookkeeping starts over.
+    void Reuse(const Ref<AudioSource>& prefab);
+
     // On the host; an empty handle, with a warning, when the host is gone or inactive.
     CoroutineHandle StartRoutine(Coroutine routine);
     Ref<Behaviour> host() const;

@@ -15,17 +15,40 @@ namespace quorvel {
 
 std::vector<int> VariantTable::Ids(int kind, int mode) const {
     std::vector<int> out;
-    for (const VariantRow& row : rows)
-        if (row.kind == kind && row.mode == mode) out.insert(out.end(), row.ids.begin(), row.ids.end());
+    Ids(kind, mode, out);
     return out;
 }
 
 std::vector<float> VariantTable::Pitches(int kind, int mode) const {
     std::vector<float> out;
+    Pitches(kind, mode, out);
+    return out;
+}
+
+void VariantTable::Ids(int kind, int mode, std::vector<int>& out) const {
+    out.clear();
+    for (const VariantRow& row : rows)
+        if (row.kind == kind && row.mode == mode) out.insert(out.end(), row.ids.begin(), row.ids.end());
+}
+
+void VariantTable::Pitches(int kind, int mode, std::vector<float>& out) const {
+    out.clear();
     for (const VariantRow& row : rows)
         if (row.kind == kind && row.mode == mode)
             out.insert(out.end(), row.pitches.begin(), row.pitches.end());
-    return out;
+}
+
+int VariantTable::CountIdLists(int kind) const {
+    int n = 0;
+    for (const VariantRow& row : rows)
+        if (row.kind == kind && !row.ids.empty()) ++n;
+    return n;
+}
+
+const std::vector<int>* VariantTable::IdList(int kind, int n) const {
+    for (const VariantRow& row : rows)
+        if (row.kind == kind && !row.ids.empty() && n-- == 0) return &row.ids;
+    return nullptr;
 }
 
 std::vector<std::vector<int>> VariantTable::IdListsByKind(int kind) const {
@@ -140,8 +163,12 @@ std::optional<int> VariantPicker::PickKind(int group, int kind, int beat, float&
 
     if (kind == kSequenceKind) {
         c.lastBeat = beat;
-        std::vector<int> ids = t ? t->Ids(kind, mode) : std::vector<int>{};
-        const std::vector<float> p = t ? t->Pitches(kind, mode) : std::vector<float>{};
+        std::vector<int>& ids = ids_;
+        std::vector<float>& p = pitches_;
+        ids.clear();
+        p.clear();
+        if (t) t->Ids(kind, mode, ids);
+        if (t) t->Pitches(kind, mode, p);
         const int n = static_cast<int>(std::max(p.size(), ids.size())) - 1;
         if (c.sequencePitchPosition >= n || c.sequencePosition >= n)
             c.sequencePitchPosition = c.sequencePosition = 0;
@@ -150,15 +177,13 @@ std::optional<int> VariantPicker::PickKind(int group, int kind, int beat, float&
         }
         if (ids.empty()) {
             const VariantTable* fallback = FindGroup(0);
-            if (fallback) ids = fallback->Ids(kind, mode);
+            if (fallback) fallback->Ids(kind, mode, ids);
         }
         return PickId(mode, ids, c.sequencePosition);
     }
 
     if (kind == kPhraseKind) {
-        const std::vector<std::vector<int>> lists =
-            t ? t->IdListsByKind(kind) : std::vector<std::vector<int>>{};
-        const int count = static_cast<int>(lists.size());
+        const int count = t ? t->CountIdLists(kind) : 0;
         if (static_cast<std::int64_t>(c.lastBeat) + 1 < beat) {
             c.phraseIndex = Random::Range(0, count);
             c.phrasePosition = c.phrasePitchPosition = 0;
@@ -171,24 +196,29 @@ std::optional<int> VariantPicker::PickKind(int group, int kind, int beat, float&
             c.phrasePosition = c.phrasePitchPosition = 0;
         }
         if (t->RowHasPitches(kind, c.phrasePosition)) {
-            if (auto v = PickPitch(mode, t->Pitches(kind, mode), c.phrasePitchPosition)) pitch = *v;
+            t->Pitches(kind, mode, pitches_);
+            if (auto v = PickPitch(mode, pitches_, c.phrasePitchPosition)) pitch = *v;
         }
-        return PickId(mode, lists[static_cast<std::size_t>(c.phraseIndex)], c.phrasePosition);
+        return PickId(mode, *t->IdList(kind, c.phraseIndex), c.phrasePosition);
     }
 
     if (kind == kCharacterKind) {
-        const std::vector<float> p = t ? t->Pitches(kSequenceKind, mode) : std::vector<float>{};
-        pitch = p.empty() ? 1.0f : p.front();
+        pitches_.clear();
+        if (t) t->Pitches(kSequenceKind, mode, pitches_);
+        pitch = pitches_.empty() ? 1.0f : pitches_.front();
         return kCharacterSound;
     }
 
     // Kinds 3 and 4: at random; either ends the current phrase.
-    const std::vector<int> ids = t ? t->Ids(kind, mode) : std::vector<int>{};
+    std::vector<int>& ids = ids_;
+    ids.clear();
+    if (t) t->Ids(kind, mode, ids);
     std::optional<int> result;
     if (!ids.empty()) {
         const int e = Random::Range(0, static_cast<int>(ids.size()));
         if (t->RowHasPitches(kind, e)) {
-            const std::vector<float> p = t->Pitches(kind, mode);
+            std::vector<float>& p = pitches_;
+            t->Pitches(kind, mode, p);
             if (!p.empty())
                 pitch = static_cast<std::size_t>(e) < p.size() ? p[static_cast<std::size_t>(e)] : p.front();
         }

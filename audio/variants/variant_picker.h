@@ -33,8 +33,14 @@ struct VariantTable {
     // Rows in order; every query builds a new list.
     std::vector<int> Ids(int kind, int mode) const;
     std::vector<float> Pitches(int kind, int mode) const;
+    // The same into a list the caller keeps, so a pick on every beat need not allocate.
+    void Ids(int kind, int mode, std::vector<int>& out) const;
+    void Pitches(int kind, int mode, std::vector<float>& out) const;
     // One list per row of the kind (any mode) with ids.
     std::vector<std::vector<int>> IdListsByKind(int kind) const;
+    // How many such lists there are, and the n-th (none past the end), without copying them.
+    int CountIdLists(int kind) const;
+    const std::vector<int>* IdList(int kind, int n) const;
     std::vector<int> AllIds() const;
     // hasPitches of the row (of the kind, any mode) whose ids hold the position when the rows' ids are
     // laid end to end; false past the end.
@@ -101,6 +107,8 @@ class VariantPicker : public Behaviour {
 
     std::map<int, int> aliasMap_;
     std::set<int> warnedGroups_;
+    std::vector<int> ids_;  // scratch lists of the picks
+    std::vector<float> pitches_;
     bool warnedLoop_ = false;
 };
 

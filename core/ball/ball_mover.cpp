@@ -214,7 +214,14 @@ void BallMover::Step() {
 
 std::vector<GridPoint> BallMover::BuildPath(GridPoint start, MoveKind kind, const BoardGrid& grid) const {
     std::vector<GridPoint> path;
-    for (GridPoint offset : MoveRules::JumpOffsets(kind))
+    BuildPath(start, kind, grid, path);
+    return path;
+}
+
+void BallMover::BuildPath(GridPoint start, MoveKind kind, const BoardGrid& grid,
+                          std::vector<GridPoint>& path) const {
+    path.clear();
+    for (GridPoint offset : MoveRules::Offsets(kind))
         path.push_back(start + offset);
     // Kinds without offsets are never passed in; the start cell keeps the path well formed if one is.
     const GridPoint last = path.empty() ? start : path.back();
@@ -227,7 +234,6 @@ std::vector<GridPoint> BallMover::BuildPath(GridPoint start, MoveKind kind, cons
         column = (last + GridPoint(1, 0)).x;
     }
     path.emplace_back(column, row);
-    return path;
 }
 
 void BallMover::Move(MoveKind kind) {
@@ -240,7 +246,8 @@ void BallMover::Move(MoveKind kind) {
     if (Contains(grid_->finishCells, start + GridPoint(1, 0))) kind = MoveKind::Hop;
     lastKind_ = kind;
 
-    const std::vector<GridPoint> path = BuildPath(start, kind, *grid_);
+    std::vector<GridPoint>& path = path_;
+    BuildPath(start, kind, *grid_, path);
     const int n = static_cast<int>(path.size());
     const int g = n - 1;
     int h = 1;
@@ -381,7 +388,9 @@ void BallMover::RegisterPickups(GridPoint c, float threshold) {
         {2, CellValue::DoubleSinker},
     };
     for (const Probe& probe : kProbes) {
-        std::shared_ptr<BoardCell> cell = grid_->GetCellAt(c + GridPoint(0, probe.dy));
+        const GridPoint at = c + GridPoint(0, probe.dy);
+        if (!grid_->InRange(at.x, at.y)) continue;  // outside the grid is an empty cell without a pickup
+        std::shared_ptr<BoardCell> cell = grid_->GetCellAt(at);
         if (!cell->pickup) continue;
         const bool matches = probe.value == 0
                                  ? cell->value != CellValue::Sinker && cell->value != CellValue::DoubleSinker

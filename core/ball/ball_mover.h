@@ -62,6 +62,8 @@ class BallMover : public Behaviour, public BeatListener, public InputListener {
     void Move(MoveKind kind);
     // The cells the ball passes, its landing cell last.
     std::vector<GridPoint> BuildPath(GridPoint start, MoveKind kind, const BoardGrid& grid) const;
+    // The same into a list the caller keeps.
+    void BuildPath(GridPoint start, MoveKind kind, const BoardGrid& grid, std::vector<GridPoint>& path) const;
     // Spends one of the play's extra lives (of the scene's director); false when none is left.
     static bool UseLife();
 
@@ -121,6 +123,7 @@ class BallMover : public Behaviour, public BeatListener, public InputListener {
     int launchBeat_ = -1;
     int pauseBeat_ = -1;
     GridPoint landingCell_;
+    std::vector<GridPoint> path_;  // the move's path, kept between beats
     GridPoint startCell_;
     float pressStart_ = 0.0f;
     float pressEnd_ = 0.0f;

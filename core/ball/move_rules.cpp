@@ -47,30 +47,32 @@ bool BoardCellTests::IsValue18Cell(const BoardGrid& grid, GridPoint ball) {
     return HasValue(grid, ball, CellValue::Value18);
 }
 
-std::vector<GridPoint> MoveRules::JumpOffsets(MoveKind kind) {
-    std::vector<GridPoint> offsets;
-    offsets.reserve(4);
+std::span<const GridPoint> MoveRules::Offsets(MoveKind kind) {
+    static const GridPoint hop[] = {{0, 1}, {1, 1}};
+    static const GridPoint jump[] = {{0, 1}, {1, 1}, {1, 2}, {2, 1}};
+    static const GridPoint climb[] = {{0, 1}, {1, 2}};
+    static const GridPoint launch[] = {{0, 1}};
+    static const GridPoint slide[] = {{1, 0}};
     switch (kind) {
         case MoveKind::Hop:
         case MoveKind::ToLauncher:
-            offsets = {{0, 1}, {1, 1}};
-            break;
+            return hop;
         case MoveKind::Jump:
-            offsets = {{0, 1}, {1, 1}, {1, 2}, {2, 1}};
-            break;
+            return jump;
         case MoveKind::Climb:
-            offsets = {{0, 1}, {1, 2}};
-            break;
+            return climb;
         case MoveKind::Launch:
-            offsets = {{0, 1}};
-            break;
+            return launch;
         case MoveKind::Slide:
-            offsets = {{1, 0}};
-            break;
+            return slide;
         default:
-            break;
+            return {};
     }
-    return offsets;
+}
+
+std::vector<GridPoint> MoveRules::JumpOffsets(MoveKind kind) {
+    const std::span<const GridPoint> offsets = Offsets(kind);
+    return std::vector<GridPoint>(offsets.begin(), offsets.end());
 }
 
 MoveKind MoveRules::Classify(const BoardGrid& grid, GridPoint cell) {

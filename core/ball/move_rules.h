@@ -2,6 +2,7 @@
 // what a tap asks for; BoardCellTests holds the single-cell predicates behind it.
 #pragma once
 
+#include <span>
 #include <vector>
 
 #include "model/board/board_grid.h"
@@ -26,6 +27,8 @@ class MoveRules {
     // The path offsets from the ball's cell before the landing cell; empty for kinds without a path
     // of their own (5, the two "down" kinds and anything unknown).
     static std::vector<GridPoint> JumpOffsets(MoveKind kind);
+    // The same offsets, read in place (the move on every beat allocates nothing).
+    static std::span<const GridPoint> Offsets(MoveKind kind);
     static int ForwardDistance(MoveKind kind) { return kind == MoveKind::Jump ? 2 : 1; }
     // What a tap asks for from this cell; the first matching rule wins.
     static MoveKind Classify(const BoardGrid& grid, GridPoint cell);

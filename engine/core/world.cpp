@@ -108,7 +108,9 @@ std::shared_ptr<GameObject> World::NewGameObject(std::string name) {
     object->SetName(std::move(name));
     object->order_ = nextOrder_++;
     object->sceneIndex_ = creationSceneIndex();
+    object->slot_ = objects_.size();
     objects_.push_back(object);
+    ++liveObjects_;
     auto transform = std::make_shared<Transform>();
     object->ownedTransform_ = transform;
     AttachComponent(*object, transform);
@@ -129,9 +131,11 @@ bool World::AttachComponent(GameObject& owner, const std::shared_ptr<Component>&
         component->keepAlive_ = std::static_pointer_cast<GameObject>(owner.shared_from_this());
     }
     owner.components_.push_back(component);
+    component->slot_ = components_.size();
     components_.push_back(component);
     auto behaviour = std::dynamic_pointer_cast<Behaviour>(component);
     if (!behaviour) return true;
+    behaviour->behaviourSlot_ = behaviours_.size();
     behaviours_.push_back(behaviour);
     if (batchDepth_ > 0)
         batchAwake_.push_back(behaviour);
@@ -142,22 +146,75 @@ bool World::AttachComponent(GameObject& owner, const std::shared_ptr<Component>&
 
 Ref<GameObject> World::FindGameObject(std::string_view name) const {
     for (const auto& o : objects_)
-        if (!o->IsDestroyed() && o->name() == name && o->activeInHierarchy()) return Ref<GameObject>(o);
+        if (o && !o->IsDestroyed() && o->name() == name && o->activeInHierarchy()) return Ref<GameObject>(o);
     return {};
 }
 
 std::vector<Ref<GameObject>> World::RootObjects() const {
     std::vector<Ref<GameObject>> out;
     for (const auto& o : objects_)
-        if (!o->IsDestroyed() && !o->transform().parent()) out.push_back(Ref<GameObject>(o));
+        if (o && !o->IsDestroyed() && !o->transform().parent()) out.push_back(Ref<GameObject>(o));
     return out;
 }
 
 std::size_t World::objectCount() const {
-    std::size_t n = 0;
-    for (const auto& o : objects_)
-        if (!o->IsDestroyed()) ++n;
-    return n;
+    return liveObjects_;
+}
+
+// --- update lists ---------------------------------------------------------------------------------
+
+void World::List(Behaviour& b) {
+    if (!b.started_ || !b.enabledCalled_ || b.IsDestroyed()) return;
+    for (int which = 0; which < 3; ++which) {
+        const std::uint8_t bit = static_cast<std::uint8_t>(1 << which);
+        if ((b.listed_ & bit) || (b.notOverridden_ & bit)) continue;
+        UpdateList& list = updateLists_[which];
+        auto at = std::lower_bound(list.entries.begin(), list.entries.end(), b.order_,
+                                   [](const UpdateList::Entry& e, long long order) { return e.order < order; });
+        const std::size_t index = static_cast<std::size_t>(at - list.entries.begin());
+        if (at != list.entries.end() && at->order == b.order_) {
+            at->behaviour = &b;  // its hole from earlier in this pass
+            --list.holes;
+        } else {
+            list.entries.insert(at, {b.order_, &b});
+            // Before the one being called: this pass has gone past it, as it had in creation order.
+            if (list.iterating && index <= list.cursor) ++list.cursor;
+        }
+        b.listed_ |= bit;
+    }
+}
+
+void World::Unlist(Behaviour& b, std::uint8_t which) {
+    for (int i = 0; i < 3; ++i) {
+        const std::uint8_t bit = static_cast<std::uint8_t>(1 << i);
+        if (!(which & bit) || !(b.listed_ & bit)) continue;
+        UpdateList& list = updateLists_[i];
+        auto at = std::lower_bound(list.entries.begin(), list.entries.end(), b.order_,
+                                   [](const UpdateList::Entry& e, long long order) { return e.order < order; });
+        if (at != list.entries.end() && at->behaviour == &b) {
+            at->behaviour = nullptr;
+            ++list.holes;
+        }
+        b.listed_ &= static_cast<std::uint8_t>(~bit);
+    }
+}
+
+void World::CompactUpdateList(UpdateList& list) {
+    if (list.holes == 0 || list.iterating) return;
+    list.entries.erase(std::remove_if(list.entries.begin(), list.entries.end(),
+                                      [](const UpdateList::Entry& e) { return !e.behaviour; }),
+                       list.entries.end());
+    list.holes = 0;
+}
+
+void World::MarkEnabled(Behaviour& b) {
+    b.enabledCalled_ = true;
+    List(b);
+}
+
+void World::MarkDisabled(Behaviour& b) {
+    b.enabledCalled_ = false;
+    Unlist(b);
 }
 
 // --- lifecycle ------------------------------------------------------------------------------------
@@ -172,6 +229,8 @@ void World::AwakeAndEnable(Behaviour& b) {
     if (b.enabled_ && !b.enabledCalled_) {
         b.enabledCalled_ = true;
         Guarded([&] { b.OnEnable(); });
+        // OnEnable may have disabled or destroyed it again.
+        if (b.enabledCalled_) List(b);
     }
     if (b.enabled_ && !b.started_ && !b.startQueued_) {
         b.startQueued_ = true;
@@ -186,40 +245,49 @@ void World::BeginBatch() {
 void World::EndBatch() {
     if (batchDepth_ <= 0) return;
     if (--batchDepth_ > 0) return;
-    std::vector<std::shared_ptr<Behaviour>> batch;
+    std::vector<std::shared_ptr<Behaviour>>& batch = behaviourScratch_.Acquire();
     batch.swap(batchAwake_);
     for (const auto& b : batch)
         AwakeAndEnable(*b);
+    behaviourScratch_.Release();
 }
 
 void World::ActivateTree(GameObject& object) {
     // Components first, then children that are themselves active.
-    std::vector<std::shared_ptr<Component>> snapshot = object.components_;
+    std::vector<std::shared_ptr<Component>>& snapshot = componentScratch_.Acquire();
+    snapshot.assign(object.components_.begin(), object.components_.end());
     for (const auto& c : snapshot)
-        if (auto b = std::dynamic_pointer_cast<Behaviour>(c)) {
+        if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
             if (batchDepth_ > 0 && !b->awoken_) continue;  // the batch will wake it
             AwakeAndEnable(*b);
         }
-    std::vector<Transform*> children = object.transform().children();
+    componentScratch_.Release();
+    std::vector<Transform*>& children = transformScratch_.Acquire();
+    children.assign(object.transform().children().begin(), object.transform().children().end());
     for (Transform* child : children)
         if (child->gameObject().activeSelf_) ActivateTree(child->gameObject());
+    transformScratch_.Release();
 }
 
 void World::DeactivateTree(GameObject& object) {
-    std::vector<std::shared_ptr<Component>> snapshot = object.components_;
+    std::vector<std::shared_ptr<Component>>& snapshot = componentScratch_.Acquire();
+    snapshot.assign(object.components_.begin(), object.components_.end());
     for (const auto& c : snapshot) {
-        auto b = std::dynamic_pointer_cast<Behaviour>(c);
+        auto* b = dynamic_cast<Behaviour*>(c.get());
         if (!b) continue;
         // Deactivating an object stops its routines; disabling a component does not.
         StopRoutinesOf(*b);
         if (b->enabledCalled_) {
-            b->enabledCalled_ = false;
+            MarkDisabled(*b);
             Guarded([&] { b->OnDisable(); });
         }
     }
-    std::vector<Transform*> children = object.transform().children();
+    componentScratch_.Release();
+    std::vector<Transform*>& children = transformScratch_.Acquire();
+    children.assign(object.transform().children().begin(), object.transform().children().end());
     for (Transform* child : children)
         if (child->gameObject().activeSelf_) DeactivateTree(child->gameObject());
+    transformScratch_.Release();
 }
 
 void World::OnActiveChanged(GameObject& object, bool nowActive) {
@@ -234,7 +302,7 @@ void World::OnEnabledChanged(Behaviour& b) {
     if (b.enabled_) {
         AwakeAndEnable(b);
     } else if (b.enabledCalled_) {
-        b.enabledCalled_ = false;
+        MarkDisabled(b);
         Guarded([&] { b.OnDisable(); });
     }
 }
@@ -269,10 +337,11 @@ void World::DestroyComponentNow(Component& component) {
         StopRoutinesOf(*b);
         CancelInvokes(*b, nullptr);
         if (b->enabledCalled_) {
-            b->enabledCalled_ = false;
+            MarkDisabled(*b);
             Guarded([&] { b->OnDisable(); });
         }
         if (b->awoken_) Guarded([&] { b->OnDestroy(); });
+        Unlist(*b);
     }
     component.destroyed_ = true;
     auto& list = component.gameObject().components_;
@@ -289,8 +358,9 @@ void World::DestroyNow(GameObject& object) {
     std::shared_ptr<GameObject> hold = std::static_pointer_cast<GameObject>(object.shared_from_this());
     if (object.activeInHierarchy()) DeactivateTree(object);
     // Children first would leave a parent with dangling child pointers; walk a copy top down.
-    std::vector<GameObject*> tree;
-    std::vector<GameObject*> stack{&object};
+    std::vector<GameObject*>& tree = objectScratch_.Acquire();
+    std::vector<GameObject*>& stack = objectScratch_.Acquire();
+    stack.push_back(&object);
     while (!stack.empty()) {
         GameObject* o = stack.back();
         stack.pop_back();
@@ -300,15 +370,19 @@ void World::DestroyNow(GameObject& object) {
     }
     for (GameObject* o : tree) {
         o->destroyed_ = true;
-        std::vector<std::shared_ptr<Component>> snapshot = o->components_;
+        destroyedObjects_.push_back(o);
+        std::vector<std::shared_ptr<Component>>& snapshot = componentScratch_.Acquire();
+        snapshot.assign(o->components_.begin(), o->components_.end());
         for (const auto& c : snapshot) {
-            if (auto b = std::dynamic_pointer_cast<Behaviour>(c)) {
+            if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
                 StopRoutinesOf(*b);
                 CancelInvokes(*b, nullptr);
                 if (b->awoken_) Guarded([&] { b->OnDestroy(); });
+                Unlist(*b);
             }
             c->destroyed_ = true;
         }
+        componentScratch_.Release();
     }
     object.transform().DetachFromParent();
     for (GameObject* o : tree) {
@@ -318,6 +392,8 @@ void World::DestroyNow(GameObject& object) {
             graveyard_.push_back(c);
         o->components_.clear();
     }
+    objectScratch_.Release();
+    objectScratch_.Release();
     dirty_ = true;
 }
 
@@ -344,7 +420,7 @@ CoroutineHandle World::StartRoutine(Behaviour& host, Coroutine routine, std::str
         Debug::LogWarning("Coroutine '" + host.name() + "' not started: its object is inactive or destroyed");
         return {};
     }
-    auto state = std::make_shared<RoutineState>();
+    auto state = std::allocate_shared<RoutineState>(FramePoolAllocator<RoutineState>());
     state->handle = routine.Release();
     state->handle.promise().state = state.get();
     state->host = std::static_pointer_cast<Behaviour>(host.shared_from_this());
@@ -403,7 +479,7 @@ bool World::ResumeRoutine(const std::shared_ptr<RoutineState>& state) {
         }
         if (promise.pendingChild) {
             promise.pendingChild = false;
-            auto child = std::make_shared<RoutineState>();
+            auto child = std::allocate_shared<RoutineState>(FramePoolAllocator<RoutineState>());
             child->handle = std::exchange(promise.child, {});
             child->handle.promise().state = child.get();
             child->host = state->host;
@@ -486,19 +562,21 @@ void World::StopRoutine(const CoroutineHandle& handle) {
 }
 
 void World::StopRoutinesOf(const Behaviour& host) {
-    std::vector<std::shared_ptr<RoutineState>> mine;
-    for (const auto& s : routines_)
-        if (s->hostRaw == &host && s->alive()) mine.push_back(s);
-    for (const auto& s : mine)
-        StopRoutine(CoroutineHandle(s));
+    // By index: a stopped routine's frame may start others as it goes, which only append.
+    for (std::size_t i = 0; i < routines_.size(); ++i) {
+        if (routines_[i]->hostRaw != &host || !routines_[i]->alive()) continue;
+        std::shared_ptr<RoutineState> s = routines_[i];
+        StopRoutine(CoroutineHandle(std::move(s)));
+    }
 }
 
 void World::StopRoutinesNamed(const Behaviour& host, std::string_view name) {
-    std::vector<std::shared_ptr<RoutineState>> named;
-    for (const auto& s : routines_)
-        if (s->hostRaw == &host && s->alive() && !s->name.empty() && s->name == name) named.push_back(s);
-    for (const auto& s : named)
-        StopRoutine(CoroutineHandle(s));
+    for (std::size_t i = 0; i < routines_.size(); ++i) {
+        const RoutineState& r = *routines_[i];
+        if (r.hostRaw != &host || !r.alive() || r.name.empty() || r.name != name) continue;
+        std::shared_ptr<RoutineState> s = routines_[i];
+        StopRoutine(CoroutineHandle(std::move(s)));
+    }
 }
 
 // --- invokes --------------------------------------------------------------------------------------
@@ -578,7 +656,7 @@ void World::DeliverQueuedMessages() {
 
 void World::RunPendingStarts() {
     for (int round = 0; round < kMaxCascade && !startQueue_.empty(); ++round) {
-        std::vector<std::weak_ptr<Behaviour>> batch;
+        std::vector<std::weak_ptr<Behaviour>>& batch = startBatch_;
         batch.swap(startQueue_);
         for (const auto& weak : batch) {
             auto b = weak.lock();
@@ -586,17 +664,20 @@ void World::RunPendingStarts() {
             b->startQueued_ = false;
             if (b->started_ || !b->isActiveAndEnabled()) continue;
             b->started_ = true;
+            List(*b);
             Guarded([&] { b->Start(); });
         }
+        batch.clear();
     }
 }
 
 void World::RunUpdates(int which) {
-    std::size_t n = behaviours_.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Behaviour* b = behaviours_[i].get();
-        if (!b->started_ || !b->enabled_ || b->IsDestroyed() || !b->gameObject().activeInHierarchy())
-            continue;
+    UpdateList& list = updateLists_[which];
+    const std::uint8_t bit = static_cast<std::uint8_t>(1 << which);
+    list.iterating = true;
+    for (list.cursor = 0; list.cursor < list.entries.size(); ++list.cursor) {
+        Behaviour* b = list.entries[list.cursor].behaviour;
+        if (!b || !b->started_ || !b->enabledCalled_ || b->IsDestroyed()) continue;
         try {
             if (which == 0)
                 b->FixedUpdate();
@@ -607,7 +688,11 @@ void World::RunUpdates(int which) {
         } catch (const std::exception& e) {
             Debug::LogException(e);
         }
+        // The base's empty call ran: nothing to call here again.
+        if (b->notOverridden_ & bit) Unlist(*b, bit);
     }
+    list.iterating = false;
+    CompactUpdateList(list);
 }
 
 void World::RunFixedSteps() {
@@ -637,30 +722,81 @@ void World::RunDeferredDestroys() {
                              timedDestroys_.end());
     }
     for (int round = 0; round < kMaxCascade && !destroyQueue_.empty(); ++round) {
-        std::vector<std::weak_ptr<Object>> batch;
+        std::vector<std::weak_ptr<Object>>& batch = destroyBatch_;
         batch.swap(destroyQueue_);
         for (const auto& weak : batch)
             if (auto o = weak.lock()) DestroyImmediate(o.get());
+        batch.clear();
     }
 }
+
+namespace {
+
+// Drops the holes, keeping the order, and tells every entry its new place.
+template <class T, class Slot>
+void Squeeze(std::vector<std::shared_ptr<T>>& list, Slot&& slotOf) {
+    std::size_t keep = 0;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (!list[i]) continue;
+        if (keep != i) list[keep] = std::move(list[i]);
+        slotOf(*list[keep]) = keep;
+        ++keep;
+    }
+    list.resize(keep);
+}
+
+bool Worth(std::size_t holes, std::size_t size) {
+    return holes > 64 && holes * 2 > size;
+}
+
+}  // namespace
 
 void World::Compact() {
     if (!dirty_) return;
     dirty_ = false;
+    // Only what was destroyed is touched: its entries become holes.
+    for (const auto& c : graveyard_) {
+        if (c->slot_ < components_.size() && components_[c->slot_].lock() == c) {
+            components_[c->slot_].reset();
+            ++componentHoles_;
+        }
+        if (auto* b = dynamic_cast<Behaviour*>(c.get());
+            b && b->behaviourSlot_ < behaviours_.size() && behaviours_[b->behaviourSlot_].get() == b) {
+            Unlist(*b);
+            behaviours_[b->behaviourSlot_].reset();
+            ++behaviourHoles_;
+        }
+    }
     // The destroyed objects' memory goes here, and with it every weak handle to them.
     graveyard_.clear();
-    objects_.erase(
-        std::remove_if(objects_.begin(), objects_.end(), [](const auto& o) { return o->IsDestroyed(); }),
-        objects_.end());
-    behaviours_.erase(std::remove_if(behaviours_.begin(), behaviours_.end(),
-                                     [](const auto& b) { return b->IsDestroyed(); }),
-                      behaviours_.end());
-    components_.erase(std::remove_if(components_.begin(), components_.end(),
-                                     [](const auto& w) {
-                                         auto c = w.lock();
-                                         return !c || c->IsDestroyed();
-                                     }),
-                      components_.end());
+    for (GameObject* o : destroyedObjects_) {
+        if (o->slot_ >= objects_.size() || objects_[o->slot_].get() != o) continue;
+        --liveObjects_;
+        ++objectHoles_;
+        objects_[o->slot_].reset();  // may free o
+    }
+    destroyedObjects_.clear();
+    if (Worth(objectHoles_, objects_.size())) {
+        Squeeze(objects_, [](GameObject& o) -> std::size_t& { return o.slot_; });
+        objectHoles_ = 0;
+    }
+    if (Worth(behaviourHoles_, behaviours_.size())) {
+        Squeeze(behaviours_, [](Behaviour& b) -> std::size_t& { return b.behaviourSlot_; });
+        behaviourHoles_ = 0;
+    }
+    if (Worth(componentHoles_, components_.size())) {
+        // A weak entry can only be read by locking it; an expired one counts as a hole.
+        std::size_t keep = 0;
+        for (std::size_t i = 0; i < components_.size(); ++i) {
+            std::shared_ptr<Component> c = components_[i].lock();
+            if (!c) continue;
+            c->slot_ = keep;
+            if (keep != i) components_[keep] = std::move(components_[i]);
+            ++keep;
+        }
+        components_.resize(keep);
+        componentHoles_ = 0;
+    }
 }
 
 void World::Step(double dt) {
@@ -693,13 +829,13 @@ void World::Step(double dt) {
 void World::SendApplicationFocus(bool focused) {
     std::vector<std::shared_ptr<Behaviour>> snapshot = behaviours_;
     for (const auto& b : snapshot)
-        if (b->isActiveAndEnabled()) Guarded([&] { b->OnApplicationFocus(focused); });
+        if (b && b->isActiveAndEnabled()) Guarded([&] { b->OnApplicationFocus(focused); });
 }
 
 void World::SendApplicationPause(bool paused) {
     std::vector<std::shared_ptr<Behaviour>> snapshot = behaviours_;
     for (const auto& b : snapshot)
-        if (b->isActiveAndEnabled()) Guarded([&] { b->OnApplicationPause(paused); });
+        if (b && b->isActiveAndEnabled()) Guarded([&] { b->OnApplicationPause(paused); });
 }
 
 // --- scenes ---------------------------------------------------------------------------------------
@@ -720,12 +856,22 @@ bool World::HasScene(int buildIndex) const {
                        [&](const auto& s) { return s.buildIndex == buildIndex; });
 }
 
-void World::LoadScene(int buildIndex) {
+std::shared_ptr<AsyncOperation> World::LoadScene(int buildIndex) {
     if (!HasScene(buildIndex)) {
         Debug::LogError("Scene " + std::to_string(buildIndex) + " is not in the build");
-        return;
+        return nullptr;
     }
-    pendingLoads_.push_back({buildIndex, nullptr, time_.frameCount});
+    auto op = std::make_shared<AsyncOperation>();
+    pendingLoads_.push_back({buildIndex, op, time_.frameCount, true});
+    return op;
+}
+
+bool World::CancelSceneLoad(const std::shared_ptr<AsyncOperation>& operation) {
+    auto it = std::find_if(pendingLoads_.begin(), pendingLoads_.end(),
+                           [&](const PendingLoad& l) { return operation && l.operation == operation; });
+    if (it == pendingLoads_.end()) return false;
+    pendingLoads_.erase(it);
+    return true;
 }
 
 std::shared_ptr<AsyncOperation> World::LoadSceneAsync(int buildIndex) {
@@ -734,7 +880,7 @@ std::shared_ptr<AsyncOperation> World::LoadSceneAsync(int buildIndex) {
         return nullptr;
     }
     auto op = std::make_shared<AsyncOperation>();
-    pendingLoads_.push_back({buildIndex, op, time_.frameCount});
+    pendingLoads_.push_back({buildIndex, op, time_.frameCount, false});
     return op;
 }
 
@@ -742,7 +888,7 @@ void World::ActivatePendingScenes() {
     // In request order; a held asynchronous load holds back the ones behind it.
     while (!pendingLoads_.empty()) {
         PendingLoad load = pendingLoads_.front();
-        if (load.operation &&
+        if (!load.synchronous &&
             (!load.operation->allowSceneActivation || load.requestFrame >= time_.frameCount))
             return;
         pendingLoads_.erase(pendingLoads_.begin());
@@ -761,7 +907,7 @@ void World::ActivateScene(int buildIndex) {
     // Unload: every root that is not kept across loads goes, with OnDisable and OnDestroy.
     std::vector<std::shared_ptr<GameObject>> roots;
     for (const auto& o : objects_)
-        if (!o->IsDestroyed() && !o->transform().parent() && !o->persistent_) roots.push_back(o);
+        if (o && !o->IsDestroyed() && !o->transform().parent() && !o->persistent_) roots.push_back(o);
     for (const auto& r : roots)
         DestroyNow(*r);
     Compact();
@@ -782,11 +928,11 @@ void World::Shutdown() {
     {
         std::vector<std::shared_ptr<Behaviour>> snapshot = behaviours_;
         for (const auto& b : snapshot)
-            if (!b->IsDestroyed() && b->awoken_) Guarded([&] { b->OnApplicationQuit(); });
+            if (b && !b->IsDestroyed() && b->awoken_) Guarded([&] { b->OnApplicationQuit(); });
     }
     std::vector<std::shared_ptr<GameObject>> roots;
     for (const auto& o : objects_)
-        if (!o->IsDestroyed() && !o->transform().parent()) roots.push_back(o);
+        if (o && !o->IsDestroyed() && !o->transform().parent()) roots.push_back(o);
     for (const auto& r : roots)
         DestroyNow(*r);
     for (const auto& s : routines_)
@@ -808,6 +954,12 @@ void World::Shutdown() {
     objects_.clear();
     behaviours_.clear();
     components_.clear();
+    objectHoles_ = componentHoles_ = behaviourHoles_ = 0;
+    liveObjects_ = 0;
+    for (UpdateList& list : updateLists_) {
+        list.entries.clear();
+        list.holes = 0;
+    }
     shuttingDown_ = false;
 }
 

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <any>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -118,8 +119,13 @@ class World {
     using SceneBuilder = std::function<void()>;
     void RegisterScene(int buildIndex, std::string name, SceneBuilder builder);
     bool HasScene(int buildIndex) const;
-    void LoadScene(int buildIndex);
+    // Both give the operation of this very load (none for a scene not in the build), which completes
+    // after the scene-loaded event of that load: a listener can tell its own load from another.
+    std::shared_ptr<AsyncOperation> LoadScene(int buildIndex);
     std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex);
+    // Drops a load not yet activated, so that the loads behind it no longer wait for it; false when
+    // it is not pending.
+    bool CancelSceneLoad(const std::shared_ptr<AsyncOperation>& operation);
     const SceneInfo& activeScene() const { return activeScene_; }
     // The scene objects are created in: the one being built, else the active one.
     int creationSceneIndex() const { return buildingScene_ >= 0 ? buildingScene_ : activeScene_.buildIndex; }
@@ -130,11 +136,53 @@ class World {
     void SendApplicationFocus(bool focused);
     void SendApplicationPause(bool paused);
 
+    // How many behaviours each frame call visits (FixedUpdate, Update, LateUpdate): those that are
+    // started, enabled, active and have the call.
+    std::size_t updateListSize(int which) const { return updateLists_[which].size() - updateLists_[which].holes; }
+
   private:
+    // Scratch lists reused by depth of nesting (an OnDisable that destroys, a destroy that deactivates):
+    // the lifecycle walks allocate nothing once warm.
+    template <class T>
+    class Scratch {
+      public:
+        std::vector<T>& Acquire() {
+            if (depth_ == lists_.size()) lists_.emplace_back();
+            std::vector<T>& list = lists_[depth_++];
+            list.clear();
+            return list;
+        }
+        void Release() { lists_[--depth_].clear(); }
+
+      private:
+        std::deque<std::vector<T>> lists_;  // a deque keeps the outer levels' lists in place
+        std::size_t depth_ = 0;
+    };
+    // The behaviours one frame call visits, in creation order. Removal leaves a hole that the next
+    // compaction drops; an insertion during the pass lands before or after the cursor as its order says.
+    struct UpdateList {
+        struct Entry {
+            long long order;
+            Behaviour* behaviour;  // none: a hole
+        };
+        std::vector<Entry> entries;
+        std::size_t holes = 0;
+        std::size_t cursor = 0;
+        bool iterating = false;
+        std::size_t size() const { return entries.size(); }
+    };
+    void List(Behaviour& behaviour);
+    void Unlist(Behaviour& behaviour, std::uint8_t which = 7);
+    void CompactUpdateList(UpdateList& list);
+    // OnEnable ran / OnDisable is about to run: the frame calls follow.
+    void MarkEnabled(Behaviour& behaviour);
+    void MarkDisabled(Behaviour& behaviour);
+
     struct PendingLoad {
         int buildIndex;
-        std::shared_ptr<AsyncOperation> operation;  // none for a synchronous load
+        std::shared_ptr<AsyncOperation> operation;
         long long requestFrame;
+        bool synchronous;  // activated at the end of its frame, whatever the operation says
     };
     struct InvokeTimer {
         std::weak_ptr<Behaviour> host;
@@ -172,10 +220,22 @@ class World {
 
     TimeState time_;
     long long nextOrder_ = 1;
-    std::vector<std::shared_ptr<GameObject>> objects_;    // creation order
-    std::vector<std::weak_ptr<Component>> components_;    // creation order, for the finds
-    std::vector<std::shared_ptr<Behaviour>> behaviours_;  // creation order, for the frame calls
+    // Creation order. A destroyed entry becomes a hole at the frame's destroy point; the holes are
+    // squeezed out once they outnumber the live entries, so a destroy costs no sweep of the world.
+    std::vector<std::shared_ptr<GameObject>> objects_;
+    std::vector<std::weak_ptr<Component>> components_;    // for the finds
+    std::vector<std::shared_ptr<Behaviour>> behaviours_;  // for the application messages
+    std::size_t objectHoles_ = 0, componentHoles_ = 0, behaviourHoles_ = 0;
+    std::size_t liveObjects_ = 0;
+    std::vector<GameObject*> destroyedObjects_;  // since the last destroy point
+    UpdateList updateLists_[3];
+    Scratch<std::shared_ptr<Component>> componentScratch_;
+    Scratch<Transform*> transformScratch_;
+    Scratch<GameObject*> objectScratch_;
+    Scratch<std::shared_ptr<Behaviour>> behaviourScratch_;
     std::vector<std::weak_ptr<Behaviour>> startQueue_;
+    std::vector<std::weak_ptr<Behaviour>> startBatch_;
+    std::vector<std::weak_ptr<Object>> destroyBatch_;
     std::vector<std::shared_ptr<Behaviour>> batchAwake_;
     int batchDepth_ = 0;
     bool dirty_ = false;

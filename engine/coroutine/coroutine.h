@@ -21,6 +21,8 @@
 #include <string_view>
 #include <utility>
 
+#include "engine/coroutine/frame_pool.h"
+
 namespace quorvel {
 
 class Behaviour;
@@ -79,6 +81,10 @@ class Coroutine {
         std::exception_ptr error;
         bool pendingChild = false;  // a nested Coroutine to start when we suspend
         std::coroutine_handle<promise_type> child;
+
+        // Frames come from the pool: a routine started every beat allocates nothing once warm.
+        static void* operator new(std::size_t size) { return FramePool::Allocate(size); }
+        static void operator delete(void* frame, std::size_t size) noexcept { FramePool::Free(frame, size); }
 
         Coroutine get_return_object() {
             return Coroutine(std::coroutine_handle<promise_type>::from_promise(*this));

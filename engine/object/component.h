@@ -2,6 +2,7 @@
 #pragma once
 
 #include <any>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -39,7 +40,8 @@ class Component : public Object {
     // object; the transform is owned by its object and only points back.
     GameObject* gameObject_ = nullptr;
     std::shared_ptr<GameObject> keepAlive_;
-    long long order_ = 0;  // creation order: the order of every per-frame call
+    long long order_ = 0;     // creation order: the order of every per-frame call
+    std::size_t slot_ = 0;    // index in the world's component list
 };
 
 // A component with the lifecycle: Awake, OnEnable, Start, FixedUpdate, Update, LateUpdate, OnDisable,
@@ -96,9 +98,11 @@ class Behaviour : public Component {
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void FixedUpdate() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    // A behaviour that does not override one of these leaves the world's list for it after the first
+    // call (the base marks it), so the frame visits only what updates. An override must not call them.
+    virtual void FixedUpdate() { notOverridden_ |= 1; }
+    virtual void Update() { notOverridden_ |= 2; }
+    virtual void LateUpdate() { notOverridden_ |= 4; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationFocus(bool) {}
@@ -114,6 +118,9 @@ class Behaviour : public Component {
     bool started_ = false;
     bool startQueued_ = false;
     bool enabledCalled_ = false;  // OnEnable ran without a matching OnDisable
+    std::uint8_t notOverridden_ = 0;  // per frame call: the base ran, so there is nothing to call
+    std::uint8_t listed_ = 0;         // per frame call: in the world's list for it
+    std::size_t behaviourSlot_ = 0;   // index in the world's behaviour list
     std::map<std::string, MessageHandler, std::less<>> messages_;
     std::map<std::string, RoutineFactory, std::less<>> routines_;
 };

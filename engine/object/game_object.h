@@ -115,6 +115,7 @@ class GameObject : public Object {
     int sceneIndex_ = 0;
     bool persistent_ = false;
     long long order_ = 0;
+    std::size_t slot_ = 0;  // index in the world's object list
 };
 
 template <class T>

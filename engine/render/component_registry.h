@@ -54,4 +54,43 @@ class ComponentRegistry {
     }
 };
 
+// The enabled components of one type, in no particular order: a component joins in OnEnable and
+// leaves in OnDisable (a destroy disables first), so a per-frame query visits only what is active
+// and a culled tile costs nothing. T keeps its place in `std::size_t enabledSlot_` (kNoSlot when out).
+// Main thread only.
+template <class T>
+class EnabledRegistry {
+  public:
+    static constexpr std::size_t kNoSlot = static_cast<std::size_t>(-1);
+
+    static void Join(T& component) {
+        if (component.enabledSlot_ != kNoSlot) return;
+        std::vector<T*>& items = Items();
+        component.enabledSlot_ = items.size();
+        items.push_back(&component);
+    }
+    static void Leave(T& component) {
+        const std::size_t slot = component.enabledSlot_;
+        std::vector<T*>& items = Items();
+        if (slot == kNoSlot || slot >= items.size() || items[slot] != &component) return;
+        items[slot] = items.back();
+        items[slot]->enabledSlot_ = slot;
+        items.pop_back();
+        component.enabledSlot_ = kNoSlot;
+    }
+    static std::size_t size() { return Items().size(); }
+    // f must not enable or disable components of this type.
+    template <class F>
+    static void ForEach(F&& f) {
+        for (T* item : Items())
+            f(*item);
+    }
+
+  private:
+    static std::vector<T*>& Items() {
+        static std::vector<T*> items;
+        return items;
+    }
+};
+
 }  // namespace quorvel

@@ -106,7 +106,8 @@ std::vector<SpriteDraw> RenderQueue::Collect(const Camera& camera) {
 
 void RenderQueue::Collect(const Camera& camera, std::vector<SpriteDraw>& out) {
     out.clear();
-    ComponentRegistry<SpriteRenderer>::ForEach([&](SpriteRenderer& r) {
+    // Only the enabled renderers: what the camera fitter culled is not visited at all.
+    EnabledRegistry<SpriteRenderer>::ForEach([&](SpriteRenderer& r) {
         if (!MaySee(camera, r)) return;
         const std::array<Vector3, 4> corners = r.WorldCorners();
         if (!QuadInView(camera, corners)) return;

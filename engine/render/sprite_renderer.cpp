@@ -11,8 +11,16 @@
 
 namespace quorvel {
 
-void SpriteRenderer::Awake() {
-    ComponentRegistry<SpriteRenderer>::Add(*this);
+SpriteRenderer::~SpriteRenderer() {
+    EnabledRegistry<SpriteRenderer>::Leave(*this);
+}
+
+void SpriteRenderer::OnEnable() {
+    EnabledRegistry<SpriteRenderer>::Join(*this);
+}
+
+void SpriteRenderer::OnDisable() {
+    EnabledRegistry<SpriteRenderer>::Leave(*this);
 }
 
 void SpriteRenderer::SetSortingLayerID(int id) {

@@ -61,11 +61,17 @@ class SpriteRenderer : public Renderer {
     // World box around the drawn quad; zero size at the object's position without a sprite.
     Bounds bounds() const;
 
+    ~SpriteRenderer() override;
+
   protected:
-    // Joins the list RenderQueue reads.
-    void Awake() final;
+    // While enabled and active it is in the list RenderQueue reads.
+    void OnEnable() final;
+    void OnDisable() final;
 
   private:
+    template <class T>
+    friend class EnabledRegistry;
+    std::size_t enabledSlot_ = static_cast<std::size_t>(-1);
     Strong<Sprite> sprite_;  // a renderer keeps the picture it draws
     Color color_ = Color::white();
     bool flipX_ = false;

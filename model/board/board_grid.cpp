@@ -41,7 +41,8 @@ std::shared_ptr<BoardCell> BoardGrid::GetCell(std::int32_t x, std::int32_t y) co
 }
 
 std::int32_t BoardGrid::FindLanding(std::int32_t x, std::int32_t y) const {
-    if (GetCell(x, y)->free) {
+    // Out of range is free (what GetCell would make there), without making it.
+    if (!InRange(x, y) || cells_[Index(x, y)]->free) {
         if (y < 0) return y;
         // Rows above the grid and columns outside it are free: start the fall at the top row.
         if (x < 0 || x >= width_) return -1;

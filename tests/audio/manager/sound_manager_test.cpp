@@ -130,6 +130,33 @@ TEST_F(SoundManagerTest, AtMostOneEffectStartsEachFrameInRequestOrder) {
     EXPECT_FALSE(manager_->busy());
 }
 
+TEST_F(SoundManagerTest, AFinishedEffectsSourceServesTheNextPlayOfItsSoundAsIfNew) {
+    manager_->PlayAt(kEffect, nullptr, 0.9f);
+    Engine::RunFrame();
+    Ref<AudioSource> first = manager_->effects().back()->source();
+    ASSERT_TRUE(first);
+    const float startVolume = first->volume();
+    first->SetVolume(0.05f);
+    ASSERT_TRUE(Engine::RunUntil([&] { return !manager_->effects().back()->IsPlaying(); }, 600));
+    const std::size_t objects = Engine::world().objectCount();
+    manager_->PlayAt(kEffect);
+    Engine::RunFrame();
+    Ref<AudioSource> second = manager_->effects().back()->source();
+    EXPECT_EQ(second, first) << "the same object, not a new copy";
+    EXPECT_EQ(manager_->effects().size(), 1u);
+    EXPECT_EQ(Engine::world().objectCount(), objects);
+    EXPECT_TRUE(second->isPlaying());
+    // The bank's settings again, not what the last play left.
+    EXPECT_FLOAT_EQ(second->volume(), startVolume);
+    EXPECT_FLOAT_EQ(second->pitch(), 1.25f);
+    ASSERT_EQ(second->calls().size(), 1u);
+    EXPECT_EQ(second->calls()[0].kind, AudioSourceCall::Kind::Play);
+    // Another sound gets its own object.
+    manager_->PlayAt(kOtherEffect);
+    Engine::RunFrame();
+    EXPECT_NE(manager_->effects().back()->source(), first);
+}
+
 TEST_F(SoundManagerTest, PlayReplacesTheEarlierObjectOfItsIdSoACrossfadeLeavesNoMusicBehind) {
     clock_->StartClock();
     manager_->Play(kTrackA);

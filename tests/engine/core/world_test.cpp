@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -279,6 +280,118 @@ TEST_F(WorldTest, AddComponentOnADestroyedObjectGivesNone) {
     DestroyImmediate(go);
     EXPECT_TRUE(go->AddComponent<Recorder>().IsNull());
     EXPECT_TRUE(log_->Contains(LogType::Warning, "destroyed object"));
+}
+
+}  // namespace
+}  // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+// Turns another behaviour on or off from its own Update, to see where in the pass the change lands.
+class Toggler : public Behaviour {
+  public:
+    Ref<Behaviour> target;
+    bool enable = true;
+
+  protected:
+    void Update() override {
+        if (target) target->SetEnabled(enable);
+        g_calls.push_back("toggler.update");
+    }
+};
+
+TEST_F(WorldTest, TheFrameCallsListOnlyStartedEnabledActiveBehavioursThatHaveThem) {
+    const World& world = Engine::world();
+    const std::size_t base = world.updateListSize(1);
+    auto a = GameObject::Create("A")->AddComponent<Recorder>();
+    auto silent = GameObject::Create("S")->AddComponent<Silent>();
+    auto parent = GameObject::Create("P");
+    auto child = GameObject::Create("C");
+    child->transform().SetParent(&parent->transform(), false);
+    auto b = child->AddComponent<Recorder>();
+    EXPECT_EQ(world.updateListSize(1), base) << "not started yet";
+    Engine::RunFrame();
+    // The silent one was called once through the base and left every list.
+    EXPECT_EQ(world.updateListSize(1), base + 2);
+    EXPECT_EQ(world.updateListSize(2), base + 2);
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::size_t listed;  // beyond the fixture's own
+        int bUpdates;        // b's updates in the next frame
+    };
+    const Case cases[] = {
+        {"disabled", [&] { b->SetEnabled(false); }, 1, 0},
+        {"enabled again", [&] { b->SetEnabled(true); }, 2, 1},
+        {"parent inactive", [&] { parent->SetActive(false); }, 1, 0},
+        {"parent active", [&] { parent->SetActive(true); }, 2, 1},
+        {"moved under an inactive object", [&] {
+             auto off = GameObject::Create("Off");
+             off->SetActive(false);
+             child->transform().SetParent(&off->transform(), false);
+         }, 1, 0},
+        {"moved back", [&] { child->transform().SetParent(&parent->transform(), false); }, 2, 1},
+        {"destroyed", [&] { DestroyImmediate(b->gameObjectRef()); }, 1, 0},
+    };
+    for (const Case& c : cases) {
+        const int before = b ? b->updates : 0;
+        c.change();
+        EXPECT_EQ(world.updateListSize(1), base + c.listed) << c.what;
+        Engine::RunFrame();
+        EXPECT_EQ(b ? b->updates - before : 0, c.bUpdates) << c.what;
+    }
+    EXPECT_EQ(a->updates, 1 + static_cast<int>(std::size(cases)));
+    EXPECT_TRUE(silent);
+}
+
+TEST_F(WorldTest, ABehaviourEnabledDuringThePassIsCalledThenOnlyIfItComesLaterInCreationOrder) {
+    auto early = GameObject::Create("E")->AddComponent<Recorder>();
+    early->tag = "early";
+    auto toggler = GameObject::Create("T")->AddComponent<Toggler>();
+    auto late = GameObject::Create("L")->AddComponent<Recorder>();
+    late->tag = "late";
+    Engine::RunFrame();
+    early->SetEnabled(false);
+    late->SetEnabled(false);
+    toggler->target = early;
+    Engine::RunFrame();  // early comes back behind the cursor: not called in this pass
+    EXPECT_EQ(early->updates, 1);
+    toggler->target = late;
+    g_calls.clear();
+    Engine::RunFrame();  // late comes back ahead of it: called in the same pass, after the toggler
+    std::erase_if(g_calls, [](const std::string& c) { return c.find(".update") == std::string::npos; });
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"early.update", "toggler.update", "late.update"}));
+    // Turned off ahead of the cursor: not called in that pass.
+    toggler->enable = false;
+    Engine::RunFrame();
+    EXPECT_EQ(late->updates, 2);
+}
+
+TEST_F(WorldTest, ManyDestroysKeepTheCreationOrderOfWhatStays) {
+    std::vector<Ref<Recorder>> all;
+    for (int i = 0; i < 300; ++i) {
+        all.push_back(GameObject::Create("N" + std::to_string(i))->AddComponent<Recorder>());
+        all.back()->tag = std::to_string(i);
+    }
+    Engine::RunFrame();
+    const std::size_t before = Engine::world().objectCount();
+    // Every third one stays: enough holes for the lists to be squeezed.
+    for (int i = 0; i < 300; ++i)
+        if (i % 3 != 0) Destroy(all[static_cast<std::size_t>(i)]->gameObjectRef());
+    Engine::RunFrame();
+    EXPECT_EQ(Engine::world().objectCount(), before - 200);
+    g_calls.clear();
+    Engine::RunFrame();
+    std::vector<std::string> updates;
+    for (const std::string& c : g_calls)
+        if (c.ends_with(".update")) updates.push_back(c);
+    ASSERT_EQ(updates.size(), 100u);
+    for (int k = 0; k < 100; ++k)
+        EXPECT_EQ(updates[static_cast<std::size_t>(k)], std::to_string(3 * k) + ".update");
+    EXPECT_EQ(GameObject::Find("N297"), all[297]->gameObjectRef());
+    EXPECT_FALSE(GameObject::Find("N298"));
+    EXPECT_EQ(FindObjectsOfType<Recorder>().size(), 100u);
 }
 
 }  // namespace

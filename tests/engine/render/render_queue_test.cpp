@@ -10,6 +10,7 @@
 #include "engine/object/game_object.h"
 #include "engine/particles/particle_system.h"
 #include "engine/render/camera.h"
+#include "engine/render/component_registry.h"
 #include "engine/render/screen_image.h"
 #include "engine/render/sorting_layer.h"
 #include "engine/render/sprite_renderer.h"
@@ -86,6 +87,32 @@ TEST_F(RenderQueueTest, LeavesOutWhatTheCameraCannotSee) {
     DestroyImmediate(destroyed->gameObjectRef());
 
     EXPECT_EQ(Names(), (std::vector<std::string>{"seen", "edge"}));
+}
+
+TEST_F(RenderQueueTest, OnlyEnabledActiveRenderersAreVisitedSoCulledOnesCostNothing) {
+    const std::size_t base = EnabledRegistry<SpriteRenderer>::size();
+    auto board = GameObject::Create("board");
+    std::vector<Ref<SpriteRenderer>> tiles;
+    for (int i = 0; i < 500; ++i) {
+        tiles.push_back(Add("t" + std::to_string(i), {static_cast<float>(100 * i), 0, 0}));
+        tiles.back()->transform().SetParent(&board->transform(), true);
+    }
+    EXPECT_EQ(EnabledRegistry<SpriteRenderer>::size(), base + 500);
+    for (std::size_t i = 10; i < tiles.size(); ++i)
+        tiles[i]->gameObject().SetActive(false);  // as the camera fitter culls
+    EXPECT_EQ(EnabledRegistry<SpriteRenderer>::size(), base + 10);
+    EXPECT_EQ(Names().size(), 10u);
+    tiles[20]->gameObject().SetActive(true);
+    tiles[3]->SetEnabled(false);
+    EXPECT_EQ(EnabledRegistry<SpriteRenderer>::size(), base + 10);
+    board->SetActive(false);
+    EXPECT_EQ(EnabledRegistry<SpriteRenderer>::size(), base);
+    board->SetActive(true);
+    DestroyImmediate(tiles[0]->gameObjectRef());
+    EXPECT_EQ(EnabledRegistry<SpriteRenderer>::size(), base + 9);
+    EXPECT_EQ(Names().size(), 8u) << "t1 .. t9 but t3; t20 is visited but out of view";
+    DestroyImmediate(board);
+    EXPECT_EQ(EnabledRegistry<SpriteRenderer>::size(), base);
 }
 
 TEST_F(RenderQueueTest, ReportsTheWorldPlacementAndTint) {
