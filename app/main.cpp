@@ -32,10 +32,14 @@
 #include "model/modes/play_modes.h"
 #include "save/manager/save_store.h"
 #include "save/paths/save_paths.h"
+#include "model/level/level_codec.h"
+#include "scenes/editor/editor_scene.h"
+#include "scenes/menu/menu_scene.h"
 #include "scenes/play/play_scene.h"
 #include "platform/ads/simulated_mediation_plugin.h"
 #include "services/root/services_root.h"
 #include "services/starter/services_starter.h"
+#include "tools/editor/level_name.h"
 #include "ui/framework/scene_loader.h"
 
 #ifndef QUORVEL_VERSION
@@ -50,11 +54,14 @@ constexpr const char* kUsage =
     "Usage: quorvel [options]\n"
     "\n"
     "A landscape rhythm game: a ball hops across a board of tiles, one move per beat.\n"
-    "Without a display it plays headless and prints the play as it goes.\n"
+    "In a window without a level option it starts at the splash and the menus; without a display it\n"
+    "plays headless and prints the play as it goes.\n"
     "\n"
     "Options:\n"
     "  --level W L          play level L of world W, both from 0 (default: 0 0)\n"
-    "  --level-name NAME    play the level text NAME (no world)\n"
+    "  --level-name NAME    play the level text NAME (no world): one saved by the editor in the data\n"
+    "                       folder's levels, else one of the game's\n"
+    "  --editor [NAME]      open the level editor (a developer tool), with the level NAME loaded\n"
     "  --challenge N        play challenge stage N\n"
     "  --seed S             play a generated run from seed S (the same run every time)\n"
     "  --taps MODE          every (tap on every beat, the default), none, or beats:3,4,7\n"
@@ -76,7 +83,7 @@ constexpr const char* kUsage =
     "soundtrack or the screenshot could not be written or the play did not end, 2 for a bad\n"
     "command line, 3 when another game is running on the data folder.\n";
 
-enum class Mode { Level, Named, Challenge, Run };
+enum class Mode { Level, Named, Challenge, Run, Editor };
 
 struct Options {
     std::optional<long> frames;
@@ -86,9 +93,10 @@ struct Options {
     std::string screenshot;
     bool headless = true;
     bool quiet = false;
-    bool noSave = false;
     bool simulatedAds = false;
+    bool noSave = false;
     Mode mode = Mode::Level;
+    bool modeGiven = false;  // --level, --level-name, --challenge or --seed
     int world = 0;
     int level = 0;
     std::string levelName;
@@ -167,17 +175,28 @@ Options Parse(int argc, char** argv) {
         } else if (arg == "--level") {
             if (i + 2 >= argc) Fail("'--level' needs a world and a level");
             o.mode = Mode::Level;
+            o.modeGiven = true;
             o.world = static_cast<int>(WholeNumber("--level", argv[++i], 0, 999));
             o.level = static_cast<int>(WholeNumber("--level", argv[++i], 0, 999));
+        } else if (arg == "--editor" || arg.rfind("--editor=", 0) == 0) {
+            // The level name is optional: the next word when it is not another option.
+            o.mode = Mode::Editor;
+            if (arg.size() > 9)
+                o.levelName = std::string(arg.substr(9));
+            else if (i + 1 < argc && std::string_view(argv[i + 1]).rfind("-", 0) != 0)
+                o.levelName = argv[++i];
         } else if (auto name = TakeValue(arg, "--level-name", i, argc, argv)) {
             if (name->empty()) Fail("'--level-name' needs a level name");
             o.mode = Mode::Named;
+            o.modeGiven = true;
             o.levelName = *name;
         } else if (auto stage = TakeValue(arg, "--challenge", i, argc, argv)) {
             o.mode = Mode::Challenge;
+            o.modeGiven = true;
             o.challenge = static_cast<int>(WholeNumber("--challenge", *stage, 1, 999));
         } else if (auto seed = TakeValue(arg, "--seed", i, argc, argv)) {
             o.mode = Mode::Run;
+            o.modeGiven = true;
             o.seed = static_cast<int>(WholeNumber("--seed", *seed, INT32_MIN, INT32_MAX));
             o.randomSeed = static_cast<std::uint32_t>(o.seed);
         } else if (auto taps = TakeValue(arg, "--taps", i, argc, argv)) {
@@ -223,10 +242,20 @@ ScreenArgsRef BuildArgs(const Options& o) {
             args->Set(ArgKeys::kLevelParams, LevelParams(*name, o.world, o.level));
             break;
         }
-        case Mode::Named:
-            if (!Resources::Exists("levels/" + o.levelName))
+        case Mode::Named: {
+            // A level made in the editor is kept under its normalised name in the data folder.
+            std::string name = o.levelName;
+            if (std::optional<std::string> saved = LevelName::Normalise(name);
+                saved && LevelCodec::HasSavedLevel(*saved))
+                name = *saved;
+            else if (!Resources::Exists("levels/" + name))
                 Fail("'--level-name': no level text named '" + o.levelName + "'");
-            args->Set(ArgKeys::kLevelParams, LevelParams(o.levelName));
+            args->Set(ArgKeys::kLevelParams, LevelParams(name));
+            break;
+        }
+        case Mode::Editor:
+            args->Set<std::string>(ArgKeys::kLevelName, o.levelName);
+            args->Set(ArgKeys::kEditMode, !o.levelName.empty());
             break;
         case Mode::Challenge: {
             if (!Resources::Exists("levels/" + ChallengeLevelName(o.challenge))) {
@@ -247,6 +276,37 @@ ScreenArgsRef BuildArgs(const Options& o) {
             break;
     }
     return args;
+}
+
+// The editor scene until the window closes (headless: until the frames run out); its test plays
+// come back to it.
+int RunEditor(const Options& o, ScreenArgsRef args) {
+    EditorScene::Register();
+    SceneLoader::LoadScene(EditorScene::kBuildIndex, false, std::move(args), false);
+    const long limit = o.frames.value_or(60L * 600L);
+    for (long frame = 0; frame < limit && !Engine::quitRequested(); ++frame) {
+        if (frame == 300 && !o.screenshot.empty())
+            if (auto* window = dynamic_cast<WindowBackend*>(&Engine::backend())) window->RequestCapture(o.screenshot);
+        Engine::RunFrame();
+    }
+    Engine::Shutdown();
+    return 0;
+}
+
+// The game as a player meets it: the splash, the menus, play and back, until the window closes.
+int RunMenus(const Options& options) {
+    SceneLoader::LoadScene(MenuScene::kSplashIndex, false, nullptr, false);
+    Ref<StartupSequence> startup = GameObject::Create("Startup")->AddComponent<StartupSequence>();
+    DontDestroyOnLoad(startup->gameObject());
+    startup->startAnalyticsService = [] { ServicesRoot::Instance(); };
+    const long limit = options.frames.value_or(LONG_MAX);
+    for (long frame = 0; frame < limit && !Engine::quitRequested(); ++frame) {
+        if (frame == 300 && !options.screenshot.empty())
+            if (auto* window = dynamic_cast<WindowBackend*>(&Engine::backend())) window->RequestCapture(options.screenshot);
+        Engine::RunFrame();
+    }
+    Engine::Shutdown();
+    return 0;
 }
 
 }  // namespace
@@ -307,6 +367,9 @@ int main(int argc, char** argv) {
             SimulatedMediationPlugin::ReadSetting().value_or(SimulatedMediationPlugin::Settings{})));
     }
     PlayScene::Register();
+    MenuScene::Register();
+    if (options.mode == Mode::Editor) return RunEditor(options, BuildArgs(options));
+    if (!options.modeGiven && Engine::backend().name() == "window") return RunMenus(options);
     SceneLoader::LoadScene(PlayScene::kBuildIndex, false, BuildArgs(options), false);
     Engine::RunFrame();
     Ref<StartupSequence> startup = GameObject::Create("Startup")->AddComponent<StartupSequence>();

@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  libssl-dev nlohmann-json3-dev libsdl2-dev libsdl2-ttf-dev libpng-dev fonts-dejavu-core libbox2d-dev
+  libssl-dev nlohmann-json3-dev libsdl2-dev libsdl2-ttf-dev libpng-dev fonts-dejavu-core fonts-dejavu-extra libbox2d-dev
   libcurl4-openssl-dev libjpeg62-turbo-dev libcpp-httplib-dev ca-certificates
   clang libclang-rt-14-dev
   xvfb xauth sox python3

@@ -322,7 +322,8 @@ bool BallMover::UseLife() {
 bool BallMover::SpendLife(const Ref<GameDirector>& director) {
     PlayStats* stats = director ? director->GetPlayStats() : nullptr;
     if (!stats || stats->lives < 1) return false;
-    GameLog::Colored("ball mover: an extra life was used, " + std::to_string(stats->lives - 1) + " left",
+    if (GameLog::InfoPasses())
+        GameLog::Colored("ball mover: an extra life was used, " + std::to_string(stats->lives - 1) + " left",
                      "orange");
     stats->lives -= 1;
     director->LifeUsed.Raise();

@@ -111,7 +111,8 @@ Ref<TileView> BoardView::CreateTile(const std::shared_ptr<BoardCell>& cell) {
     // 64-bit products: a far column must not overflow before it becomes a float.
     const Vector3 at(static_cast<float>(static_cast<std::int64_t>(position.x) * geometry.cellWidth),
                      static_cast<float>(static_cast<std::int64_t>(position.y) * geometry.rowHeight), 0.0f);
-    Ref<GameObject> copy = Instantiate(prefab, at, Quaternion::identity(), &transform());
+    // In the view's own space: a view placed off the origin (the editor's) carries its tiles along.
+    Ref<GameObject> copy = Instantiate(prefab, transform().TransformPoint(at), transform().rotation(), &transform());
     if (!copy) return {};
     Ref<TileView> tile = copy->GetComponent<TileView>();
     if (!tile) {

@@ -225,7 +225,8 @@ void TileView::CollectPickup() {
 }
 
 void TileView::MarkCheckpointReached() {
-    GameLog::Info("tile " + (cell ? cell->position.ToString() : std::string("?")) + ": checkpoint reached");
+    if (GameLog::InfoPasses())
+        GameLog::Info("tile " + (cell ? cell->position.ToString() : std::string("?")) + ": checkpoint reached");
     SetColor(Color::yellow());
     SetSecondaryColor(Color::yellow());
     if (checkpointFlag) checkpointFlag->Show();

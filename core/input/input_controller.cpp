@@ -9,11 +9,13 @@
 #include "engine/io/player_prefs.h"
 #include "model/analytics/analytics_events.h"
 #include "model/log/game_log.h"
+#include "ui/framework/back_key_button.h"
 
 namespace quorvel {
 
 namespace {
 InputController* g_instance = nullptr;
+static_assert(BackKeyButton::kBackCode == InputCode::kBack);
 }
 
 InputController* InputController::Instance() {
@@ -59,6 +61,8 @@ void InputController::Update() {
 void InputController::Notify(const InputEvent& input) {
     // A listener may remove itself (a screen closing on back); one added now hears the next input.
     listeners_.ForEachPresent([&input](InputListener* l) { l->OnInput(input); });
+    // The screens' back buttons listen below this layer; they hear every input after the listeners.
+    BackKeyButton::Notify(input.code);
 }
 
 void InputController::SaveStats(bool /*won*/) {

@@ -1,9 +1,16 @@
 // The seam between the engine and what drives it: headless for tests and simulation, a window later.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <vector>
+
+#include "engine/backend/png_image.h"
+#include "engine/object/object.h"
 
 namespace quorvel {
+
+class Camera;
 
 class Backend {
   public:
@@ -14,6 +21,13 @@ class Backend {
     // Presents what the frame drew; headless does nothing.
     virtual void EndFrame() {}
     virtual bool quitRequested() const { return false; }
+    // The cameras drawn in order into one width x height picture off the screen (no canvases); none
+    // from a backend that draws nothing.
+    virtual std::optional<RgbaImage> RenderCameras(const std::vector<Ref<Camera>>& cameras, int width,
+                                                   int height) {
+        (void)cameras, (void)width, (void)height;
+        return std::nullopt;
+    }
 };
 
 // Fixed frame length, no window, no sound card: every run is the same for the same input script.

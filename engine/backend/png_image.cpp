@@ -65,7 +65,7 @@ std::optional<RgbaImage> Png::Read(const std::filesystem::path& file, std::strin
     return image;
 }
 
-bool Png::Write(const std::filesystem::path& file, const RgbaImage& image, std::string* error) {
+bool Png::Write(const std::filesystem::path& file, const RgbaImage& image, std::string* error, bool opaque) {
     if (image.empty() || image.width > kMaxSide || image.height > kMaxSide ||
         image.pixels.size() != static_cast<std::size_t>(image.width) * image.height * 4) {
         SetError(error, "no picture to write to '" + file.string() + "' (" + std::to_string(image.width) +
@@ -80,8 +80,18 @@ bool Png::Write(const std::filesystem::path& file, const RgbaImage& image, std::
     png.version = PNG_IMAGE_VERSION;
     png.width = static_cast<png_uint_32>(image.width);
     png.height = static_cast<png_uint_32>(image.height);
-    png.format = PNG_FORMAT_RGBA;
-    if (!png_image_write_to_file(&png, temporary.c_str(), 0, image.pixels.data(), 0, nullptr)) {
+    png.format = opaque ? PNG_FORMAT_RGB : PNG_FORMAT_RGBA;
+    std::vector<std::uint8_t> rgb;
+    if (opaque) {
+        rgb.resize(static_cast<std::size_t>(image.width) * image.height * 3);
+        for (std::size_t i = 0, j = 0; i < image.pixels.size(); i += 4, j += 3) {
+            rgb[j] = image.pixels[i];
+            rgb[j + 1] = image.pixels[i + 1];
+            rgb[j + 2] = image.pixels[i + 2];
+        }
+    }
+    if (!png_image_write_to_file(&png, temporary.c_str(), 0, opaque ? rgb.data() : image.pixels.data(), 0,
+                                 nullptr)) {
         SetError(error, "cannot write '" + file.string() + "': " + png.message);
         png_image_free(&png);
         std::filesystem::remove(temporary, ec);
@@ -107,7 +117,7 @@ std::optional<RgbaImage> Png::Read(const std::filesystem::path& file, std::strin
     return std::nullopt;
 }
 
-bool Png::Write(const std::filesystem::path& file, const RgbaImage&, std::string* error) {
+bool Png::Write(const std::filesystem::path& file, const RgbaImage&, std::string* error, bool) {
     SetError(error, "cannot write '" + file.string() + "': this build has no PNG support");
     return false;
 }

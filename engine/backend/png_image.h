@@ -36,9 +36,10 @@ class Png {
     // for a missing, unreadable or oversized file.
     static std::optional<RgbaImage> Read(const std::filesystem::path& file, std::string* error = nullptr);
     // Writes through a temporary file beside the target, so a reader never sees half a picture.
-    // Creates missing parent folders. False, with the reason in *error, when it cannot.
-    static bool Write(const std::filesystem::path& file, const RgbaImage& image,
-                      std::string* error = nullptr);
+    // Creates missing parent folders. False, with the reason in *error, when it cannot. Opaque writes
+    // three channels, dropping the alpha.
+    static bool Write(const std::filesystem::path& file, const RgbaImage& image, std::string* error = nullptr,
+                      bool opaque = false);
 };
 
 }  // namespace quorvel

@@ -14,6 +14,7 @@
 
 #include "engine/audio/mixer.h"
 #include "engine/backend/effects_draw.h"
+#include "engine/backend/frame_pacer.h"
 #include "engine/backend/ui_layer.h"
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
@@ -145,7 +146,9 @@ struct WindowBackend::Impl {
     bool firstFrame = true;
     Clock::time_point lastBegin;
     Clock::time_point logicStart;
-    Clock::time_point nextDeadline;
+    Clock::time_point epoch = Clock::now();
+    FramePacer pacer;
+    double lastPresentSeconds = 0.0;
 
     // The canvases over the cameras, and the UI's input; made with the renderer, gone before it.
     std::unique_ptr<UiLayer> ui;
@@ -606,9 +609,16 @@ void WindowBackend::Draw() {
     const SDL_Rect view{static_cast<int>(viewport_.x), static_cast<int>(viewport_.y),
                         static_cast<int>(viewport_.width), static_cast<int>(viewport_.height)};
     SDL_RenderSetViewport(r, &view);
-    const float viewHeight = viewport_.height;
+    DrawCameras(Camera::allCameras(), viewport_.height);
+    SDL_RenderSetClipRect(r, nullptr);
+    if (s.ui) s.ui->Draw(viewport_.width, viewport_.height);
+}
 
-    for (const Ref<Camera>& camera : Camera::allCameras()) {
+void WindowBackend::DrawCameras(const std::vector<Ref<Camera>>& cameras, float viewHeight) {
+    Impl& s = *impl_;
+    SDL_Renderer* r = s.renderer;
+    for (const Ref<Camera>& camera : cameras) {
+        if (!camera) continue;
         const Rect pixels = camera->pixelRect();
         const SDL_Rect clip{static_cast<int>(std::lround(pixels.x)),
                             static_cast<int>(std::lround(viewHeight - pixels.y - pixels.height)),
@@ -702,8 +712,52 @@ void WindowBackend::Draw() {
 
         s.effects->DrawOver(*camera, toPixel, stats_);
     }
+}
+
+std::optional<RgbaImage> WindowBackend::RenderCameras(const std::vector<Ref<Camera>>& cameras, int width,
+                                                      int height) {
+    Impl& s = *impl_;
+    SDL_Renderer* r = s.renderer;
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(r, &info) == 0 &&
+        ((info.max_texture_width > 0 && width > info.max_texture_width) ||
+         (info.max_texture_height > 0 && height > info.max_texture_height))) {
+        Debug::LogError("Window: an off-screen picture of " + std::to_string(width) + " x " +
+                        std::to_string(height) + " is past what the renderer can draw");
+        return std::nullopt;
+    }
+    SDL_Texture* target = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, width, height);
+    if (!target || SDL_SetRenderTarget(r, target) != 0) {
+        Debug::LogError(std::string("Window: no off-screen picture: ") + SDL_GetError());
+        if (target) SDL_DestroyTexture(target);
+        return std::nullopt;
+    }
+    // The cameras measure their pixels on the screen: for the picture, the screen is the picture.
+    const Rect savedViewport = viewport_;
+    const int savedWidth = Screen::width(), savedHeight = Screen::height();
+    const bool savedFull = Screen::fullScreen();
+    Screen::SetResolution(width, height, savedFull);
+    viewport_ = Rect(0, 0, static_cast<float>(width), static_cast<float>(height));
+    const SDL_Rect all{0, 0, width, height};
+    SDL_RenderSetViewport(r, &all);
     SDL_RenderSetClipRect(r, nullptr);
-    if (s.ui) s.ui->Draw(viewport_.width, viewport_.height);
+    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
+    DrawCameras(cameras, static_cast<float>(height));
+    SDL_RenderSetClipRect(r, nullptr);
+    RgbaImage image(width, height);
+    const bool read = !image.empty() && SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_RGBA32,
+                                                             image.pixels.data(), width * 4) == 0;
+    if (!read) Debug::LogError(std::string("Window: the off-screen picture cannot be read back: ") + SDL_GetError());
+    SDL_SetRenderTarget(r, nullptr);
+    SDL_DestroyTexture(target);
+    viewport_ = savedViewport;
+    Screen::SetResolution(savedWidth, savedHeight, savedFull);
+    if (!read) return std::nullopt;
+    for (std::size_t i = 3; i < image.pixels.size(); i += 4)
+        image.pixels[i] = 255;
+    return image;
 }
 
 void WindowBackend::Capture() {
@@ -756,17 +810,14 @@ const RgbaImage& WindowBackend::lastCapture() const {
 void WindowBackend::WaitForNextFrame() {
     Impl& s = *impl_;
     if (options_.fixedFrameSeconds || !(options_.targetFrameRate > 0)) return;
-    // Renderers may claim to wait for the display and not do it (a virtual display): frames are held to
-    // the target rate anyway, or to the display's own rate when it waits and is faster.
-    const double rate =
-        s.vsync && s.refreshRate > options_.targetFrameRate ? s.refreshRate : options_.targetFrameRate;
-    const auto period =
-        std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / rate));
-    const Clock::time_point now = Clock::now();
-    // More than a frame behind: start counting again rather than racing to catch up.
-    if (s.nextDeadline < now - period) s.nextDeadline = now;
-    s.nextDeadline += period;
-    if (s.nextDeadline > now) std::this_thread::sleep_until(s.nextDeadline);
+    // The display's own rate where the renderer waits for it (and it is known), else the target.
+    const double rate = s.vsync && s.refreshRate > 0 ? s.refreshRate : options_.targetFrameRate;
+    s.pacer.SetPeriod(1.0 / rate);
+    const double now = Seconds(Clock::now() - s.epoch);
+    const double until = s.pacer.After(now, s.lastPresentSeconds, s.vsync);
+    if (until > now)
+        std::this_thread::sleep_until(
+            s.epoch + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(until)));
 }
 
 void WindowBackend::EndFrame() {
@@ -786,7 +837,8 @@ void WindowBackend::EndFrame() {
     }
     SDL_RenderPresent(s.renderer);
     const Clock::time_point presented = Clock::now();
-    stats_.drawSeconds += Seconds(presented - drawEnd);
+    s.lastPresentSeconds = Seconds(presented - drawEnd);
+    stats_.drawSeconds += s.lastPresentSeconds;
     WaitForNextFrame();
     stats_.waitSeconds += Seconds(Clock::now() - presented);
     ++stats_.frames;
@@ -840,6 +892,10 @@ void WindowBackend::UpdateViewport() {}
 void WindowBackend::ReleaseAllTaps() {}
 void WindowBackend::QueueAudio() {}
 void WindowBackend::Draw() {}
+void WindowBackend::DrawCameras(const std::vector<Ref<Camera>>&, float) {}
+std::optional<RgbaImage> WindowBackend::RenderCameras(const std::vector<Ref<Camera>>&, int, int) {
+    return std::nullopt;
+}
 void WindowBackend::Capture() {}
 void WindowBackend::WaitForNextFrame() {}
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/backend/backend.h"
 #include "engine/backend/capture_writer.h"
@@ -65,6 +66,8 @@ class WindowBackend : public Backend {
     // Queues the frame's audio, draws every camera, fulfils a capture request and presents.
     void EndFrame() override;
     bool quitRequested() const override { return quit_; }
+    std::optional<RgbaImage> RenderCameras(const std::vector<Ref<Camera>>& cameras, int width,
+                                           int height) override;
 
     // The next EndFrame reads its picture back (the whole window, bars included) and writes it here.
     void RequestCapture(std::filesystem::path pngFile);
@@ -116,6 +119,7 @@ class WindowBackend : public Backend {
     void ReleaseAllTaps();
     void QueueAudio();
     void Draw();
+    void DrawCameras(const std::vector<Ref<Camera>>& cameras, float viewHeight);
     void Capture();
     void WaitForNextFrame();
 

@@ -1,7 +1,14 @@
 #include "fx/effects/effects_prefab_types.h"
 
 #include "engine/scene/prefab_types.h"
+#include "fx/effects/animated_reveal.h"
 #include "fx/effects/celebration_effect.h"
+#include "fx/effects/light_fade_out.h"
+#include "fx/effects/material_shader_animator.h"
+#include "fx/effects/mesh_rebuilder.h"
+#include "fx/effects/particle_auto_destroy.h"
+#include "fx/effects/particle_delayed_play.h"
+#include "fx/effects/physics_burst.h"
 #include "fx/effects/platform_object_toggler.h"
 #include "fx/effects/ripple_effect.h"
 
@@ -31,6 +38,32 @@ void RegisterEffectsPrefabTypes() {
         .Method("StopAfterBurst", &CelebrationEffect::StopAfterBurst)
         .Method("Halt", &CelebrationEffect::Halt);
 
+    PrefabTypes::Register<ParticleAutoDestroy>("ParticleAutoDestroy")
+        .Field("deactivateOnly", &ParticleAutoDestroy::deactivateOnly);
+    PrefabTypes::Register<ParticleDelayedPlay>("ParticleDelayedPlay");
+    PrefabTypes::Register<LightFadeOut>("LightFadeOut")
+        .Field("duration", &LightFadeOut::duration)
+        .Field("delay", &LightFadeOut::delay)
+        .Field("targetIntensity", &LightFadeOut::targetIntensity)
+        .Field("destroyWhenDone", &LightFadeOut::destroyWhenDone);
+    PrefabTypes::Register<PhysicsBurst>("PhysicsBurst")
+        .Field("pieces", &PhysicsBurst::pieces)
+        .Field("forceScale", &PhysicsBurst::forceScale)
+        .Field("colour", &PhysicsBurst::colour)
+        .Field("addTorque", &PhysicsBurst::addTorque);
+    PrefabTypes::Register<MeshRebuilder>("MeshRebuilder")
+        .Field("texture", &MeshRebuilder::texture)
+        .Field("width", &MeshRebuilder::width)
+        .Field("height", &MeshRebuilder::height)
+        .Field("capSize", &MeshRebuilder::capSize);
+    PrefabTypes::Register<MaterialShaderAnimator>("MaterialShaderAnimator")
+        .Field("valueMin", &MaterialShaderAnimator::valueMin)
+        .Field("valueMax", &MaterialShaderAnimator::valueMax)
+        .Field("colourA", &MaterialShaderAnimator::colourA)
+        .Field("colourB", &MaterialShaderAnimator::colourB)
+        .Field("durationMin", &MaterialShaderAnimator::durationMin)
+        .Field("durationMax", &MaterialShaderAnimator::durationMax);
+
     PrefabTypes::Register<RippleEffect>("RippleEffect")
         .Field("camera", &RippleEffect::camera)
         .Field("spawnPoints", &RippleEffect::spawnPoints)
@@ -43,6 +76,13 @@ void RegisterEffectsPrefabTypes() {
         .Field("waveSpeed", &RippleEffect::waveSpeed)
         .Field("peakMultiplier", &RippleEffect::peakMultiplier)
         .Method("SpawnAtPoint", &RippleEffect::SpawnAtPoint);
+
+    PrefabTypes::Register<AnimatedReveal>("AnimatedReveal")
+        .Field("animator", &AnimatedReveal::animator)
+        .Field("trigger", &AnimatedReveal::trigger)
+        .Field("target", &AnimatedReveal::target)
+        .Method("Show", &AnimatedReveal::Show)
+        .Method("Hide", &AnimatedReveal::Hide);
 
     PrefabTypes::Register<PlatformObjectToggler>("PlatformObjectToggler")
         .Field("applyMoment", &PlatformObjectToggler::applyMoment)

@@ -1,4 +1,5 @@
-// The effects as prefab files name them: celebrations, ripples, the platform toggles and conditions.
+// The effects as prefab files name them: celebrations and particle helpers, the light fade, the physics
+// burst, the mesh rebuilder and material animator, ripples, the reveal, the platform toggles and conditions.
 #pragma once
 
 namespace quorvel {

@@ -50,6 +50,10 @@ void ButtonPressEffect::HandleSelect() {
     if (popIn_) popIn_->Play();
 }
 
+void ButtonPressEffect::HandleDeselect() {
+    if (ControllerMode() && popIn_) popIn_->Stop();
+}
+
 void ButtonPressEffect::Click() {
     const Vector3 s = transform().localScale();
     if (Collapsed(s.x) || Collapsed(s.y) || Collapsed(s.z)) {

@@ -25,7 +25,11 @@ class FocusPulse : public Behaviour {
     static inline std::function<Ref<FocusPulse>(GameObject&)> Add;
 };
 
-class ButtonPressEffect : public Behaviour, public IPointerDownHandler, public IPointerUpHandler, public ISelectHandler {
+class ButtonPressEffect : public Behaviour,
+                          public IPointerDownHandler,
+                          public IPointerUpHandler,
+                          public ISelectHandler,
+                          public IDeselectHandler {
   public:
     static constexpr int kDefaultSoundId = 2;
     static constexpr float kPressedScale = 0.8f;
@@ -57,9 +61,12 @@ class ButtonPressEffect : public Behaviour, public IPointerDownHandler, public I
     void HandlePress();
     void HandleRelease();
     void HandleSelect();
+    // In the controller mode the pulse ends when the focus leaves.
+    void HandleDeselect();
     void OnPointerDown(PointerEventData&) override { HandlePress(); }
     void OnPointerUp(PointerEventData&) override { HandleRelease(); }
     void OnSelect(BaseEventData&) override { HandleSelect(); }
+    void OnDeselect(BaseEventData&) override { HandleDeselect(); }
 
     void Click();
     void OnLock(bool locked);

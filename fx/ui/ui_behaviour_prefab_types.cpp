@@ -5,7 +5,9 @@
 #include "fx/ui/button_press_effect.h"
 #include "fx/ui/graphic_color_setter.h"
 #include "fx/ui/graphic_color_switch.h"
+#include "fx/ui/list_scroll_centering.h"
 #include "fx/ui/milestone_progress_bar.h"
+#include "fx/ui/small_behaviours.h"
 #include "fx/ui/sprite_flash.h"
 #include "fx/ui/text_setter.h"
 #include "fx/ui/toggle_group_cycler.h"
@@ -65,6 +67,37 @@ void RegisterUiBehaviourPrefabTypes() {
         .Field("clip", &SpriteFlash::clip)
         .Field("spriteRenderer", &SpriteFlash::spriteRenderer)
         .Field("graphic", &SpriteFlash::graphic);
+
+    PrefabTypes::Register<RevealAnimation>("RevealAnimation")
+        .Field("uiCamera", &RevealAnimation::uiCamera)
+        .Field("target", &RevealAnimation::target)
+        .Field("clip", &RevealAnimation::clip)
+        .Method("Show", &RevealAnimation::Show)
+        .Method("Hide", &RevealAnimation::Hide);
+    PrefabTypes::Register<DelayedSelfDestroy>("DelayedSelfDestroy");
+    PrefabTypes::Register<EventValueHolder>("EventValueHolder")
+        .Field("callback", &EventValueHolder::callback)
+        .Field("value", &EventValueHolder::value)
+        .Method("Raise", &EventValueHolder::Raise);
+    PrefabTypes::Register<LocalPositionCopier>("LocalPositionCopier")
+        .Field("target", &LocalPositionCopier::target)
+        .Field("source", &LocalPositionCopier::source);
+    PrefabEnums::Register<Space>({{"World", Space::World}, {"Self", Space::Self}});
+    PrefabTypes::Register<ConstantRotator>("ConstantRotator")
+        .Field("speed", &ConstantRotator::speed)
+        .Field("space", &ConstantRotator::space);
+    PrefabTypes::Register<DestroyWhenChildless>("DestroyWhenChildless");
+    PrefabTypes::Register<FlagResetter>("FlagResetter").Field("flag", &FlagResetter::flag);
+    PrefabTypes::Register<ScalePulse>("ScalePulse")
+        .Field("min", &ScalePulse::min)
+        .Field("max", &ScalePulse::max)
+        .Field("step", &ScalePulse::step);
+    PrefabTypes::Register<EmptyMarkerBehaviour>("EmptyMarkerBehaviour");
+
+    PrefabTypes::Register<ListScrollCentering>("ListScrollCentering")
+        .Field("content", &ListScrollCentering::content)
+        .Field("pageCount", &ListScrollCentering::pageCount)
+        .Field("startPage", &ListScrollCentering::startPage);
 }
 
 }  // namespace quorvel

@@ -1,5 +1,6 @@
 // The UI widgets and small behaviours as prefab files name them (the press effect, colour setters and
-// switches, text setter, animator switch, option cycler, milestone bar, sprite flash, ...).
+// switches, text setter, animator switch, option cycler, milestone bar, sprite flash, the
+// small scene behaviours and the list paging).
 #pragma once
 
 namespace quorvel {

@@ -60,7 +60,11 @@ std::atomic<int> g_platform{kUnset};
 // --- GameLog -------------------------------------------------------------------------------------
 
 void GameLog::Info(std::string_view message) {
-    if (infoEnabled && DebugSwitches::IsLogLevel(4)) Debug::Log(message);
+    if (InfoPasses()) Debug::Log(message);
+}
+
+bool GameLog::InfoPasses() {
+    return infoEnabled && DebugSwitches::IsLogLevel(4);
 }
 
 void GameLog::Warning(std::string_view message) {
@@ -76,6 +80,7 @@ void GameLog::Exception(const std::exception& exception) {
 }
 
 void GameLog::Colored(std::string_view message, std::string_view color) {
+    if (!InfoPasses()) return;
     std::string text;
     text.reserve(message.size() + color.size() + 16);
     text += "<color=";

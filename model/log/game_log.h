@@ -16,6 +16,8 @@ class GameLog {
     static inline bool warningEnabled = true;
 
     static void Info(std::string_view message);
+    // Whether Info would log now: a caller on a frame path builds its text only then.
+    static bool InfoPasses();
     static void Warning(std::string_view message);
     static void Error(std::string_view message);
     static void Exception(const std::exception& exception);

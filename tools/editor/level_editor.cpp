@@ -16,6 +16,7 @@
 #include "model/log/game_log.h"
 #include "model/modes/play_modes.h"
 #include "model/store/file_store.h"
+#include "tools/capture/screenshot_taker.h"
 #include "tools/editor/editor_canvas.h"
 #include "tools/editor/level_name.h"
 #include "ui/framework/state_swap_visual.h"
@@ -117,6 +118,11 @@ void LevelEditor::SetUpTools() {
         Ref<GameObject> preview = Instantiate(prefab, parent, false);
         if (!preview) continue;
         preview->transform().SetLocalPosition(place);
+        // Coloured as the board colours a tile of the first row.
+        if (Ref<TileView> view = preview->GetComponent<TileView>()) {
+            view->cell = std::make_shared<BoardCell>(0, 1, entry.value, false);
+            view->Setup(true, BoardView::Geometry().bandHeight);
+        }
         preview->SetLayer(kPreviewLayer);
         for (int i = 0; i < preview->transform().childCount(); ++i)
             preview->transform().GetChild(i)->gameObject().SetLayer(kPreviewLayer);
@@ -568,6 +574,11 @@ void RegisterEditorPrefabTypes() {
         .Field("boardRoot", &TileDragHandle::boardRoot)
         .Field("releaseLimitMarker", &TileDragHandle::releaseLimitMarker);
     PrefabTypes::Register<PinchZoomCamera>("PinchZoomCamera");
+    PrefabTypes::Register<capture::ScreenshotTaker>("ScreenshotTaker")
+        .Field("width", &capture::ScreenshotTaker::width)
+        .Field("height", &capture::ScreenshotTaker::height)
+        .Field("cameras", &capture::ScreenshotTaker::cameras)
+        .Method("TakeHighResShot", &capture::ScreenshotTaker::TakeHighResShot);
     PrefabTypes::Register<BoardEditOperations>("BoardEditOperations")
         .Field("handle", &BoardEditOperations::handle)
         .Field("addKindText", &BoardEditOperations::addKindText)

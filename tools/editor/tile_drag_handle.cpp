@@ -74,7 +74,9 @@ void TileDragHandle::Awake() {
     if (Ref<GameObject> board = boardViewPrefab ? Instantiate(boardViewPrefab) : Ref<GameObject>()) {
         boardView = board->GetComponent<BoardView>();
         if (!boardView) GameLog::Error("TileDragHandle: the board view prefab has no board view");
-        board->transform().SetParent(root, true);
+        // At the root's own place: the scene offsets the root so tiles stand in the cells the cursor marks.
+        board->transform().SetParent(root, false);
+        board->transform().SetLocalPosition(Vector3::zero());
         board->transform().SetLocalScale(Vector3::one());
     } else {
         GameLog::Error("TileDragHandle: no board view prefab; there is no board to edit");

@@ -48,7 +48,8 @@ void DialogPopup::OnShow(const ScreenArgsRef& args) {
     ApplyKind(current_.kind);
 
     Ref<ContentCatalog> catalog = ContentCatalog::Instance();
-    const Color normal = catalog ? catalog->GetColor(kButtonPalette) : Color(1, 0, 1, 1);
+    // Without a catalogue (tools, tests) the buttons keep their accents untinted.
+    const Color normal = catalog ? catalog->GetColor(kButtonPalette) : Color(1, 1, 1, 1);
     const Ref<DialogPopup> self = Ref<DialogPopup>::FromThis(this);
     // A caller's short lists show the slot plainly instead of reading past their end.
     for (std::size_t i = 0; i < buttons.size(); ++i) {

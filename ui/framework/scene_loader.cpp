@@ -5,6 +5,8 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/text_label.h"
 #include "model/log/game_log.h"
+#include "platform/localisation/language_manager.h"
+#include "ui/framework/localized_fonts.h"
 
 namespace quorvel {
 
@@ -25,8 +27,8 @@ void SceneLoader::LoadScene(int index, bool reloadFirst, ScreenArgsRef args, boo
     loader->sceneIndex = index;
     loader->sceneArgs = std::move(args);
     loader->reloadFirst = reloadFirst;
-    // No localisation kit yet: the caption is the fixed text.
-    loader->loadingCaption = kLoadingCaption;
+    loader->loadingCaption = LanguageManager::Instance().GetTextValue(kLoadingCaptionKey);
+    loader->captionFont = LanguageFontTable::CurrentFont();
     if (asynchronous) {
         loader->pendingLoad = SceneManager::LoadSceneAsync(index);
         if (loader->pendingLoad) loader->pendingLoad->allowSceneActivation = false;
@@ -82,7 +84,10 @@ void SceneLoader::Deliver() {
 
 Coroutine SceneLoader::ReloadRoutine() {
     // The first copy of the scene shows the caption for two frames, then the scene loads again.
-    if (Ref<TextLabel> label = FindObjectOfType<TextLabel>()) label->SetText(loadingCaption);
+    if (Ref<TextLabel> label = FindObjectOfType<TextLabel>()) {
+        if (captionFont) label->SetFont(captionFont);
+        label->SetText(loadingCaption);
+    }
     co_yield nullptr;
     co_yield nullptr;
     reloadFirst = false;

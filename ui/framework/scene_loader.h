@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/world.h"
+#include "engine/ui/font.h"
 #include "ui/framework/screen_args.h"
 
 namespace quorvel {
@@ -15,7 +16,8 @@ class SceneLoader : public Behaviour {
     // The message every receiver of scene arguments implements; its argument is a ScreenArgsRef.
     static constexpr const char* kReceiverName = "OnSceneArgs";
     static constexpr const char* kCarrierPrefix = "SceneLoader_";
-    static constexpr const char* kLoadingCaption = "Loading...";
+    // The localisation key of the caption shown while the scene loads again.
+    static constexpr const char* kLoadingCaptionKey = "loading.caption";
 
     static void LoadScene(int sceneIndex, bool reloadFirst, ScreenArgsRef args, bool asynchronous);
     static void LoadSceneAsync(int sceneIndex) { LoadScene(sceneIndex, true, nullptr, true); }
@@ -32,7 +34,8 @@ class SceneLoader : public Behaviour {
     ScreenArgsRef sceneArgs;
     bool reloadFirst = false;
     int sceneIndex = -1;
-    std::string loadingCaption;
+    std::string loadingCaption;  // read when the load starts, in the language then
+    Ref<Font> captionFont;
     std::shared_ptr<AsyncOperation> pendingLoad;
 
   private:

@@ -20,7 +20,9 @@ void ScreenNavigator::Init(Ref<UiRoot> root) {
         if (instantiateScreens) {
             Ref<GameObject> copy = Instantiate(prefab, transform().position(), transform().rotation());
             if (!copy) continue;
-            copy->transform().SetParent(container ? &container->transform() : &transform(), false);
+            // Made at the navigator's place: kept there, so the copy lands at its container's origin
+            // instead of carrying the navigator's position in as an offset (a scaled canvas shows it).
+            copy->transform().SetParent(container ? &container->transform() : &transform(), true);
             copy->SetActive(false);
             screen = copy->GetComponent<ScreenBase>();
             if (!screen) GameLog::Error("screen prefab '" + copy->name() + "' has no screen component");

@@ -2,9 +2,13 @@
 #include "ui/framework/screen_prefab_types.h"
 
 #include "engine/scene/prefab_types.h"
+#include "fx/ui/pop_in_animator.h"
+#include "fx/ui/ui_behaviour_prefab_types.h"
 #include "platform/localisation/localized_text.h"
+#include "ui/framework/back_key_button.h"
 #include "ui/framework/blocking_overlay.h"
 #include "ui/framework/dialog_popup.h"
+#include "ui/framework/localized_fonts.h"
 #include "ui/framework/screen_navigator.h"
 #include "ui/framework/ui_root.h"
 
@@ -19,6 +23,9 @@ void RegisterScreen(const char* name) {
 
 void RegisterScreenPrefabTypes() {
     RegisterLocalisationPrefabTypes();
+    RegisterLocalizedFontPrefabTypes();
+    RegisterPopInPrefabTypes();
+    RegisterUiBehaviourPrefabTypes();  // the button prefab carries the press effect
     PrefabTypes::RegisterBase<ScreenBase>("ScreenBase")
         .Field("focusElements", &ScreenBase::focusElements)
         .Field("soundRepeatCount", &ScreenBase::soundRepeatCount)
@@ -76,6 +83,10 @@ void RegisterScreenPrefabTypes() {
         .Method("ShowPopupPrefabB", &UiRoot::ShowPopupPrefabB)
         .Method("ClosePopupOnChoice", &UiRoot::ClosePopupOnChoice);
 
+    PrefabTypes::Register<BackKeyButton>("BackKeyButton")
+        .Field("priority", &BackKeyButton::priority)
+        .Field("button", &BackKeyButton::button)
+        .Field("screen", &BackKeyButton::screen);
     PrefabTypes::Register<BlockingOverlay>("BlockingOverlay")
         .Field("overlayParent", &BlockingOverlay::overlayParent)
         .Field("overlayPrefab", &BlockingOverlay::overlayPrefab)

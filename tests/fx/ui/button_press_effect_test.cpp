@@ -182,6 +182,8 @@ TEST_F(ButtonPressEffectTest, FocusPulsesInTheControllerModeAndATouchSelectionIs
     EXPECT_EQ(pulse->plays, 1);
     effect->HandlePress();
     EXPECT_EQ(pulse->stops, 1);
+    system_->SetSelectedGameObject({});  // the focus leaves
+    EXPECT_EQ(pulse->stops, 2);
 }
 
 }  // namespace

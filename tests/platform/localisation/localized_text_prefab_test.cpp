@@ -5,6 +5,7 @@
 #include "engine/scene/prefab.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text_label.h"
+#include "fx/ui/ui_behaviour_prefab_types.h"
 #include "platform/localisation/language_manager.h"
 #include "platform/localisation/localized_text.h"
 #include "tests/support/engine_fixture.h"
@@ -17,6 +18,7 @@ class ButtonPrefabTest : public testing::EngineTest {
     void SetUp() override {
         EngineTest::SetUp();
         RegisterLocalisationPrefabTypes();
+        RegisterUiBehaviourPrefabTypes();  // the button's press effect
         LanguageManager::DestroyInstance();
         Prefabs::Clear();
     }

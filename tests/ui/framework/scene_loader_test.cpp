@@ -5,6 +5,8 @@
 
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/text_label.h"
+#include "platform/localisation/language_manager.h"
+#include "ui/framework/localized_fonts.h"
 #include "tests/support/engine_fixture.h"
 
 namespace quorvel {
@@ -80,7 +82,9 @@ TEST_F(SceneLoaderTest, ReloadFirstShowsTheCaptionThenOnlyTheSecondCopyGetsTheAr
     ASSERT_TRUE(static_cast<bool>(first));
     EXPECT_EQ(first->received, 0);
     Ref<TextLabel> caption = GameObject::Find("Caption")->GetComponent<TextLabel>();
-    EXPECT_EQ(caption->text(), SceneLoader::kLoadingCaption);
+    EXPECT_EQ(caption->text(), LanguageManager::Instance().GetTextValue(SceneLoader::kLoadingCaptionKey));
+    EXPECT_NE(caption->text(), SceneLoader::kLoadingCaptionKey);
+    EXPECT_EQ(caption->font(), LanguageFontTable::CurrentFont());
     Engine::RunFrames(3);
     Ref<Receiver> second = Director();
     ASSERT_TRUE(static_cast<bool>(second));

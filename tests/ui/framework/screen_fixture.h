@@ -15,6 +15,15 @@
 
 namespace quorvel::testing {
 
+// Fills its parent: the screens' stretched parts need a rectangle all the way up to the canvas.
+inline Ref<RectTransform> Stretch(GameObject& object) {
+    Ref<RectTransform> rect = object.AddComponent<RectTransform>();
+    rect->SetAnchorMin({0, 0});
+    rect->SetAnchorMax({1, 1});
+    rect->SetSizeDelta({0, 0});
+    return rect;
+}
+
 // A screen that notes its shows and hides.
 class ProbeScreen : public ScreenBase {
   public:
@@ -48,6 +57,7 @@ class ScreenFixture : public UiFixture {
         Ref<GameObject> rootObject = GameObject::Create("UiRoot");
         rootObject->SetActive(false);
         rootObject->transform().SetParent(&canvas_->transform(), false);
+        Stretch(*rootObject);
         root_ = rootObject->AddComponent<UiRoot>();
         main_ = Navigator(*rootObject, "Main", {screenA_, screenB_, screenC_});
         popups_ = Navigator(*rootObject, "Popups", {Prefabs::Get("ui/dialog"), screenC_});
@@ -67,10 +77,7 @@ class ScreenFixture : public UiFixture {
     static Ref<Prefab> ScreenPrefab(const std::string& name) {
         return Prefabs::Register("test/" + name, [name] {
             Ref<GameObject> go = GameObject::Create(name);
-            Ref<RectTransform> rect = go->AddComponent<RectTransform>();
-            rect->SetAnchorMin({0, 0});
-            rect->SetAnchorMax({1, 1});
-            rect->SetSizeDelta({0, 0});
+            Stretch(*go);
             go->AddComponent<CanvasGroup>();
             go->AddComponent<Animator>(Strong<RuntimeAnimatorController>(AnimatorControllers::Load("screen")));
             go->AddComponent<ProbeScreen>();
@@ -82,12 +89,10 @@ class ScreenFixture : public UiFixture {
                                           std::vector<Ref<Prefab>> prefabs) {
         Ref<GameObject> object = GameObject::Create(name);
         object->transform().SetParent(&parent.transform(), false);
+        Stretch(*object);
         Ref<GameObject> container = GameObject::Create(name + "Screens");
         container->transform().SetParent(&object->transform(), false);
-        Ref<RectTransform> rect = container->AddComponent<RectTransform>();
-        rect->SetAnchorMin({0, 0});
-        rect->SetAnchorMax({1, 1});
-        rect->SetSizeDelta({0, 0});
+        Stretch(*container);
         container->SetActive(false);
         Ref<ScreenNavigator> navigator = object->AddComponent<ScreenNavigator>();
         navigator->screenPrefabs = std::move(prefabs);

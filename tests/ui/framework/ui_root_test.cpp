@@ -298,6 +298,34 @@ TEST_F(UiRootTest, AScreenFileBuildsTheSameTreeAsOneBuiltInCode) {
     EXPECT_EQ(PrefabFiles::Dump(*fromFile).dump(2), PrefabFiles::Dump(*built).dump(2));
 }
 
+TEST_F(UiRootTest, AFaultyScreenFileIsRefusedByPlaceAndTheRootKeepsWhatItHad) {
+    const struct {
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {R"({"components": [{"type": "DialogPopup", "panelHeights": ["low"]}]})",
+         "screens/bad.json: /components/0/panelHeights/0: must be a finite number"},
+        {R"({"components": [{"type": "SimpleScreenA", "focusElements": ["Play"]}]})",
+         "/components/0/focusElements/0: no object 'Play' in this prefab"},
+        {R"({"components": [{"type": "ScreenBase"}]})", "/components/0/type: 'ScreenBase' is a base type"},
+        {R"({"components": [{"type": "DialogButton", "idx": 1}]})", "DialogButton has no field 'idx'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        log_->Clear();
+        EXPECT_FALSE(PrefabFiles::Parse(c.text, "bad", "screens/bad.json"));
+        EXPECT_TRUE(log_->Contains(LogType::Error, c.message))
+            << (log_->entries().empty() ? "(nothing logged)" : log_->entries()[0].text);
+    }
+    // A root left without its dialog (its file refused) reports the show and stays as it was.
+    root_->dialogPrefab = nullptr;
+    log_->Clear();
+    root_->ShowMessage();
+    Engine::RunFrames(5);
+    EXPECT_TRUE(log_->Contains(LogType::Error, "does not own"));
+    EXPECT_EQ(popups_->GetCurrentScreen(), nullptr);
+}
+
 TEST_F(UiRootTest, TheDialogFileHoldsItsWholeContract) {
     Ref<DialogPopup> dialog = InstantiateAs<DialogPopup>(root_->dialogPrefab);
     ASSERT_TRUE(dialog);
