@@ -207,8 +207,9 @@ WavReadResult Wav::ReadFile(const std::filesystem::path& path, std::string clipN
     if (size > kMaxFileBytes)
         return Fail(quoted + " is " + std::to_string(size) + " bytes, more than the " +
                     std::to_string(kMaxFileBytes) + " a sound may have");
-    std::optional<std::vector<std::uint8_t>> bytes = Files::ReadAllBytes(path);
-    if (!bytes) return Fail("cannot read " + quoted);
+    std::string why;
+    std::optional<std::vector<std::uint8_t>> bytes = Files::ReadAllBytes(path, kMaxFileBytes, &why);
+    if (!bytes) return Fail("cannot read " + quoted + ": " + why);
     if (clipName.empty()) clipName = path.stem().string();
     WavReadResult result = Read(*bytes, std::move(clipName));
     if (!result.ok()) result.error = quoted + ": " + result.error;
