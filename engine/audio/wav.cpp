@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <filesystem>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <system_error>
 
@@ -357,7 +357,8 @@ bool WavWriter::Close(std::string* error) {
     bool patched = std::fseek(file_, 4, SEEK_SET) == 0 && std::fwrite(size, 1, 4, file_) == 4;
     PutU32(size, static_cast<std::uint32_t>(onDisk));
     patched = patched && std::fseek(file_, 40, SEEK_SET) == 0 && std::fwrite(size, 1, 4, file_) == 4;
-    if (!ok && patched) patched = ::ftruncate(::fileno(file_), static_cast<off_t>(Wav::kHeaderBytes + onDisk)) == 0;
+    if (!ok && patched)
+        patched = ::ftruncate(::fileno(file_), static_cast<off_t>(Wav::kHeaderBytes + onDisk)) == 0;
     patched = std::fflush(file_) == 0 && patched;
     patched = (std::fclose(file_) == 0) && patched;
     file_ = nullptr;

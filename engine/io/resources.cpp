@@ -214,7 +214,8 @@ Strong<AudioClip> Resources::LoadAudioClip(const std::string& path) {
             Debug::LogError("Resources: the sound '" + path + "' cannot be used: " + result.error);
             return {};
         }
-        if (!result.warning.empty()) Debug::LogWarning("Resources: the sound '" + path + "': " + result.warning);
+        if (!result.warning.empty())
+            Debug::LogWarning("Resources: the sound '" + path + "': " + result.warning);
         return result.clip;
     }
     return {};

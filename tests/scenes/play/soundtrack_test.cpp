@@ -65,7 +65,8 @@ TEST_F(SoundtrackTest, AWholeLevelNeverReachesFullScaleAndKeepsItsLevel) {
     const Track now = Play(true);
     ASSERT_GT(now.samples, 48000u * 2 * 10) << "ten seconds of play at least";
     ASSERT_GT(before.rms, 0.01) << "the level sounds";
-    EXPECT_EQ(now.fullScale, 0) << "of " << now.samples << " samples (" << before.fullScale << " without the bus)";
+    EXPECT_EQ(now.fullScale, 0) << "of " << now.samples << " samples (" << before.fullScale
+                                << " without the bus)";
     EXPECT_LE(now.peak, Mixer::kLimiterCeiling);
     const double changeDb = 20.0 * std::log10(now.rms / before.rms);
     EXPECT_NEAR(changeDb, 0.0, 4.0) << "the mix's level moved by " << changeDb << " dB";
