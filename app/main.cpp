@@ -213,7 +213,8 @@ Options Parse(int argc, char** argv) {
             if (v2->empty()) Fail("'--data-dir' needs a folder name");
             o.dataDir = *v2;
         } else if (auto v3 = TakeValue(arg, "--assets", i, argc, argv)) {
-            if (!std::filesystem::is_directory(*v3)) Fail("'--assets' needs a folder; there is none at '" + *v3 + "'");
+            if (!std::filesystem::is_directory(*v3))
+                Fail("'--assets' needs a folder; there is none at '" + *v3 + "'");
             o.assets = *v3;
         } else {
             Fail("unknown option '" + std::string(arg) + "'");
@@ -436,8 +437,9 @@ int main(int argc, char** argv) {
         if (auto* window = dynamic_cast<WindowBackend*>(&Engine::backend())) {
             window->WaitForCaptures();
             if (!window->CaptureWritten(options.screenshot))
-                problems.push_back(frame > 300 ? "the screenshot could not be written to " + options.screenshot
-                                               : "no screenshot: the run ended before 5 s");
+                problems.push_back(frame > 300
+                                       ? "the screenshot could not be written to " + options.screenshot
+                                       : "no screenshot: the run ended before 5 s");
         }
     }
     if (!options.soundtrack.empty()) {
@@ -446,8 +448,9 @@ int main(int argc, char** argv) {
     }
     Engine::Shutdown();  // the save writer's last pass
     if (!options.noSave && !SaveStore::LastProcessSaveReachedDisk())
-        problems.push_back("progress could not be saved (see the log above); the save files keep the last save "
-                           "that reached them");
+        problems.push_back(
+            "progress could not be saved (see the log above); the save files keep the last save that "
+            "reached them");
 
     int status = 0;
     if (windowClosed) {
