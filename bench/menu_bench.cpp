@@ -39,6 +39,12 @@ void BM_MenuHomeScreenAtRest(benchmark::State& state) {
     }
     SceneLoader::LoadScene(MenuScene::kMenuIndex, false, nullptr, false);
     Engine::RunSeconds(4.0);
+    // Variant 1: the timed parts stopped (showcase, marker idle), to see what the rest costs.
+    if (state.range(0) == 1)
+        for (const Ref<HomeScreen>& home : FindObjectsOfType<HomeScreen>()) {
+            if (home->showcase) home->showcase->StopAnimation();
+            if (home->worldSelect) home->worldSelect->StopAllCoroutines();
+        }
 
     long long frames = 0;
     const long long before = quorvel::bench::allocations.load();
@@ -50,7 +56,7 @@ void BM_MenuHomeScreenAtRest(benchmark::State& state) {
     state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocations) / frames : 0.0;
     Engine::Shutdown();
 }
-BENCHMARK(BM_MenuHomeScreenAtRest)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MenuHomeScreenAtRest)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
