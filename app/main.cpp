@@ -307,12 +307,15 @@ int RunMenus(const Options& options) {
     DontDestroyOnLoad(*starter);
     starter->AddComponent<ServicesStarter>();
     const long limit = options.frames.value_or(LONG_MAX);
-    for (long frame = 0; frame < limit && !Engine::quitRequested(); ++frame) {
+    long frame = 0;
+    for (; frame < limit && !Engine::quitRequested(); ++frame) {
         if (frame == 300 && !options.screenshot.empty())
             if (auto* window = dynamic_cast<WindowBackend*>(&Engine::backend())) window->RequestCapture(options.screenshot);
         Engine::RunFrame();
     }
+    const int scene = SceneManager::GetActiveScene().buildIndex;
     Engine::Shutdown();
+    if (!options.quiet) std::printf("ended in scene %d after %ld frames\n", scene, frame);
     return 0;
 }
 
