@@ -13,6 +13,7 @@
 #include "save/facade/progress_facade.h"
 #include "save/manager/save_manager.h"
 #include "services/achievements/achievements_reporter.h"
+#include "services/promo/promo_popup.h"
 #include "tools/artgen/default_sprites.h"
 #include "ui/framework/connectivity_probe.h"
 #include "ui/menu/daily_reset_timer.h"
@@ -60,19 +61,25 @@ void BuildFromFile(const char* prefab) {
 
 void MenuScene::RegisterPrefabs() {
     RegisterMenuPrefabTypes();
+    RegisterPromoPrefabTypes();
     RegisterDefaultSprites();
     RegisterManagers();
 }
 
 void MenuScene::Register() {
     SoundBank::SetClipLoader(&Resources::LoadAudioClip);
-    // Only the network check is here; the rest stays offline until the services answer for it.
+    // The network check and the promotion popup are here; the rest stays offline until the services
+    // answer for it.
     if (!HomeScreen::services.checkConnection)
         HomeScreen::services.checkConnection = [](std::function<void(bool)> done) {
             if (Ref<ConnectivityProbe> probe = ConnectivityProbe::Instance())
                 probe->Check(std::move(done));
             else
                 done(false);
+        };
+    if (!HomeScreen::services.showPromo)
+        HomeScreen::services.showPromo = [] {
+            if (Ref<PromoPopup> popup = PromoPopup::Instance()) popup->Show();
         };
     SceneManager::Register(kSplashIndex, "Splash", [] { BuildFromFile(kSplashPrefab); });
     SceneManager::Register(kMenuIndex, "Menu", [] { BuildFromFile(kMenuPrefab); });
