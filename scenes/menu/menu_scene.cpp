@@ -16,6 +16,7 @@
 #include "services/ads/advert_manager.h"
 #include "services/gameservices/game_service_id_table.h"
 #include "services/root/services_root.h"
+#include "services/promo/promo_popup.h"
 #include "tools/artgen/default_sprites.h"
 #include "ui/framework/connectivity_probe.h"
 #include "ui/menu/daily_reset_timer.h"
@@ -114,6 +115,7 @@ void BuildFromFile(const char* prefab) {
 
 void MenuScene::RegisterPrefabs() {
     RegisterMenuPrefabTypes();
+    RegisterPromoPrefabTypes();
     RegisterDefaultSprites();
     RegisterManagers();
 }
@@ -123,6 +125,11 @@ void MenuScene::Register() {
     FillHomeServices();
     // Offerwall credits become coins only while the menu's root is up.
     AdvertManager::SceneRootPresent = [] { return static_cast<bool>(SceneRoot::Instance()); };
+    // The promotion popup the home screen opens.
+    if (!HomeScreen::services.showPromo)
+        HomeScreen::services.showPromo = [] {
+            if (Ref<PromoPopup> popup = PromoPopup::Instance()) popup->Show();
+        };
     SceneManager::Register(kSplashIndex, "Splash", [] { BuildFromFile(kSplashPrefab); });
     SceneManager::Register(kMenuIndex, "Menu", [] { BuildFromFile(kMenuPrefab); });
 }
