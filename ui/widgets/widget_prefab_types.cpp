@@ -4,6 +4,7 @@
 #include "engine/scene/prefab_types.h"
 #include "ui/widgets/animator_bool_widget.h"
 #include "ui/widgets/label_widgets.h"
+#include "ui/widgets/layout_utilities.h"
 #include "ui/widgets/level_button.h"
 #include "ui/widgets/small_components.h"
 
@@ -38,6 +39,24 @@ void RegisterMenuWidgetPrefabTypes() {
         .Field("prefab", &ChildPrefabAttacher::prefab)
         .Field("localPosition", &ChildPrefabAttacher::localPosition)
         .Field("localScale", &ChildPrefabAttacher::localScale);
+    PrefabRecords::Register<EdgeAnchorRule>()
+        .Field("target", &EdgeAnchorRule::target)
+        .Field("anchorMode", &EdgeAnchorRule::anchorMode);
+    PrefabRecords::Register<EdgeFitSettings>()
+        .Field("anchorRule", &EdgeFitSettings::anchorRule)
+        .Field("bottomReference", &EdgeFitSettings::bottomReference)
+        .Field("rightReference", &EdgeFitSettings::rightReference)
+        .Field("topReference", &EdgeFitSettings::topReference)
+        .Field("leftReference", &EdgeFitSettings::leftReference);
+    PrefabTypes::Register<OrientationLayout>("OrientationLayout")
+        .Field("settings", &OrientationLayout::settings)
+        .Field("applyMode", &OrientationLayout::applyMode)
+        .Method("Apply", &OrientationLayout::Apply);
+    PrefabTypes::Register<HorizontalPageLayout>("HorizontalPageLayout")
+        .Field("grid", &HorizontalPageLayout::grid)
+        .Field("scroll", &HorizontalPageLayout::scroll)
+        .Method("StopSnapping", &HorizontalPageLayout::StopSnapping)
+        .Method("SnapToNearestPage", &HorizontalPageLayout::SnapToNearestPage);
 }
 
 }  // namespace quorvel
