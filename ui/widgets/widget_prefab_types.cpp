@@ -3,6 +3,7 @@
 
 #include "engine/scene/prefab_types.h"
 #include "ui/widgets/animator_bool_widget.h"
+#include "ui/widgets/frame_rate_meters.h"
 #include "ui/widgets/label_widgets.h"
 #include "ui/widgets/layout_utilities.h"
 #include "ui/widgets/level_button.h"
@@ -57,6 +58,12 @@ void RegisterMenuWidgetPrefabTypes() {
         .Field("scroll", &HorizontalPageLayout::scroll)
         .Method("StopSnapping", &HorizontalPageLayout::StopSnapping)
         .Method("SnapToNearestPage", &HorizontalPageLayout::SnapToNearestPage);
+    PrefabTypes::Register<FpsMeter>("FpsMeter").Field("interval", &FpsMeter::interval);
+    PrefabTypes::Register<FpsDisplay>("FpsDisplay")
+        .Field("currentLabel", &FpsDisplay::currentLabel)
+        .Field("minimumLabel", &FpsDisplay::minimumLabel)
+        .Field("interval", &FpsDisplay::interval);
+    PrefabTypes::Register<FrameRateMeterGate>("FrameRateMeterGate");
 }
 
 }  // namespace quorvel
