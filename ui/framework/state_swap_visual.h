@@ -1,5 +1,5 @@
 // StateSwapVisual: a two-look object (a pickup's normal and collected look) and the cell pickup it
-// shows. Only the swap the board needs is here; the rest of the component comes with the screens code.
+// shows, with an effect behaviour that follows the saved effects preset.
 #pragma once
 
 #include <memory>
@@ -14,6 +14,8 @@ class StateSwapVisual : public Behaviour {
   public:
     Ref<GameObject> normalLook;
     Ref<GameObject> alternateLook;
+    // Switched by the fourth flag of the effects preset in force.
+    Ref<Behaviour> effectBehaviour;
     // Set by the tile view that shows it.
     std::shared_ptr<CellPickup> pickup;
 
@@ -22,6 +24,11 @@ class StateSwapVisual : public Behaviour {
         if (alternateLook) alternateLook->SetActive(true);
         if (normalLook) normalLook->SetActive(false);
     }
+    void Hide() {
+        if (alternateLook) alternateLook->SetActive(false);
+    }
+    // Without an effect behaviour or an effects-preset setting in the scene, nothing changes.
+    void ApplySetting();
 };
 
 }  // namespace quorvel

@@ -2,10 +2,14 @@
 #include "ui/widgets/widget_prefab_types.h"
 
 #include "engine/scene/prefab_types.h"
+#include "ui/framework/state_swap_visual.h"
 #include "ui/widgets/animator_bool_widget.h"
+#include "ui/widgets/frame_rate_meters.h"
 #include "ui/widgets/label_widgets.h"
+#include "ui/widgets/layout_utilities.h"
 #include "ui/widgets/level_button.h"
 #include "ui/widgets/small_components.h"
+#include "ui/widgets/timed_progress_bar.h"
 
 namespace quorvel {
 
@@ -38,6 +42,40 @@ void RegisterMenuWidgetPrefabTypes() {
         .Field("prefab", &ChildPrefabAttacher::prefab)
         .Field("localPosition", &ChildPrefabAttacher::localPosition)
         .Field("localScale", &ChildPrefabAttacher::localScale);
+    PrefabRecords::Register<EdgeAnchorRule>()
+        .Field("target", &EdgeAnchorRule::target)
+        .Field("anchorMode", &EdgeAnchorRule::anchorMode);
+    PrefabRecords::Register<EdgeFitSettings>()
+        .Field("anchorRule", &EdgeFitSettings::anchorRule)
+        .Field("bottomReference", &EdgeFitSettings::bottomReference)
+        .Field("rightReference", &EdgeFitSettings::rightReference)
+        .Field("topReference", &EdgeFitSettings::topReference)
+        .Field("leftReference", &EdgeFitSettings::leftReference);
+    PrefabTypes::Register<OrientationLayout>("OrientationLayout")
+        .Field("settings", &OrientationLayout::settings)
+        .Field("applyMode", &OrientationLayout::applyMode)
+        .Method("Apply", &OrientationLayout::Apply);
+    PrefabTypes::Register<HorizontalPageLayout>("HorizontalPageLayout")
+        .Field("grid", &HorizontalPageLayout::grid)
+        .Field("scroll", &HorizontalPageLayout::scroll)
+        .Method("StopSnapping", &HorizontalPageLayout::StopSnapping)
+        .Method("SnapToNearestPage", &HorizontalPageLayout::SnapToNearestPage);
+    PrefabTypes::Register<FpsMeter>("FpsMeter").Field("interval", &FpsMeter::interval);
+    PrefabTypes::Register<FpsDisplay>("FpsDisplay")
+        .Field("currentLabel", &FpsDisplay::currentLabel)
+        .Field("minimumLabel", &FpsDisplay::minimumLabel)
+        .Field("interval", &FpsDisplay::interval);
+    PrefabTypes::Register<FrameRateMeterGate>("FrameRateMeterGate");
+    PrefabTypes::Alias("StepSpinner", "LoadingStepSpinner");
+    PrefabTypes::Register<TimedProgressBar>("TimedProgressBar").Field("progressBar", &TimedProgressBar::progressBar);
+    PrefabTypes::Register<StateSwapVisual>("StateSwapVisual")
+        .Field("primaryObject", &StateSwapVisual::normalLook)
+        .Field("alternateObject", &StateSwapVisual::alternateLook)
+        .Field("effectBehaviour", &StateSwapVisual::effectBehaviour)
+        .Method("Hide", &StateSwapVisual::Hide)
+        .Method("ShowAlternate", &StateSwapVisual::ShowAlternate)
+        .Method("ApplySetting", &StateSwapVisual::ApplySetting);
+    PrefabTypes::Register<EmptyComponentA>("EmptyComponentA");
 }
 
 }  // namespace quorvel
