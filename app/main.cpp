@@ -298,7 +298,13 @@ int RunMenus(const Options& options) {
     SceneLoader::LoadScene(MenuScene::kSplashIndex, false, nullptr, false);
     Ref<StartupSequence> startup = GameObject::Create("Startup")->AddComponent<StartupSequence>();
     DontDestroyOnLoad(startup->gameObject());
-    startup->startAnalyticsService = [] { ServicesRoot::Instance(); };
+    startup->startAnalyticsService = [] {
+        Ref<ServicesRoot> root = ServicesRoot::Instance();
+        if (root && root->GetAnalytics()) root->GetAnalytics()->Start();
+    };
+    Ref<GameObject> starter = GameObject::Create("Services Starter");
+    DontDestroyOnLoad(*starter);
+    starter->AddComponent<ServicesStarter>();
     const long limit = options.frames.value_or(LONG_MAX);
     for (long frame = 0; frame < limit && !Engine::quitRequested(); ++frame) {
         if (frame == 300 && !options.screenshot.empty())

@@ -2,6 +2,7 @@
 // playing as headless taps, sprite placement on screen, input mapping, sound device and its fallback.
 // Without a display these skip; the xvfb ctest entry sets QUORVEL_WINDOW_TESTS=required so they cannot.
 #include "engine/backend/window_backend.h"
+#include "engine/ui/canvas.h"
 
 #include <gtest/gtest.h>
 
@@ -101,6 +102,13 @@ class WindowBackendTest : public testing::WindowTest {
         std::optional<RgbaImage> shot = Png::Read(file, &error);
         EXPECT_TRUE(shot) << error;
         return shot;
+    }
+
+    // These tests look at the board and the ball: the play screens over them (HUD, results) stop
+    // drawing for the capture.
+    static void HideScreens() {
+        for (const Ref<Canvas>& canvas : FindObjectsOfType<Canvas>())
+            if (canvas) canvas->SetEnabled(false);
     }
 
     static bool Playing() {
@@ -210,6 +218,7 @@ TEST_F(WindowBackendTest, TheBallsCharacterIsSeenBlinking) {
 
     // The idle loop blinks every 1 to 3 s; the blink lasts a tenth of a second, so catch it in the capture.
     const fs::path file = CaptureFolder() / "ball_blink.png";
+    HideScreens();
     bool caught = false;
     for (int attempt = 0; attempt < 5 && !caught; ++attempt) {
         ASSERT_TRUE(
@@ -283,6 +292,7 @@ TEST_F(WindowBackendTest, ALostPlayShowsTheBallBrokenInTwo) {
     // The results screen comes up over the board meanwhile; this picture is about the board.
     if (Ref<MainMenuScreen> overlay = MainMenuScreen::Instance()) overlay->gameObject().SetActive(false);
 
+    HideScreens();
     std::optional<RgbaImage> shot = Capture(*window, "lost_w0_l0.png");
     ASSERT_TRUE(shot);
 
