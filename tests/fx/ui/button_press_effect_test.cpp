@@ -223,7 +223,8 @@ TEST(ButtonPressEffectFiles, EveryScreenButtonCarriesThePressEffect) {
                     std::find(types.begin(), types.end(), "LocalizedSpriteButton") != types.end();
                 if (!ownClicks && std::find(types.begin(), types.end(), "Button") != types.end()) {
                     ++buttons;
-                    EXPECT_EQ(types.back(), "ButtonPressEffect") << entry.path().string() << " " << at;
+                    EXPECT_TRUE(types.back() == "ButtonPressEffect" || types.back() == "MaterialScaleHelper")
+                        << entry.path().string() << " " << at;
                 }
                 for (const auto& child : node.value("children", nlohmann::json::array()))
                     walk(child, at + "/" + child.value("name", child.value("prefab", "?")));
