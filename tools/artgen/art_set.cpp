@@ -214,8 +214,8 @@ std::vector<SpriteArt> BuildList() {
                         c.Polygon(p, kGold);
                     }});
     AddUiArt(list);
-    AddMenuArt(list);
     AddPlayArt(list);
+    AddMenuArt(list);
     // Plain white: what the window tints into full-screen overlays (RenderQueue::kPlainTexture).
     list.push_back({"render/white", 4, 4, {0.5f, 0.5f}, 1.0f, {}, [](Canvas& c) {
                         c.Rect(0, 0, 4, 4, Color::white());
