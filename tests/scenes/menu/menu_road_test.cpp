@@ -218,6 +218,8 @@ namespace {
 // The same road with the keyboard: each page built selects its first level (the home screen's embedded
 // one too), arrows move along the levels and down to Play, Enter presses.
 TEST_F(MenuRoadTest, TheKeyboardTakesTheRoadIntoALevel) {
+    // Keys move a selection in the controller mode; elsewhere a touched element lets go of it.
+    PlatformInfo::SetForTests(PlatformInfo::kController);
     BootOnboarded();
     auto press = [] {
         UiInput::Submit();
