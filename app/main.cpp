@@ -16,7 +16,6 @@
 #include "core/autoplay/play_driver.h"
 #include "core/autoplay/play_reporter.h"
 #include "core/director/game_director.h"
-#include "core/judge/tap_timing_judge.h"
 #include "core/startup/startup_sequence.h"
 #include "engine/backend/backend_factory.h"
 #include "engine/backend/window_backend.h"
@@ -41,6 +40,7 @@
 #include "services/starter/services_starter.h"
 #include "tools/editor/level_name.h"
 #include "ui/framework/scene_loader.h"
+#include "ui/play/main_menu_screen.h"
 
 #ifndef QUORVEL_VERSION
 #define QUORVEL_VERSION "0.0.0"
@@ -298,7 +298,13 @@ int RunMenus(const Options& options) {
     SceneLoader::LoadScene(MenuScene::kSplashIndex, false, nullptr, false);
     Ref<StartupSequence> startup = GameObject::Create("Startup")->AddComponent<StartupSequence>();
     DontDestroyOnLoad(startup->gameObject());
-    startup->startAnalyticsService = [] { ServicesRoot::Instance(); };
+    startup->startAnalyticsService = [] {
+        Ref<ServicesRoot> root = ServicesRoot::Instance();
+        if (root && root->GetAnalytics()) root->GetAnalytics()->Start();
+    };
+    Ref<GameObject> starter = GameObject::Create("Services Starter");
+    DontDestroyOnLoad(*starter);
+    starter->AddComponent<ServicesStarter>();
     const long limit = options.frames.value_or(LONG_MAX);
     for (long frame = 0; frame < limit && !Engine::quitRequested(); ++frame) {
         if (frame == 300 && !options.screenshot.empty())
@@ -379,13 +385,8 @@ int main(int argc, char** argv) {
     };
     // Signs in, starts the analytics session and readies the adverts (the menu scene's, once it exists).
     GameObject::Create("Services Starter")->AddComponent<ServicesStarter>();
-    // The judge stands in for the menu's challenge route until the screens exist.
+    // The play overlay sets up a challenge's judge itself.
     const Ref<GameDirector> director = GameDirector::Instance();
-    if (options.mode == Mode::Challenge) {
-        Ref<TapTimingJudge> judge = GameObject::Create("Tap Timing Judge")->AddComponent<TapTimingJudge>();
-        judge->director = director;
-        judge->Setup(options.challenge);
-    }
 
     Ref<GameObject> runner = GameObject::Create("Headless Player");
     Ref<PlayDriver> driver = runner->AddComponent<PlayDriver>();
@@ -413,6 +414,9 @@ int main(int argc, char** argv) {
         }
         Engine::RunFrame();
         ++frame;
+        // The automatic player presses the start button of a challenge's pausing preview.
+        if (options.mode == Mode::Challenge)
+            if (Ref<MainMenuScreen> overlay = MainMenuScreen::Instance()) overlay->ClosePausePopup();
         // After the end: half a second for the results to be written, then until the win or loss
         // jingle has played out (ten seconds at the most).
         if (reporter->finished()) {

@@ -16,7 +16,9 @@ void PlayDriver::Start() {
 void PlayDriver::LateUpdate() {
     if (!director) return;
     if (director->State == PlayState::kIntro) {
-        if (!readyTapSent_ && Time::time() >= director->IntroTime + director->TapGuard &&
+        // A tap while the input is off (a pausing preview handing it back) would be lost.
+        const bool inputOn = !director->inputController || director->inputController->acceptingTaps();
+        if (!readyTapSent_ && inputOn && Time::time() >= director->IntroTime + director->TapGuard &&
             director->IntroTime > 0) {
             InputDriver::Tap(Buttons::kTap);
             readyTapSent_ = true;

@@ -138,6 +138,13 @@ Ref<SimulatedAdvertCard> SimulatedMediationPlugin::OpenCard(bool rewarded) {
 
 void SimulatedAdvertCard::Start() {
     remaining_ = countdownSeconds;
+    if (Transform* countdown = transform().Find("Countdown")) {
+        // An interstitial pays nothing: it has no countdown to show.
+        if (rewarded)
+            countdown_ = countdown->gameObject().GetComponent<LocalizedText>();
+        else
+            countdown->gameObject().SetActive(false);
+    }
     if (Transform* close = transform().Find("Close")) {
         if (Ref<Button> button = close->gameObject().GetComponent<Button>())
             button->onClick.Add(this, &SimulatedAdvertCard::Close);
@@ -167,23 +174,16 @@ void SimulatedAdvertCard::Close() {
 }
 
 void SimulatedAdvertCard::ShowCountdown() {
-    Transform* countdown = transform().Find("Countdown");
-    if (!countdown) return;
-    Ref<LocalizedText> text = countdown->gameObject().GetComponent<LocalizedText>();
-    if (!text) return;
-    if (!rewarded) {
-        countdown->gameObject().SetActive(false);
-        return;
-    }
+    if (!countdown_) return;
     const int seconds = static_cast<int>(std::ceil(remaining_));
     if (seconds == shownSeconds_) return;
     shownSeconds_ = seconds;
     if (seconds > 0) {
-        text->SetKey("ads.simulated.countdown");
-        text->SetArguments({std::to_string(seconds)});
+        countdown_->SetKey("ads.simulated.countdown");
+        countdown_->SetArguments({std::to_string(seconds)});
     } else {
-        text->SetKey("ads.simulated.reward_ready");
-        text->SetArguments({});
+        countdown_->SetKey("ads.simulated.reward_ready");
+        countdown_->SetArguments({});
     }
 }
 

@@ -17,6 +17,7 @@
 namespace quorvel {
 
 class SimulatedAdvertCard;
+class LocalizedText;
 
 class SimulatedMediationPlugin : public AdMediationPlugin, public std::enable_shared_from_this<SimulatedMediationPlugin> {
   public:
@@ -85,6 +86,7 @@ class SimulatedAdvertCard : public Behaviour {
   private:
     void ShowCountdown();
 
+    Ref<LocalizedText> countdown_;  // looked up once: the frame step only changes its text each second
     float remaining_ = 0.0f;
     int frames_ = 0;
     int shownSeconds_ = -1;

@@ -13,12 +13,16 @@
 #include "save/facade/progress_facade.h"
 #include "save/manager/save_manager.h"
 #include "services/achievements/achievements_reporter.h"
+#include "services/ads/advert_manager.h"
+#include "services/gameservices/game_service_id_table.h"
 #include "services/promo/promo_popup.h"
+#include "services/root/services_root.h"
 #include "tools/artgen/default_sprites.h"
 #include "ui/framework/connectivity_probe.h"
 #include "ui/menu/daily_reset_timer.h"
 #include "ui/menu/home_screen.h"
 #include "ui/menu/menu_prefab_types.h"
+#include "ui/menu/scene_root.h"
 
 namespace quorvel {
 
@@ -52,6 +56,60 @@ void RegisterManagers() {
     Manager<DailyResetTimer>("menu/managers/daily_timer", "Daily Reset Timer");
 }
 
+GameServiceIdTable* GameServices() {
+    Ref<ServicesRoot> root = ServicesRoot::Instance();
+    return root ? root->GetGameServices() : nullptr;
+}
+
+// The home screen's services: the game services of the services root, the adverts' offerwall, the
+// network probe and the promotion popup; a part the process lacks stays unset.
+void FillHomeServices() {
+    HomeServices& s = HomeScreen::services;
+    if (!s.isSignedIn)
+        s.isSignedIn = [] {
+            GameServiceIdTable* g = GameServices();
+            return g && g->IsAuthenticated();
+        };
+    if (!s.signIn)
+        s.signIn = [](std::function<void(bool, std::string)> done) {
+            GameServiceIdTable* g = GameServices();
+            if (!g) return done(false, "no game services");
+            g->Authenticate([done](const GameServiceResult& r) { done(r.success, r.message); });
+        };
+    if (!s.showAchievements)
+        s.showAchievements = [] {
+            if (GameServiceIdTable* g = GameServices()) g->ShowAchievements();
+        };
+    if (!s.showLeaderboard)
+        s.showLeaderboard = [] {
+            if (GameServiceIdTable* g = GameServices()) g->ShowLeaderboards(2);
+        };
+    if (!s.showOfferwall)
+        s.showOfferwall = [](const std::string& placement) {
+            if (Ref<AdvertManager> ads = AdvertManager::Instance()) ads->ShowOfferwall(placement);
+        };
+    if (!s.requestOfferwall)
+        s.requestOfferwall = [] {
+            if (Ref<AdvertManager> ads = AdvertManager::Instance()) ads->RequestOfferwall();
+        };
+    if (!s.queryOfferwallCredits)
+        s.queryOfferwallCredits = [](std::function<void(int)> done) {
+            if (Ref<AdvertManager> ads = AdvertManager::Instance()) ads->RequestOfferwallCredits(std::move(done));
+        };
+    if (!s.checkConnection)
+        s.checkConnection = [](std::function<void(bool)> done) {
+            if (Ref<ConnectivityProbe> probe = ConnectivityProbe::Instance())
+                probe->Check(std::move(done));
+            else
+                done(false);
+        };
+    if (!s.showPromo)
+        s.showPromo = [] {
+            if (Ref<PromoPopup> popup = PromoPopup::Instance()) popup->Show();
+        };
+    if (!SceneRoot::isChinaRegion) SceneRoot::isChinaRegion = [] { return AdvertManager::IsChinaRegion(); };
+}
+
 void BuildFromFile(const char* prefab) {
     MenuScene::RegisterPrefabs();
     if (!Instantiate(Prefabs::Get(prefab))) GameLog::Error(std::string("menu: the scene file '") + prefab + "' did not build");
@@ -68,19 +126,7 @@ void MenuScene::RegisterPrefabs() {
 
 void MenuScene::Register() {
     SoundBank::SetClipLoader(&Resources::LoadAudioClip);
-    // The network check and the promotion popup are here; the rest stays offline until the services
-    // answer for it.
-    if (!HomeScreen::services.checkConnection)
-        HomeScreen::services.checkConnection = [](std::function<void(bool)> done) {
-            if (Ref<ConnectivityProbe> probe = ConnectivityProbe::Instance())
-                probe->Check(std::move(done));
-            else
-                done(false);
-        };
-    if (!HomeScreen::services.showPromo)
-        HomeScreen::services.showPromo = [] {
-            if (Ref<PromoPopup> popup = PromoPopup::Instance()) popup->Show();
-        };
+    FillHomeServices();
     SceneManager::Register(kSplashIndex, "Splash", [] { BuildFromFile(kSplashPrefab); });
     SceneManager::Register(kMenuIndex, "Menu", [] { BuildFromFile(kMenuPrefab); });
 }

@@ -50,11 +50,19 @@
 #include "services/root/services_root.h"
 #include "tools/artgen/default_sprites.h"
 #include "ui/framework/state_swap_visual.h"
+#include "ui/play/game_hud.h"
 #include "ui/play/level_markers.h"
+#include "ui/play/main_menu_screen.h"
+#include "ui/play/play_prefab_types.h"
 
 namespace quorvel {
 
 namespace {
+
+constexpr const char* kOverlayPrefab = "play/overlay";
+constexpr const char* kEventSystemPrefab = "play/event_system";
+constexpr const char* kPlayingGroup = "Playing";
+constexpr float kAutoStartDelay = 0.5f;
 
 Ref<GameObject> Child(Ref<GameObject> parent, const char* name) {
     Ref<GameObject> child = GameObject::Create(name);
@@ -313,7 +321,23 @@ void BuildScene() {
     });
     director->cellEffectSpawner = spawner;
     director->levelMarkers = GameObject::Create("Level Markers")->AddComponent<LevelMarkers>();
-    director->hudObject = GameObject::Create("HUD");
+    // The screens over the board: the overlay with its navigators, the HUD and the results. Its in-play
+    // group is the director's HUD object.
+    RegisterPlayScreenPrefabTypes();
+    Instantiate(Prefabs::Get(kEventSystemPrefab));
+    if (Ref<GameObject> overlay = Instantiate(Prefabs::Get(kOverlayPrefab))) {
+        for (int i = 0; i < overlay->transform().childCount(); ++i)
+            if (Transform* child = overlay->transform().GetChild(i); child->gameObject().name() == kPlayingGroup)
+                director->hudObject = Ref<GameObject>::FromThis(&child->gameObject());
+    }
+    if (!director->hudObject) director->hudObject = GameObject::Create("HUD");
+    // Runs and challenges have no play button: play starts a moment after the ball is ready.
+    director->BallReady.Add([self = Ref<GameDirector>(director)](int) {
+        Ref<MainMenuScreen> menu = MainMenuScreen::Instance();
+        if (!self || self->IsLevelMode() || !menu || !menu->mainNavigator) return;
+        Ref<ScreenBase> screen = menu->mainNavigator->InstanceOf(menu->overlayScreenC);
+        if (auto* hud = dynamic_cast<GameHud*>(screen.get())) hud->StartPlayAfter(kAutoStartDelay);
+    });
 
     Ref<GameObject> run = GameObject::Create("Run Generator");
     run->AddComponent<ChunkLibrary>()->LoadFromResources();

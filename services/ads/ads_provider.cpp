@@ -4,6 +4,7 @@
 #include <charconv>
 #include <mutex>
 #include <optional>
+#include <utility>
 
 #include "engine/core/engine.h"
 #include "engine/core/world.h"
@@ -212,6 +213,7 @@ void AdsProvider::ShowRewardedVideo(BoolCallback callback) {
 
 bool AdsProvider::ShowOfferwall(const std::string&) {
     if (Plugin().IsOfferwallAvailable()) {
+        offerwallAsked_ = true;
         Plugin().ShowOfferwall();
         return true;
     }
@@ -238,6 +240,7 @@ void AdsProvider::LoadInterstitial() {
 
 bool AdsProvider::ShowInterstitial() {
     GameLog::Info("adverts: showing an interstitial");
+    interstitialAsked_ = true;
     Plugin().ShowInterstitial();
     return true;
 }
@@ -313,6 +316,8 @@ void AdsProvider::OnRewardedAvailability(bool available) {
 }
 
 void AdsProvider::OnOfferwallOpened() {
+    // Only an offerwall the game showed opens the way to credits.
+    if (!std::exchange(offerwallAsked_, false)) return GameLog::Warning("adverts: an offerwall opened unasked; ignored");
     PlayerPrefs::SetInt(AdvertManager::kOfferwallOpenedKey, 1);
     PlayerPrefs::Save();
     GameLog::Info("adverts: offerwall opened");
@@ -324,6 +329,7 @@ void AdsProvider::OnOfferwallClosed() {
 }
 
 void AdsProvider::OnOfferwallShowFailed(const AdError& error) {
+    offerwallAsked_ = false;
     GameLog::Info("adverts: offerwall failed: " + Describe(error));
 }
 
@@ -353,6 +359,8 @@ void AdsProvider::OnOfferwallCredited(const AdCredits& credits) {
 }
 
 void AdsProvider::OnInterstitialOpened() {
+    if (!std::exchange(interstitialAsked_, false))
+        return GameLog::Warning("adverts: an interstitial opened unasked; ignored");
     GameLog::Info("adverts: interstitial opened");
     interstitialShowing_ = true;
     AdvertManager::InterstitialShowingChanged.Raise(true);
@@ -366,11 +374,14 @@ void AdsProvider::OnInterstitialClosed() {
 }
 
 void AdsProvider::OnInterstitialShowSucceeded() {
+    if (!interstitialShowing_ && !interstitialAsked_)
+        return GameLog::Warning("adverts: an interstitial was shown unasked; ignored");
     GameLog::Info("adverts: interstitial shown");
     LogToService(AnalyticsValueKind::InterstitialShown);
 }
 
 void AdsProvider::OnInterstitialShowFailed(const AdError& error) {
+    interstitialAsked_ = false;
     GameLog::Info("adverts: interstitial failed: " + Describe(error));
 }
 

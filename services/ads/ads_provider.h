@@ -86,7 +86,9 @@ class AdsProvider : public Behaviour, public AdProviderInterface {
     // A rewarded show asked of the plug-in and not closed yet, and whether it paid out already.
     bool showInProgress_ = false;
     bool rewardedThisShow_ = false;
+    bool interstitialAsked_ = false;
     bool interstitialShowing_ = false;
+    bool offerwallAsked_ = false;
 };
 
 }  // namespace quorvel

@@ -3,12 +3,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <nlohmann/json.hpp>
+#include <utility>
 
 #include "engine/io/application.h"
 #include "engine/io/files.h"
 #include "engine/io/player_prefs.h"
 #include "model/log/game_log.h"
+#include "services/gameservices/game_services_store.h"
 
 namespace quorvel {
 
@@ -87,33 +88,21 @@ void OffDeviceGameService::Load() {
     const std::string path = StorePath();
     if (!Files::Exists(path)) return;
     std::optional<std::string> text = Files::ReadAllText(path);
-    nlohmann::json root = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
-    if (!root.is_object()) {
+    std::optional<GameServicesStore> store = text ? GameServicesStore::Parse(*text) : std::nullopt;
+    if (!store) {
         // Kept aside rather than written over: the next write would otherwise lose it for good.
         GameLog::Warning("game services: " + path + " does not read; kept as .bad, starting empty");
         Files::Copy(path, path + ".bad", true);
         return;
     }
-    if (const auto a = root.find("achievements"); a != root.end() && a->is_object())
-        for (const auto& [key, value] : a->items())
-            if (value.is_number() && std::isfinite(value.get<double>()))
-                achievements_[key] = std::clamp(value.get<float>(), 0.0f, 100.0f);
-    if (const auto l = root.find("leaderboards"); l != root.end() && l->is_object())
-        for (const auto& [key, value] : l->items())
-            if (value.is_number_integer()) bestScores_[key] = value.get<std::int64_t>();
+    achievements_ = std::move(store->achievements);
+    bestScores_ = std::move(store->bestScores);
 }
 
 void OffDeviceGameService::Write() {
-    nlohmann::json root;
-    root["achievements"] = nlohmann::json::object();
-    for (const auto& [key, percent] : achievements_)
-        root["achievements"][key] = std::round(static_cast<double>(percent) * 100.0) / 100.0;  // 0.01 percent
-    root["leaderboards"] = nlohmann::json::object();
-    for (const auto& [key, best] : bestScores_)
-        root["leaderboards"][key] = best;
+    GameServicesStore store{achievements_, bestScores_};
     const std::string path = StorePath();
-    if (!Files::AtomicWrite(path, root.dump(2, ' ', false, nlohmann::json::error_handler_t::replace)))
-        GameLog::Warning("game services: cannot write " + path);
+    if (!Files::AtomicWrite(path, store.Dump())) GameLog::Warning("game services: cannot write " + path);
 }
 
 }  // namespace quorvel

@@ -11,6 +11,7 @@
 #include "engine/object/transform.h"
 #include "engine/render/camera.h"
 #include "engine/scene/prefab_types.h"
+#include "engine/ui/ui_input.h"
 #include "model/catalog/content_catalog.h"
 #include "model/config/game_config.h"
 #include "model/log/game_log.h"
@@ -80,6 +81,8 @@ void LevelEditor::Start() {
 void LevelEditor::Update() {
     Ref<TileDragHandle> h = Handle();
     if (!h || !h->editingEnabled) return;
+    // While a field is typed into, the letters are the field's: typing a name must not paint.
+    if (UiInput::textInputWanted()) return;
     HandleKeys();
     if (Input::anyKeyDown()) RefreshPickupCounts();
 }

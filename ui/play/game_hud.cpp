@@ -150,7 +150,8 @@ void GameHud::Start() {
 Coroutine GameHud::EnablePlayRoutine() {
     co_yield WaitForSeconds(kPlayButtonWait);
     if (playButton) playButton->SetInteractable(true);
-    SetActive(prePlayGroup, true);
+    // Play may have started without the button (a scene event); its layout stays.
+    if (!director_ || director_->State < PlayState::kPlaying) SetActive(prePlayGroup, true);
 }
 
 // --- show and hide -----------------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include "save/facade/progress_facade.h"
 #include "save/language/device_language.h"
 #include "ui/framework/blocking_overlay.h"
+#include "ui/play/pause_popup.h"
 #include "ui/play/play_adverts.h"
 
 namespace quorvel {
@@ -137,6 +138,13 @@ void MainMenuScreen::ShowPausePopup(int value) {
     args->Set(ArgKeys::kMenuController, Ref<MainMenuScreen>::FromThis(this));
     args->Set<int>(ArgKeys::kChallengeType, value);
     if (popupNavigator) popupNavigator->Show(pausePopup, args, 0.0f);
+}
+
+bool MainMenuScreen::ClosePausePopup() {
+    auto* popup = popupNavigator ? dynamic_cast<CharacterPausePopup*>(popupNavigator->GetCurrentScreen()) : nullptr;
+    if (!popup) return false;
+    popup->Close();
+    return true;
 }
 
 void MainMenuScreen::ResumeInputAfterDelay() {

@@ -49,6 +49,8 @@ class MainMenuScreen : public Behaviour {
     // Input off, and the pausing popup for the challenge type.
     void ShowPausePopup(int value);
     void ResumeInputAfterDelay();
+    // The automatic player's press of the pausing preview's start button: true when it was open.
+    bool ClosePausePopup();
     void SetMenuActive(bool active, float delay);
 
     // The play-state handlers.

@@ -11,6 +11,7 @@
 #include "fx/ui/sprite_flash.h"
 #include "fx/ui/ui_behaviour_prefab_types.h"
 #include "fx/ui/ui_element_animator.h"
+#include "ui/framework/connectivity_probe.h"
 #include "ui/framework/screen_prefab_types.h"
 #include "ui/play/game_hud.h"
 #include "ui/play/hud_parts.h"
@@ -33,6 +34,9 @@ void RegisterPlayScreenPrefabTypes() {
     RegisterMenuWidgetPrefabTypes();
     RegisterUiAnimatorPrefabTypes();
 
+    PrefabTypes::Register<ConnectivityProbe>("ConnectivityProbe")
+        .Field("host", &ConnectivityProbe::host)
+        .Field("timeoutSeconds", &ConnectivityProbe::timeoutSeconds);
     PrefabTypes::Register<TapTimingJudge>("TapTimingJudge").Field("target", &TapTimingJudge::target);
 
     PrefabTypes::Register<MainMenuScreen>("MainMenuScreen")
@@ -46,7 +50,8 @@ void RegisterPlayScreenPrefabTypes() {
         .Field("overlayScreenC", &MainMenuScreen::overlayScreenC)
         .Field("pausePopup", &MainMenuScreen::pausePopup)
         .Field("worldUnlockPopup", &MainMenuScreen::worldUnlockPopup)
-        .Method("ResumeInputAfterDelay", &MainMenuScreen::ResumeInputAfterDelay);
+        .Method("ResumeInputAfterDelay", &MainMenuScreen::ResumeInputAfterDelay)
+        .Method("ShowEndScreen", &MainMenuScreen::ShowEndScreen);
 
     PrefabTypes::Register<AnimatorPanel>("AnimatorPanel")
         .Field("animator", &AnimatorPanel::animator)

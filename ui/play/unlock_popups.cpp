@@ -1,14 +1,21 @@
 // The world announcement's count-up and the coin-shortfall popup's routes.
 #include "ui/play/unlock_popups.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/time.h"
 #include "engine/core/world.h"
 #include "engine/ui/selectable.h"
 #include "model/analytics/analytics_events.h"
 #include "model/log/game_log.h"
 #include "platform/localisation/language_manager.h"
 #include "save/facade/progress_facade.h"
+#include "ui/framework/blocking_overlay.h"
+#include "ui/framework/scene_loader.h"
 #include "ui/framework/screen_navigator.h"
 #include "ui/framework/ui_root.h"
+#include "ui/menu/daily_reset_timer.h"
 #include "ui/play/main_menu_screen.h"
 
 namespace quorvel {
@@ -34,11 +41,20 @@ Coroutine WorldUnlockPopup::CountUpRoutine(int target, float duration) {
         ShowCount(0, 0);
         co_return;
     }
+    // Each number at its own time from the start, n × step, so the frames' lengths do not add up and
+    // the last shows when the duration is over.
     const float step = duration / static_cast<float>(target);
-    for (int n = 0; n <= target; ++n) {
-        ShowCount(n, target);
-        if (n == target) break;
-        co_yield WaitForSeconds(step);
+    float elapsed = 0.0f;
+    int shown = -1;
+    while (shown < target) {
+        const int n = std::min(target, static_cast<int>(std::floor(elapsed / step + 1e-4f)));
+        if (n != shown) {
+            shown = n;
+            ShowCount(n, target);
+        }
+        if (shown == target) break;
+        co_yield nullptr;
+        elapsed += Time::deltaTime();
     }
 }
 
@@ -71,7 +87,25 @@ void TimedRewardScreen::BringBackPlayMenu() {
 
 void TimedRewardScreen::OnDailyPressed() {
     AnalyticsEvents::LogEvent(kDailyEvent, nullptr);
-    OpenDailyScreen();
+    const RunParams run = DailyResetTimer::GetTodaysRun();
+    if (run.difficulty != 0)
+        PlayDailyRun(run);
+    else
+        OpenDailyScreen();
+}
+
+void TimedRewardScreen::PlayDailyRun(const RunParams& run) {
+    Ref<PopupHost> host = PopupHost::Instance();
+    if (host) host->RaiseTransitionStart();
+    StartCoroutine(DailyRunLoadRoutine(run, host ? host->transitionDuration : 0.5f));
+}
+
+Coroutine TimedRewardScreen::DailyRunLoadRoutine(RunParams run, float wait) {
+    auto args = std::make_shared<ScreenArgs>();
+    args->Set(ArgKeys::kRunParams, run);
+    SceneLoader::LoadScene(3, true, args, true);
+    co_yield WaitForSeconds(wait);
+    SceneLoader::ActivatePendingScene();
 }
 
 void TimedRewardScreen::OpenDailyScreen() {

@@ -9,6 +9,7 @@
 #include "engine/object/game_object.h"
 #include "engine/scene/prefab.h"
 #include "engine/ui/text_label.h"
+#include "model/modes/play_modes.h"
 #include "ui/framework/overlay_pause_flag.h"
 #include "ui/framework/screen_base.h"
 
@@ -60,6 +61,8 @@ class TimedRewardScreen : public ScreenBase {
 
   private:
     void OpenDailyScreen();
+    void PlayDailyRun(const RunParams& run);
+    Coroutine DailyRunLoadRoutine(RunParams run, float wait);
     void BringBackPlayMenu();
 };
 

@@ -131,7 +131,12 @@ TEST_F(PlaySceneSoundTest, ALevelSoundsFromItsIntroToItsWinAndItsRestartHasNoInt
     for (const auto& [frame, count] : perFrame)
         EXPECT_EQ(count, 1) << "frame " << frame;
     EXPECT_EQ(StartsOf(SoundId::LevelWon).size(), 1u);
-    EXPECT_EQ(starts_.back().id, SoundId::LevelWon);
+    // The last play sound is the win; the screens' sounds (the HUD closing, the results opening) follow it.
+    auto last = std::find_if(starts_.rbegin(), starts_.rend(), [](const Start& s) {
+        return s.id != SoundId::ScreenOpen && s.id != SoundId::UiBack && s.id != SoundId::UiTick && s.id != SoundId::UiConfirm;
+    });
+    ASSERT_NE(last, starts_.rend());
+    EXPECT_EQ(last->id, SoundId::LevelWon);
 
     director->Restart(false);
     Engine::RunFrames(40);

@@ -17,6 +17,7 @@
 #include "scenes/play/play_scene.h"
 #include "tests/core/ball/ball_scene.h"
 #include "ui/framework/scene_loader.h"
+#include "ui/play/main_menu_screen.h"
 
 namespace quorvel {
 namespace {
@@ -203,6 +204,8 @@ class ChallengePlayTest : public testing::EngineTest {
         args->Set(ArgKeys::kChallengeParams, stage);
         SceneLoader::LoadScene(PlayScene::kBuildIndex, false, args, false);
         Engine::RunFrame();
+        // The stage opens with its pausing preview; the player presses its start button.
+        ASSERT_TRUE(Engine::RunUntil([] { return MainMenuScreen::Instance() && MainMenuScreen::Instance()->ClosePausePopup(); }, 300));
     }
 };
 
@@ -238,9 +241,9 @@ TEST_F(ChallengePlayTest, StageOneAtOneHundredBpmCompletesAfterFiveTimedTaps) {
     Ref<CellLabelSpawner> spawner = CellLabelSpawner::Instance();
     ASSERT_TRUE(spawner);
     UseCountingLabels(spawner, labels);
-    Ref<TapTimingJudge> judge = GameObject::Create("Judge")->AddComponent<TapTimingJudge>();
-    judge->director = director;
-    judge->Setup(1);
+    // The judge the play overlay set up for the stage.
+    Ref<TapTimingJudge> judge = FindObjectOfType<TapTimingJudge>();
+    ASSERT_TRUE(judge);
     Ref<PlayDriver> driver = GameObject::Create("Runner")->AddComponent<PlayDriver>();
     driver->director = director;
     int completed = 0;

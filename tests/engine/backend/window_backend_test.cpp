@@ -2,6 +2,7 @@
 // playing as headless taps, sprite placement on screen, input mapping, sound device and its fallback.
 // Without a display these skip; the xvfb ctest entry sets QUORVEL_WINDOW_TESTS=required so they cannot.
 #include "engine/backend/window_backend.h"
+#include "engine/ui/canvas.h"
 
 #include <gtest/gtest.h>
 
@@ -44,6 +45,7 @@
 #include "tools/artgen/character_art.h"
 #include "tools/artgen/default_sprites.h"
 #include "ui/framework/scene_loader.h"
+#include "ui/play/main_menu_screen.h"
 
 #if QUORVEL_HAVE_SDL2
 #define SDL_MAIN_HANDLED
@@ -100,6 +102,13 @@ class WindowBackendTest : public testing::WindowTest {
         std::optional<RgbaImage> shot = Png::Read(file, &error);
         EXPECT_TRUE(shot) << error;
         return shot;
+    }
+
+    // These tests look at the board and the ball: the play screens over them (HUD, results) stop
+    // drawing for the capture.
+    static void HideScreens() {
+        for (const Ref<Canvas>& canvas : FindObjectsOfType<Canvas>())
+            if (canvas) canvas->SetEnabled(false);
     }
 
     static bool Playing() {
@@ -209,6 +218,7 @@ TEST_F(WindowBackendTest, TheBallsCharacterIsSeenBlinking) {
 
     // The idle loop blinks every 1 to 3 s; the blink lasts a tenth of a second, so catch it in the capture.
     const fs::path file = CaptureFolder() / "ball_blink.png";
+    HideScreens();
     bool caught = false;
     for (int attempt = 0; attempt < 5 && !caught; ++attempt) {
         ASSERT_TRUE(
@@ -279,7 +289,10 @@ TEST_F(WindowBackendTest, ALostPlayShowsTheBallBrokenInTwo) {
     ASSERT_TRUE(Engine::RunUntil([] { return Over(); }, 60 * 30));
     ASSERT_EQ(GameDirector::Instance()->State, PlayState::kLost);
     Engine::RunSeconds(0.5);  // the halves are out and starting to sink
+    // The results screen comes up over the board meanwhile; this picture is about the board.
+    if (Ref<MainMenuScreen> overlay = MainMenuScreen::Instance()) overlay->gameObject().SetActive(false);
 
+    HideScreens();
     std::optional<RgbaImage> shot = Capture(*window, "lost_w0_l0.png");
     ASSERT_TRUE(shot);
 

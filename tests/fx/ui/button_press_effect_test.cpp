@@ -1,12 +1,20 @@
 // ButtonPressEffect through the event system: a click runs the button's own listeners, then the lock
 // broadcast and the sound request; a collapsed scale refuses it; a lock click disables every button
 // until a transition unlocks them (a second lock keeps the first saved state); the held scale; the
-// controller mode's focus pulse and the touch mode's cleared selection.
+// controller mode's focus pulse and the touch mode's cleared selection; every screen file's buttons
+// carry it.
 #include "fx/ui/button_press_effect.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/ui/ui_input.h"
 #include "model/log/game_log.h"
@@ -184,6 +192,47 @@ TEST_F(ButtonPressEffectTest, FocusPulsesInTheControllerModeAndATouchSelectionIs
     EXPECT_EQ(pulse->stops, 1);
     system_->SetSelectedGameObject({});  // the focus leaves
     EXPECT_EQ(pulse->stops, 2);
+}
+
+}  // namespace
+}  // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+// Every button of the shipped screens presses, clicks its sound and takes the lock: a screen file's node
+// with a Button carries a ButtonPressEffect after it (after any component that adds click listeners on
+// wake, so those are taken over too). The editor scene and the stand-in advert card are not screens; the
+// rewarded-coins button takes its button's clicks over itself.
+TEST(ButtonPressEffectFiles, EveryScreenButtonCarriesThePressEffect) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::path(QUORVEL_SOURCE_DIR) / "assets" / "prefabs";
+    int buttons = 0;
+    for (const char* folder : {"ui", "menu", "play", "promo"}) {
+        if (!fs::exists(root / folder)) continue;
+        for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
+            if (entry.path().extension() != ".json") continue;
+            std::ifstream in(entry.path());
+            const nlohmann::json file = nlohmann::json::parse(in);
+            std::function<void(const nlohmann::json&, const std::string&)> walk = [&](const nlohmann::json& node,
+                                                                                        const std::string& at) {
+                std::vector<std::string> types;
+                for (const auto& c : node.value("components", nlohmann::json::array()))
+                    types.push_back(c.value("type", ""));
+                const bool ownClicks =
+                    std::find(types.begin(), types.end(), "LocalizedSpriteButton") != types.end();
+                if (!ownClicks && std::find(types.begin(), types.end(), "Button") != types.end()) {
+                    ++buttons;
+                    EXPECT_TRUE(types.back() == "ButtonPressEffect" || types.back() == "MaterialScaleHelper")
+                        << entry.path().string() << " " << at;
+                }
+                for (const auto& child : node.value("children", nlohmann::json::array()))
+                    walk(child, at + "/" + child.value("name", child.value("prefab", "?")));
+            };
+            walk(file, "");
+        }
+    }
+    EXPECT_GT(buttons, 20);
 }
 
 }  // namespace

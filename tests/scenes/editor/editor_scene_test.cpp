@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "core/autoplay/play_driver.h"
+#include "core/ball/ball_mover.h"
 #include "core/board_view/board_setup.h"
 #include "core/board_view/board_view.h"
 #include "core/director/game_director.h"
@@ -21,6 +23,7 @@
 #include "engine/io/player_prefs.h"
 #include "engine/io/url_opener.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/ui/event_system.h"
 #include "model/catalog/content_catalog.h"
 #include "model/store/file_store.h"
 #include "scenes/play/play_scene.h"
@@ -260,6 +263,15 @@ TEST_F(EditorSceneTest, PickupKeysToggleTheTopOfTheStackAndAMoveCancelsAnArmedEd
     EXPECT_EQ(Text(editor_->messageText), "");
 }
 
+TEST_F(EditorSceneTest, MovingPastTheBoardsEdgeStopsAtZeroWithANotice) {
+    Open("", false, false);
+    Key(KeyCode::LeftArrow);
+    EXPECT_EQ(Cursor(), GridPoint(0, 1));
+    EXPECT_EQ(Text(editor_->messageText), "The cursor stops at column 0 and row 0");
+    Keys({KeyCode::DownArrow, KeyCode::DownArrow});
+    EXPECT_EQ(Cursor(), GridPoint(0, 0));
+}
+
 TEST_F(EditorSceneTest, WhileEditingIsLockedKeysDoNothing) {
     Open();
     editor_->LockEditing();
@@ -270,6 +282,19 @@ TEST_F(EditorSceneTest, WhileEditingIsLockedKeysDoNothing) {
     editor_->UnlockEditing();
     Key(KeyCode::C);
     EXPECT_EQ(Board().ListTiles().size(), 1u);
+
+    // Typing into the name field is no editing either.
+    EventSystem::current()->SetSelectedGameObject(editor_->levelNameField->gameObjectRef());
+    editor_->levelNameField->ActivateInputField();
+    Engine::RunFrame();
+    Keys({KeyCode::D, KeyCode::RightArrow});
+    EXPECT_EQ(Board().ListTiles().size(), 1u);
+    EXPECT_EQ(Cursor(), GridPoint(0, 1));
+    editor_->levelNameField->DeactivateInputField();
+    EventSystem::current()->SetSelectedGameObject(Ref<GameObject>());
+    Engine::RunFrame();
+    Key(KeyCode::D);
+    EXPECT_TRUE(Board().ListTiles().empty());
 }
 
 TEST_F(EditorSceneTest, SaveWritesTheNormalisedNameAndLoadRebuildsTilesPickupsAndLinks) {
@@ -387,6 +412,30 @@ TEST_F(EditorSceneTest, TestPlayPlaysTheSavedLevelAndComesBackToTheEditorWithIt)
     EXPECT_EQ(editor_->levelNameField->text(), "trial");
     EXPECT_EQ(TilesOf(Board()), made);
     EXPECT_FALSE(static_cast<bool>(FindObjectOfType<TestPlayReturn>()));
+}
+
+TEST_F(EditorSceneTest, ATestPlayFromTheCursorStartsThereAndComesBackWhenItEnds) {
+    Open();
+    Place({{0, 1, 2}, {1, 1, 1}, {2, 1, 1}, {3, 1, 1}, {4, 1, 1}, {5, 1, 1}, {6, 1, 3}});
+    MoveTo(2, 1);
+    editor_->levelNameField->SetText("from_here");
+    editor_->AskConfirm(LevelEditor::kConfirmTestPlayFromCursor);
+    editor_->Confirm();
+    ASSERT_TRUE(Engine::RunUntil([] { return SceneManager::GetActiveScene().buildIndex == 3; }, 120));
+    Engine::RunFrames(10);
+    Ref<GameDirector> director = GameDirector::Instance();
+    ASSERT_TRUE(director && director->ballMover);
+    EXPECT_EQ(director->ballMover->GetStartCell(), GridPoint(2, 1));
+    Ref<PlayDriver> driver = GameObject::Create("Player")->AddComponent<PlayDriver>();
+    driver->director = director;
+    driver->script = TapScript::EveryBeat();
+    // The play ends, stays in view a moment, and the editor opens with the level.
+    ASSERT_TRUE(Engine::RunUntil([] { return SceneManager::GetActiveScene().buildIndex == 5; }, 60 * 60));
+    Engine::RunFrames(6);
+    editor_ = LevelEditor::Instance();
+    ASSERT_TRUE(static_cast<bool>(editor_));
+    EXPECT_EQ(editor_->levelNameField->text(), "from_here");
+    EXPECT_EQ(TileDragHandle::Current()->boardView->ListTiles().size(), 7u);
 }
 
 TEST_F(EditorSceneTest, AFailedSaveStartsNoTestPlay) {

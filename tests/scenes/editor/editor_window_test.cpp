@@ -128,6 +128,15 @@ TEST_F(WindowEditorTest, KeyboardKeysPaintAndThePrintShotAndF12EachWriteTheirPic
     Ref<TileView> painted = handle_->boardView->TryGetTile(GridPoint(61, 3));
     ASSERT_TRUE(painted);
     EXPECT_EQ(painted->cell->value, CellValue::Block);
+    // The wheel too: turned away in column mode, it zooms in.
+    const float size = handle_->camera->orthographicSize();
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.windowID = window_->windowId();
+    wheel.wheel.y = 1;
+    SDL_PushEvent(&wheel);
+    Engine::RunFrames(2);
+    EXPECT_FLOAT_EQ(handle_->camera->orthographicSize(), size - LevelEditor::kZoomStep);
 
     // The print shot: the editor camera at 2550 x 3300, whatever the window.
     Ref<capture::ScreenshotTaker> taker = FindObjectOfType<capture::ScreenshotTaker>();
@@ -157,6 +166,7 @@ TEST_F(WindowEditorTest, KeyboardKeysPaintAndThePrintShotAndF12EachWriteTheirPic
     Engine::RunFrame();
     PushKey(false, SDLK_F12);
     Engine::RunFrame();
+    window_->WaitForCaptures();  // the PNG is encoded off the frame
     std::vector<fs::path> shots;
     for (const auto& entry : fs::directory_iterator(fs::path(Application::persistentDataPath()) / "screenshots"))
         shots.push_back(entry.path());

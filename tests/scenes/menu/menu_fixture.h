@@ -17,6 +17,7 @@
 #include "scenes/menu/menu_scene.h"
 #include "scenes/play/play_scene.h"
 #include "tests/support/engine_fixture.h"
+#include "ui/framework/dialog_popup.h"
 #include "ui/framework/ui_root.h"
 #include "ui/menu/home_screen.h"
 #include "ui/menu/scene_root.h"
@@ -34,6 +35,10 @@ class MenuTest : public EngineTest {
         HomeScreen::services = HomeServices{};
         MenuScene::Register();
         PlayScene::Register();
+        // No network and no game services in tests: every check answers at once, offline.
+        HomeScreen::services = HomeServices{};
+        HomeScreen::services.isSignedIn = [] { return false; };
+        HomeScreen::services.checkConnection = [](std::function<void(bool)> done) { done(false); };
     }
     void TearDown() override {
         HomeScreen::services = HomeServices{};
@@ -60,7 +65,7 @@ class MenuTest : public EngineTest {
     void DeclineCloudQuestion() {
         Ref<UiRoot> root = Root();
         ScreenBase* popup = root ? root->popupNavigator->GetCurrentScreen() : nullptr;
-        if (!popup || !popup->gameObject().activeInHierarchy()) return;
+        if (!popup || !popup->gameObject().activeInHierarchy() || !dynamic_cast<DialogPopup*>(popup)) return;
         Ref<GameObject> no = Find(popup->gameObject(), "Panel/Button1");
         ASSERT_TRUE(no) << "the cloud question's second button";
         Click(*no);

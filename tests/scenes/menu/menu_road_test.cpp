@@ -8,6 +8,8 @@
 #include "core/director/game_director.h"
 #include "save/manager/save_store.h"
 #include "engine/core/time.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/ui_input.h"
 #include "save/facade/progress_facade.h"
 #include "tests/scenes/menu/menu_fixture.h"
 #include "ui/framework/scene_loader.h"
@@ -205,6 +207,54 @@ TEST_F(MenuRoadTest, FromTheSplashThroughAWonLevelBackToTheMenu) {
     ASSERT_TRUE(disk.has_value());
     EXPECT_TRUE(disk->GetLevelRecord(0, 0).completed);
     EXPECT_FLOAT_EQ(disk->GetLevelRecord(0, 0).progress, 1.0f);
+}
+
+}  // namespace
+}  // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+// The same road with the keyboard: each page built selects its first level (the home screen's embedded
+// one too), arrows move along the levels and down to Play, Enter presses.
+TEST_F(MenuRoadTest, TheKeyboardTakesTheRoadIntoALevel) {
+    BootOnboarded();
+    auto press = [] {
+        UiInput::Submit();
+        Engine::RunFrame();
+    };
+    auto move = [](MoveDirection d) {
+        UiInput::Navigate(d);
+        Engine::RunFrame();
+    };
+    EventSystem* events = EventSystem::current();
+    ASSERT_NE(events, nullptr);
+    const std::vector<Ref<LevelButton>> embedded = Home()->worldSelect->levelSpawner->Buttons();
+    ASSERT_EQ(events->currentSelectedGameObject(), embedded.at(0)->gameObjectRef());
+    for (int i = 0; i < 4; ++i)
+        move(MoveDirection::Right);
+    ASSERT_EQ(events->currentSelectedGameObject(), embedded.at(4)->gameObjectRef());
+    move(MoveDirection::Down);
+    ASSERT_EQ(events->currentSelectedGameObject(), Find(Home()->gameObject(), "Bottom/Play"));
+    press();
+    Ref<WorldSelectScreen> page = WorldPage();
+    ASSERT_TRUE(RunUntil([&] { return page->gameObject().activeInHierarchy() && !page->IsBusy(); }));
+    Settle();
+    std::vector<Ref<LevelButton>> buttons = page->levelSpawner->Buttons();
+    ASSERT_EQ(events->currentSelectedGameObject(), buttons[0]->gameObjectRef()) << "the page's first level";
+    for (int i = 0; i < 2; ++i)
+        move(MoveDirection::Right);
+    ASSERT_EQ(events->currentSelectedGameObject(), buttons[2]->gameObjectRef());
+    press();
+    EXPECT_EQ(static_cast<int>(ProgressFacade::Instance()->GetLastLevel() >> 32), 2);
+    for (int i = 0; i < 2; ++i)
+        move(MoveDirection::Right);
+    move(MoveDirection::Down);
+    ASSERT_EQ(events->currentSelectedGameObject(), Find(page->gameObject(), "Play")) << "down to Play";
+    press();
+    Ref<GameDirector> director = PlayScene();
+    ASSERT_TRUE(director && director->IsLevelMode());
+    EXPECT_EQ(director->GetLevelParams()->name, "w0_l2");
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include "scenes/menu/menu_scene.h"
 
 #include <cstdlib>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -89,11 +91,32 @@ TEST_F(MenuSceneTest, ASavedLanguageWinsOverTheDeviceOnTheNextRun) {
     EXPECT_EQ(LanguageManager::Instance().currentLanguageCode(), "es") << "the saved language is kept";
 }
 
-TEST_F(MenuSceneTest, EnteringTheMenuWithoutArgumentsShowsTheHomeScreenAtOnce) {
-    SceneLoader::LoadScene(MenuScene::kMenuIndex, false, nullptr, false);
-    Engine::RunFrames(8);
-    ASSERT_TRUE(Home());
-    EXPECT_TRUE(Home()->gameObject().activeInHierarchy());
+TEST_F(MenuSceneTest, TheMenuShowsTheScreenItsArgumentsAskFor) {
+    struct Case {
+        bool withLevel;
+        std::optional<bool> alternate;
+        bool alternateShown;
+        bool table;
+    };
+    for (const Case& c : {Case{false, std::nullopt, false, false}, Case{true, false, false, true},
+                          Case{true, true, true, true}, Case{false, true, true, true}}) {
+        auto args = std::make_shared<ScreenArgs>();
+        if (c.withLevel) args->Set(ArgKeys::kMenuLevel, LevelParams("w0_l2", 0, 2));
+        if (c.alternate) args->Set(ArgKeys::kOpenAlternateScreen, *c.alternate);
+        SceneLoader::LoadScene(MenuScene::kMenuIndex, false, args->size() ? args : nullptr, false);
+        Engine::RunFrames(8);  // no intro delay: the screen is asked for at the scene root's start
+        Ref<UiRoot> root = Root();
+        ASSERT_TRUE(root);
+        ScreenBase* current = root->mainNavigator->GetCurrentScreen();
+        ASSERT_NE(current, nullptr);
+        EXPECT_EQ(dynamic_cast<HomeScreen*>(current) == nullptr, c.alternateShown);
+        EXPECT_EQ(root->mainNavigator->history().empty() ? false : static_cast<bool>(root->mainNavigator->history().back().args), c.table);
+        if (c.withLevel) {
+            const ScreenArgsRef& shown = root->mainNavigator->history().back().args;
+            ASSERT_TRUE(shown);
+            EXPECT_EQ(shown->TryGet<LevelParams>(ArgKeys::kMenuLevel)->level, 2) << "the level goes with the table";
+        }
+    }
 }
 
 }  // namespace

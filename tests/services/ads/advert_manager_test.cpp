@@ -466,7 +466,10 @@ TEST_F(AdvertManagerTest, EventsNobodyAskedForChangeNothingAndAreLogged) {
         {"ended", [&] { plugin_->RewardedVideoEnded.Raise(); }},
         {"rewarded", [&] { plugin_->RewardedVideoRewarded.Raise({"p", 1, "coin"}); }},
         {"closed", [&] { plugin_->RewardedVideoClosed.Raise(); }},
+        {"interstitial opened", [&] { plugin_->InterstitialOpened.Raise(); }},
+        {"interstitial shown", [&] { plugin_->InterstitialShowSucceeded.Raise(); }},
         {"interstitial closed", [&] { plugin_->InterstitialClosed.Raise(); }},
+        {"offerwall opened", [&] { plugin_->OfferwallOpened.Raise(); }},
     };
     for (const auto& [name, raise] : unasked) {
         log_->Clear();
@@ -478,6 +481,7 @@ TEST_F(AdvertManagerTest, EventsNobodyAskedForChangeNothingAndAreLogged) {
     EXPECT_TRUE(showing_.empty());
     EXPECT_TRUE(AnalyticsPlugin::Recorded().empty());
     EXPECT_TRUE(analytics_->events.empty());
+    EXPECT_EQ(PlayerPrefs::GetInt(AdvertManager::kOfferwallOpenedKey, 0), 0) << "credits stay closed";
 }
 
 TEST_F(AdvertManagerTest, AManagerAlreadyInTheSceneIsUsedWithoutInitialisation) {

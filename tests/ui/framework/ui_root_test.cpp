@@ -66,6 +66,21 @@ TEST_F(UiRootTest, DialogsShowTheirButtonsAndCallBackWithThePressedIndexWithoutC
     }
 }
 
+TEST_F(UiRootTest, InControllerModeTheDialogsControlsShowNoTransitionAndItsFirstButtonIsFocused) {
+    ShowNoting(2);
+    for (const Ref<Selectable>& s : Dialog()->gameObject().GetComponentsInChildren<Selectable>())
+        EXPECT_EQ(s->transition(), SelectableTransition::ColorTint) << "touch mode keeps the tint";
+    popups_->HideCurrent();
+    Settle(popups_);
+    PlatformInfo::SetForTests(PlatformInfo::kController);
+    ShowNoting(2);
+    const auto selectables = Dialog()->gameObject().GetComponentsInChildren<Selectable>();
+    ASSERT_EQ(selectables.size(), 2u);
+    for (const Ref<Selectable>& s : selectables)
+        EXPECT_EQ(s->transition(), SelectableTransition::None);
+    EXPECT_EQ(events_->currentSelectedGameObject().get(), &Slot(0));
+}
+
 TEST_F(UiRootTest, TheConnectionNoticeHasOneGreenButtonThatClosesIt) {
     root_->ShowMessage();
     Settle(popups_);
