@@ -301,9 +301,12 @@ TEST_F(PromoPopupTest, AFailedCatalogueLeavesTheListEmptyAndTheNextShowAsksAgain
     EXPECT_TRUE(ItemNames().empty());
     EXPECT_TRUE(log_->Contains(LogType::Warning, "not JSON"));
     popup_->Hide();
+    int ready = 0;
+    popup_->CatalogueReady.Add([&] { ++ready; });
     ServeCatalog({Entry("Alpha"), Entry("Beta")});
     popup_->Show();
     Step();
+    EXPECT_EQ(ready, 1);
     EXPECT_EQ(server_.Hits(PromoCatalog::kCataloguePath), 2);
     EXPECT_EQ(ItemNames(), (std::vector<std::string>{"PromoItem0", "PromoItem1"}));
     EXPECT_FALSE(popup_->loadingIndicator->activeSelf());
