@@ -28,7 +28,9 @@
 #include "model/catalog/content_catalog.h"
 #include "model/modes/play_modes.h"
 #include "scenes/play/play_scene.h"
+#include "platform/ads/simulated_mediation_plugin.h"
 #include "services/root/services_root.h"
+#include "services/starter/services_starter.h"
 #include "ui/framework/scene_loader.h"
 
 #ifndef QUORVEL_VERSION
@@ -58,6 +60,7 @@ constexpr const char* kUsage =
     "  --assets DIR         read levels, tables and sounds from DIR\n"
     "  --soundtrack FILE    write the whole run's sound to FILE as a WAV file\n"
     "  --screenshot FILE    in a window, save the frame 5 s into the run as a PNG file\n"
+    "  --simulated-ads      play adverts with the simulated provider (a card with a countdown)\n"
     "  --quiet              print only the result\n"
     "  -h, --help           show this help and exit\n"
     "  --version            show the version and exit\n";
@@ -72,6 +75,7 @@ struct Options {
     std::string screenshot;
     bool headless = true;
     bool quiet = false;
+    bool simulatedAds = false;
     Mode mode = Mode::Level;
     int world = 0;
     int level = 0;
@@ -142,6 +146,8 @@ Options Parse(int argc, char** argv) {
         }
         if (arg == "--headless") {
             o.headless = true;
+        } else if (arg == "--simulated-ads") {
+            o.simulatedAds = true;
         } else if (arg == "--quiet") {
             o.quiet = true;
         } else if (arg == "--level") {
@@ -252,12 +258,20 @@ int main(int argc, char** argv) {
         std::printf("quorvel %s on the %s backend, data in %s\n", QUORVEL_VERSION,
                     Engine::backend().name().c_str(), Application::persistentDataPath().c_str());
 
+    if (options.simulatedAds) {
+        AdPlugins::InstallMediation(std::make_shared<SimulatedMediationPlugin>(
+            SimulatedMediationPlugin::ReadSetting().value_or(SimulatedMediationPlugin::Settings{})));
+    }
     PlayScene::Register();
     SceneLoader::LoadScene(PlayScene::kBuildIndex, false, BuildArgs(options), false);
     Engine::RunFrame();
     Ref<StartupSequence> startup = GameObject::Create("Startup")->AddComponent<StartupSequence>();
-    // The services root holds no analytics service yet; starting it means making the root.
-    startup->startAnalyticsService = [] { ServicesRoot::Instance(); };
+    startup->startAnalyticsService = [] {
+        Ref<ServicesRoot> root = ServicesRoot::Instance();
+        if (root && root->GetAnalytics()) root->GetAnalytics()->Start();
+    };
+    // Signs in, starts the analytics session and readies the adverts (the menu scene's, once it exists).
+    GameObject::Create("Services Starter")->AddComponent<ServicesStarter>();
     // The judge stands in for the menu's challenge route until the screens exist.
     const Ref<GameDirector> director = GameDirector::Instance();
     if (options.mode == Mode::Challenge) {

@@ -127,6 +127,8 @@ void GameDirector::OnDestroy() {
 }
 
 void GameDirector::Start() {
+    // A shortfall popup left open in the scene before this one no longer holds play back.
+    OverlayPauseFlag::value = false;
     StartCoroutine(LevelStartRoutine());
 }
 
@@ -202,7 +204,9 @@ bool GameDirector::StartLevel() {
         GameLog::Info("game director: playing the handed-over board");
         boardSetup->SetupFromHandedOver(handedOverBoard_);
     } else if (IsLevelMode()) {
-        boardSetup->Setup(BoardGrid::LoadLevel(levelParams_->name));
+        // A level outside the worlds may be one made in the editor and saved in the data folder.
+        boardSetup->Setup(levelParams_->world < 0 ? BoardGrid::LoadSavedLevel(levelParams_->name)
+                                                  : BoardGrid::LoadLevel(levelParams_->name));
     } else if (IsRunMode()) {
         boardSetup->Setup(GenerateRunBoard(runGenerator, *runParams_));
     } else if (IsChallengeMode()) {

@@ -379,8 +379,8 @@ void PlaySession::ReportScore(LeaderboardKey key, int score) {
     }
     try {
         leaderboards->ReportScore(name, score, [name](const GameServiceResult& result) {
-            GameLog::Info("play session: leaderboard " + name + " answered " + std::to_string(result.code) +
-                          " " + result.message);
+            GameLog::Info("play session: leaderboard " + name + " answered " +
+                          (result.success ? std::string("success") : "failure: " + result.message));
         });
     } catch (const std::exception& e) {
         GameLog::Error("play session: reporting to leaderboard " + name + " failed: " + e.what());

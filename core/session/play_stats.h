@@ -23,6 +23,8 @@ struct PlayStats {
     int checkpointIndex = -1;
     bool bonusTaken = false;
     bool hazardLanding = false;
+    // The run's coins were doubled by a video; one offer per play, whatever the results screen shows.
+    bool coinsDoubled = false;
 
     PlayStats() = default;
     // The snapshot copy: collections and the play's standing carried, per-play counters reset.

@@ -1,8 +1,9 @@
-// Where the play session reaches the leaderboards and the analytics service. The leaderboards are the
-// game services of the services layer, which installs itself here (the play scene's wiring does);
-// until then a report goes nowhere. The analytics service is a process-wide stand-in for now.
+// Where the play session reaches the leaderboards and the analytics service: the services root installs
+// its game services and analytics service here when it is set up; until then a report goes nowhere and
+// the analytics service is a do-nothing one.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -11,9 +12,9 @@
 
 namespace quorvel {
 
-// The answer to a game-services request: 0 for success, else the service's code, with a message.
+// The answer to a game-services request: success, or the service's error text.
 struct GameServiceResult {
-    int code = 0;
+    bool success = false;
     std::string message;
 };
 
@@ -22,7 +23,7 @@ class Leaderboards {
   public:
     using Completion = std::function<void(const GameServiceResult&)>;
     virtual ~Leaderboards() = default;
-    virtual void ReportScore(const std::string& leaderboardKey, int score, Completion completion) = 0;
+    virtual void ReportScore(const std::string& leaderboardKey, std::int64_t score, Completion completion) = 0;
 };
 
 class SessionServices {

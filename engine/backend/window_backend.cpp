@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <optional>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -59,6 +60,29 @@ void WindowBackend::RequestCapture() {
 #if QUORVEL_HAVE_SDL2
 
 namespace {
+
+// The game's code of a key; none for keys the game does not read.
+std::optional<KeyCode> KeyOf(SDL_Keycode sym) {
+    // Printable keys are their ASCII codes in both.
+    if (sym >= 32 && sym < 128) return static_cast<KeyCode>(sym);
+    switch (sym) {
+        case SDLK_KP_DIVIDE: return KeyCode::KeypadDivide;
+        case SDLK_KP_MULTIPLY: return KeyCode::KeypadMultiply;
+        case SDLK_KP_MINUS: return KeyCode::KeypadMinus;
+        case SDLK_KP_PLUS: return KeyCode::KeypadPlus;
+        case SDLK_UP: return KeyCode::UpArrow;
+        case SDLK_DOWN: return KeyCode::DownArrow;
+        case SDLK_RIGHT: return KeyCode::RightArrow;
+        case SDLK_LEFT: return KeyCode::LeftArrow;
+        case SDLK_INSERT: return KeyCode::Insert;
+        case SDLK_PAGEUP: return KeyCode::PageUp;
+        case SDLK_PAGEDOWN: return KeyCode::PageDown;
+        case SDLK_F12: return KeyCode::F12;
+        case SDLK_LSHIFT: return KeyCode::LeftShift;
+        case SDLK_LCTRL: return KeyCode::LeftControl;
+        default: return std::nullopt;
+    }
+}
 
 // SDL is initialised once for every open window and audio device, and shut when the last one goes.
 int g_sdlUsers = 0;
@@ -458,10 +482,17 @@ void WindowBackend::PollEvents() {
                 if (e.type == SDL_FINGERUP && it != s.fingers.end()) s.fingers.erase(it);
                 break;
             }
+            case SDL_MOUSEWHEEL:
+                InputDriver::Scroll(static_cast<float>(e.wheel.y));
+                break;
             case SDL_KEYDOWN:
             case SDL_KEYUP: {
                 const bool down = e.type == SDL_KEYDOWN;
                 if (down && e.key.repeat) break;
+                if (const std::optional<KeyCode> key = KeyOf(e.key.keysym.sym)) {
+                    const KeyButtonNameText name = KeyButtonName(*key);
+                    down ? InputDriver::Press(name.view()) : InputDriver::Release(name.view());
+                }
                 switch (e.key.keysym.sym) {
                     case SDLK_SPACE:
                         s.keyTap = down;

@@ -856,12 +856,22 @@ bool World::HasScene(int buildIndex) const {
                        [&](const auto& s) { return s.buildIndex == buildIndex; });
 }
 
-void World::LoadScene(int buildIndex) {
+std::shared_ptr<AsyncOperation> World::LoadScene(int buildIndex) {
     if (!HasScene(buildIndex)) {
         Debug::LogError("Scene " + std::to_string(buildIndex) + " is not in the build");
-        return;
+        return nullptr;
     }
-    pendingLoads_.push_back({buildIndex, nullptr, time_.frameCount});
+    auto op = std::make_shared<AsyncOperation>();
+    pendingLoads_.push_back({buildIndex, op, time_.frameCount, true});
+    return op;
+}
+
+bool World::CancelSceneLoad(const std::shared_ptr<AsyncOperation>& operation) {
+    auto it = std::find_if(pendingLoads_.begin(), pendingLoads_.end(),
+                           [&](const PendingLoad& l) { return operation && l.operation == operation; });
+    if (it == pendingLoads_.end()) return false;
+    pendingLoads_.erase(it);
+    return true;
 }
 
 std::shared_ptr<AsyncOperation> World::LoadSceneAsync(int buildIndex) {
@@ -870,7 +880,7 @@ std::shared_ptr<AsyncOperation> World::LoadSceneAsync(int buildIndex) {
         return nullptr;
     }
     auto op = std::make_shared<AsyncOperation>();
-    pendingLoads_.push_back({buildIndex, op, time_.frameCount});
+    pendingLoads_.push_back({buildIndex, op, time_.frameCount, false});
     return op;
 }
 
@@ -878,7 +888,7 @@ void World::ActivatePendingScenes() {
     // In request order; a held asynchronous load holds back the ones behind it.
     while (!pendingLoads_.empty()) {
         PendingLoad load = pendingLoads_.front();
-        if (load.operation &&
+        if (!load.synchronous &&
             (!load.operation->allowSceneActivation || load.requestFrame >= time_.frameCount))
             return;
         pendingLoads_.erase(pendingLoads_.begin());

@@ -119,8 +119,13 @@ class World {
     using SceneBuilder = std::function<void()>;
     void RegisterScene(int buildIndex, std::string name, SceneBuilder builder);
     bool HasScene(int buildIndex) const;
-    void LoadScene(int buildIndex);
+    // Both give the operation of this very load (none for a scene not in the build), which completes
+    // after the scene-loaded event of that load: a listener can tell its own load from another.
+    std::shared_ptr<AsyncOperation> LoadScene(int buildIndex);
     std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex);
+    // Drops a load not yet activated, so that the loads behind it no longer wait for it; false when
+    // it is not pending.
+    bool CancelSceneLoad(const std::shared_ptr<AsyncOperation>& operation);
     const SceneInfo& activeScene() const { return activeScene_; }
     // The scene objects are created in: the one being built, else the active one.
     int creationSceneIndex() const { return buildingScene_ >= 0 ? buildingScene_ : activeScene_.buildIndex; }
@@ -175,8 +180,9 @@ class World {
 
     struct PendingLoad {
         int buildIndex;
-        std::shared_ptr<AsyncOperation> operation;  // none for a synchronous load
+        std::shared_ptr<AsyncOperation> operation;
         long long requestFrame;
+        bool synchronous;  // activated at the end of its frame, whatever the operation says
     };
     struct InvokeTimer {
         std::weak_ptr<Behaviour> host;

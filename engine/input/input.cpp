@@ -2,6 +2,7 @@
 #include "engine/input/input.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <mutex>
 
 #include "engine/core/time.h"
@@ -32,6 +33,8 @@ struct InputState {
     std::vector<Change> queued;
     std::vector<Change> later;  // kept with its room, so a frame's input allocates nothing
     Vector2 pointer{0, 0};
+    float scroll = 0.0f;        // this frame's wheel turn
+    float queuedScroll = 0.0f;  // the next frame's
     int width = 1920;
     int height = 1080;
     bool fullScreen = false;
@@ -92,6 +95,36 @@ float Input::GetButtonUpTime(std::string_view name) {
     return stamped ? static_cast<float>(*stamped) : Time::time();
 }
 
+KeyButtonNameText KeyButtonName(KeyCode key) {
+    KeyButtonNameText name{};
+    std::snprintf(name.text, sizeof name.text, "key:%d", static_cast<int>(key));
+    return name;
+}
+
+bool IsKeyButtonName(std::string_view name) {
+    return name.substr(0, 4) == "key:";
+}
+
+bool Input::GetKeyDown(KeyCode key) {
+    return GetButtonDown(KeyButtonName(key).view());
+}
+
+bool Input::GetKey(KeyCode key) {
+    return GetButton(KeyButtonName(key).view());
+}
+
+bool Input::anyKeyDown() {
+    std::lock_guard lock(State().mutex);
+    for (const Button& b : State().buttons)
+        if (b.down && IsKeyButtonName(b.name)) return true;
+    return false;
+}
+
+float Input::scrollWheel() {
+    std::lock_guard lock(State().mutex);
+    return State().scroll;
+}
+
 Vector3 Input::mousePosition() {
     std::lock_guard lock(State().mutex);
     return Vector3{State().pointer.x, State().pointer.y, 0.0f};
@@ -135,6 +168,11 @@ void InputDriver::SetPointer(Vector2 position) {
     State().pointer = position;
 }
 
+void InputDriver::Scroll(float amount) {
+    std::lock_guard lock(State().mutex);
+    State().queuedScroll += amount;
+}
+
 void InputDriver::SetScreenSize(int width, int height) {
     Screen::SetResolution(width, height, false);
 }
@@ -144,6 +182,8 @@ void InputDriver::BeginFrame() {
     InputState& s = State();
     for (auto& b : s.buttons)
         b.down = b.up = false;
+    s.scroll = s.queuedScroll;
+    s.queuedScroll = 0.0f;
     std::vector<Change>& later = s.later;
     later.clear();
     for (auto& c : s.queued) {
@@ -171,6 +211,7 @@ void InputDriver::Reset() {
     State().buttons.clear();
     State().queued.clear();
     State().pointer = {0, 0};
+    State().scroll = State().queuedScroll = 0.0f;
 }
 
 }  // namespace quorvel

@@ -3,6 +3,7 @@
 // non-finite floats are stored as the strings "NaN", "Infinity", "-Infinity".
 #include "engine/io/player_prefs.h"
 
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <filesystem>
@@ -104,31 +105,42 @@ std::optional<std::map<std::string, Value, std::less<>>> Decode(const std::strin
     return values;
 }
 
+void MoveDamagedAside(const std::string& path, const std::string& what, Pending& log) {
+    // Kept for inspection instead of being overwritten on the next Save.
+    const std::string aside = path + ".bad";
+    std::error_code ec;
+    std::filesystem::rename(path, aside, ec);
+    if (ec) {
+        log.Add(LogType::Warning, "PlayerPrefs: " + path + " " + what + " and could not be moved aside (" +
+                                      ec.message() + "); starting with empty prefs");
+    } else {
+        log.Add(LogType::Warning,
+                "PlayerPrefs: " + path + " " + what + "; kept as " + aside + ", starting with empty prefs");
+    }
+}
+
 void LoadLocked(PrefsState& s, const std::string& path, Pending& log) {
     s.values.clear();
     s.path = path;
     s.loaded = true;
     if (!Files::Exists(path)) return;
-    const auto text = Files::ReadAllText(path);
+    std::string why;
+    const auto text = Files::ReadAllText(path, PlayerPrefs::kMaxFileBytes, &why);
     if (!text) {
-        log.Add(LogType::Warning, "PlayerPrefs: cannot read " + path + "; starting with empty prefs");
+        // A FIFO, a folder or an oversized file in its place: not read, and not overwritten either.
+        MoveDamagedAside(path, "cannot be read (" + why + ")", log);
         return;
     }
     if (auto values = Decode(*text)) {
         s.values = std::move(*values);
         return;
     }
-    // Keep the damaged file for inspection instead of overwriting it on the next Save.
-    const std::string aside = path + ".bad";
-    std::error_code ec;
-    std::filesystem::rename(path, aside, ec);
-    if (ec) {
-        log.Add(LogType::Warning, "PlayerPrefs: " + path + " is damaged and could not be moved aside (" +
-                                      ec.message() + "); starting with empty prefs");
-    } else {
-        log.Add(LogType::Warning,
-                "PlayerPrefs: " + path + " is damaged; kept as " + aside + ", starting with empty prefs");
-    }
+    MoveDamagedAside(path, "is damaged", log);
+}
+
+std::atomic<bool>& WritesDisabled() {
+    static std::atomic<bool> disabled{false};
+    return disabled;
 }
 
 // Runs f(state) under the lock with the prefs loaded, then writes any pending log lines.
@@ -205,7 +217,12 @@ void PlayerPrefs::DeleteAll() {
     WithPrefs([](PrefsState& s, Pending&) { s.values.clear(); });
 }
 
+void PlayerPrefs::DisableWriting(bool disabled) {
+    WritesDisabled().store(disabled);
+}
+
 bool PlayerPrefs::Save() {
+    if (WritesDisabled().load()) return true;
     return WithPrefs([](PrefsState& s, Pending& log) {
         json prefs = json::object();
         for (const auto& [key, value] : s.values) {

@@ -2,6 +2,7 @@
 // data folder. Loaded lazily on first use, written only by Save(). Safe to use from several threads.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -23,10 +24,14 @@ class PlayerPrefs {
     // Writes prefs.json atomically to the folder the values were loaded from. Errors are logged; false
     // then. A damaged file found while loading is logged, moved aside to prefs.json.bad and treated as empty.
     static bool Save();
+    // A second game on the data folder, asked to play without saving: Save keeps everything in memory.
+    static void DisableWriting(bool disabled);
     // Drops unsaved changes; the next use reads prefs.json again from the current persistent data folder.
     static void Reload();
 
     static constexpr std::string_view kFileName = "prefs.json";
+    // A prefs file larger than this is refused (moved aside, like a damaged one).
+    static constexpr std::size_t kMaxFileBytes = std::size_t{4} << 20;
 };
 
 }  // namespace quorvel

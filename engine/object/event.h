@@ -179,6 +179,9 @@ class Event {
 
     void Clear() { handlers_ = std::make_shared<std::vector<Handler>>(); }
 
+    // Trades handlers with another event of the same kind (a component taking over a button's listeners).
+    void Swap(Event& other) noexcept { handlers_.swap(other.handlers_); }
+
     // Handlers added during a raise are called from the next raise on. Raising allocates nothing: the
     // handlers of destroyed objects are skipped, and pruned in place once no raise is under way.
     void Raise(Args... args) const {

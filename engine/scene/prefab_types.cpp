@@ -499,6 +499,7 @@ struct TypeTable {
     std::recursive_mutex mutex;
     std::map<std::string, std::unique_ptr<PrefabComponentType>, std::less<>> types;
     std::vector<PrefabComponentType*> order;  // registration order
+    std::map<std::string, std::string, std::less<>> aliases;
     bool engineTypes = false;
 };
 
@@ -578,7 +579,17 @@ const PrefabComponentType* PrefabTypes::Find(std::string_view name) {
     TypeTable& t = Table();
     std::lock_guard lock(t.mutex);
     auto it = t.types.find(name);
+    if (it == t.types.end()) {
+        auto alias = t.aliases.find(name);
+        if (alias != t.aliases.end()) it = t.types.find(alias->second);
+    }
     return it == t.types.end() ? nullptr : it->second.get();
+}
+
+void PrefabTypes::Alias(const std::string& alias, const std::string& name) {
+    TypeTable& t = Table();
+    std::lock_guard lock(t.mutex);
+    t.aliases[alias] = name;
 }
 
 const PrefabComponentType* PrefabTypes::TypeOf(const Component& component) {

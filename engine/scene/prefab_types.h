@@ -558,6 +558,8 @@ class PrefabTypes {
         FindBases(type);
         return PrefabTypeBuilder<T>(type);
     }
+    // A second name for a registered type (one class known by two names); files may use either.
+    static void Alias(const std::string& alias, const std::string& name);
     // None for a name nobody registered. The engine's own types are there from the first call.
     static const PrefabComponentType* Find(std::string_view name);
     // The registered type of a component, the most derived one; none for an unregistered type.

@@ -21,9 +21,14 @@ class SceneManager {
         World::Current().RegisterScene(buildIndex, std::move(name), std::move(builder));
     }
     // Takes effect at the end of this frame.
-    static void LoadScene(int buildIndex) { World::Current().LoadScene(buildIndex); }
+    static std::shared_ptr<AsyncOperation> LoadScene(int buildIndex) {
+        return World::Current().LoadScene(buildIndex);
+    }
     static std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex) {
         return World::Current().LoadSceneAsync(buildIndex);
+    }
+    static bool CancelSceneLoad(const std::shared_ptr<AsyncOperation>& operation) {
+        return World::Current().CancelSceneLoad(operation);
     }
     static const SceneInfo& GetActiveScene() { return World::Current().activeScene(); }
     static Event<const SceneInfo&>& sceneLoaded() { return World::Current().sceneLoaded; }

@@ -24,6 +24,9 @@ class CelebrationEffect : public Behaviour {
 
     void StartRepeating() { stopRequested = false; }
     void StopRepeating() { stopRequested = true; }
+    // The screens' names for the two.
+    void KeepRepeating() { StartRepeating(); }
+    void StopAfterBurst() { StopRepeating(); }
     // Stops the sequence at once (the component's routines).
     void Halt() { StopAllCoroutines(); }
 

@@ -1,16 +1,10 @@
-// MaterialScaleHelper: the button press effect. For now only its static event: a pressed button's sound.
+// MaterialScaleHelper: the screens' name for the button press effect.
 #pragma once
 
-#include "audio/events/sound_cues.h"
-#include "engine/object/component.h"
-#include "engine/object/event.h"
+#include "fx/ui/button_press_effect.h"
 
 namespace quorvel {
 
-class MaterialScaleHelper : public Behaviour {
-  public:
-    // Raised with the button's configured sound id; 0 means no sound.
-    static inline Event<int>& PressSound = SoundCues::PressSound;
-};
+using MaterialScaleHelper = ButtonPressEffect;
 
 }  // namespace quorvel

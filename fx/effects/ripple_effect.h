@@ -6,6 +6,7 @@
 #pragma once
 
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -60,6 +61,9 @@ class RippleEffect : public Behaviour, public IPointerDownHandler {
     float decayHeight = 200.0f;     // a peaked ripple decays only below this height
     float spawnDelay = 0.065f;      // seconds (DelayedSpawnRoutine)
     Strong<Material> material;      // the image's material as designed; the effect draws with a copy
+    // A prefab file names the material's shader: a new material drawing with it.
+    std::string shader() const { return material ? material->shader() : std::string(); }
+    void SetShader(std::string name) { material = Material::Create("ripples", std::move(name)); }
     float waveFrequency = 70.0f;    // the two shader floats, sent every frame
     float waveSpeed = 3.0f;
     float peakMultiplier = 1.0f;  // a spawn point's strength times this is its ripples' peak

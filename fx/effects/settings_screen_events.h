@@ -9,6 +9,7 @@ namespace quorvel {
 
 struct SettingsScreenEvents {
     static inline Event<> SettingsChanged;
+    static inline Event<>& EffectsChanged = SettingsChanged;
 };
 
 }  // namespace quorvel

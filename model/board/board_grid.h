@@ -110,6 +110,9 @@ class BoardGrid {
     // The named level text of the game's resources; null (with a logged error) when it cannot be
     // loaded. Defined with the level codec's file access (model/level/level_codec_files.cpp).
     static std::shared_ptr<BoardGrid> LoadLevel(std::string_view name);
+    // A level outside the worlds: the one saved in the data folder's levels when there is one, else
+    // the packaged one.
+    static std::shared_ptr<BoardGrid> LoadSavedLevel(std::string_view name);
 
     // Grid from rows of value codes, the first row being the top: R rows of C values give a grid
     // C wide and R high whose cell (x, R-1-r) holds rows[r][x], not free. Null (logged) for rows

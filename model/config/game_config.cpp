@@ -223,6 +223,15 @@ std::optional<ShopItemDefinition> GameConfig::GetShopItem(int id) const {
     return musicItems.front();
 }
 
+int GameConfig::GetDailyPickupMaximum(int difficulty) const {
+    switch (difficulty) {
+        case 1: return dailyPickupMaximum.kind1;
+        case 2: return dailyPickupMaximum.kind2;
+        case 3: return dailyPickupMaximum.kind3;
+        default: return 0;
+    }
+}
+
 // --- Data file -----------------------------------------------------------------------------------
 
 bool GameConfig::LoadFrom(std::string_view text) {
@@ -237,7 +246,8 @@ bool GameConfig::LoadFrom(std::string_view text) {
     r.Known(doc, "",
             {"levelsPerWorld", "stepFactor", "boardGeometry", "starThresholds", "worldTable",
              "resultsMessages", "challengeSettings", "prizeMachine", "continueCosts", "dailyPickupMaximum",
-             "coinPacks", "optionPrices", "musicItems", "itemDescriptions", "advertisingSwitches"});
+             "dailyRunTables", "coinPacks", "optionPrices", "musicItems", "itemDescriptions", "advertisingSwitches",
+             "linkTargets"});
 
     // Divisors and counts elsewhere: zero or less would break the level arithmetic.
     r.Int(doc, "", "levelsPerWorld", levelsPerWorld, 1);
@@ -310,6 +320,31 @@ bool GameConfig::LoadFrom(std::string_view text) {
         r.Int(*j, p, "kind3", dailyPickupMaximum.kind3, 0);
     }
 
+    if (const json* j = r.Record(doc, "", "dailyRunTables")) {
+        constexpr std::string_view p = "dailyRunTables";
+        r.Known(*j, p, {"difficulty1", "difficulty2", "difficulty3"});
+        auto readTable = [&](std::string_view key, std::vector<DailyRunEntry>& table) {
+            std::vector<DailyRunEntry> read = table;
+            r.List<DailyRunEntry>(*j, p, key, read, [&](const json& e, const std::string& path, DailyRunEntry& entry) {
+                const json* o = r.EntryObject(e, path);
+                if (!o) return;
+                r.Known(*o, path, {"weightA", "weightB", "weightC", "targetLength"});
+                r.Float(*o, path, "weightA", entry.weightA, -1.0e-9f, 1.0e6f);
+                r.Float(*o, path, "weightB", entry.weightB, -1.0e-9f, 1.0e6f);
+                r.Float(*o, path, "weightC", entry.weightC, -1.0e-9f, 1.0e6f);
+                r.Int(*o, path, "targetLength", entry.targetLength, 1);
+            });
+            // The day's draw needs an entry to land on.
+            if (read.empty())
+                r.Problem(Join(p, key), "is empty; the default stays");
+            else
+                table = std::move(read);
+        };
+        readTable("difficulty1", dailyRunTables.difficulty1);
+        readTable("difficulty2", dailyRunTables.difficulty2);
+        readTable("difficulty3", dailyRunTables.difficulty3);
+    }
+
     if (const json* j = r.Record(doc, "", "coinPacks")) {
         constexpr std::string_view p = "coinPacks";
         r.Known(*j, p, {"pack1", "pack2", "pack3"});
@@ -325,6 +360,14 @@ bool GameConfig::LoadFrom(std::string_view text) {
         r.Int(*j, p, "kind3", optionPrices.kind3, 0);
         r.Int(*j, p, "kind5", optionPrices.kind5, 0);
     }
+
+    r.List<std::string>(doc, "", "linkTargets", linkTargets,
+                        [&](const json& e, const std::string& path, std::string& entry) {
+                            if (e.is_string())
+                                entry = e.get<std::string>();
+                            else
+                                r.Problem(path, "is not a text");
+                        });
 
     r.List<ShopItemDefinition>(doc, "", "musicItems", musicItems,
                                [&](const json& e, const std::string& path, ShopItemDefinition& item) {

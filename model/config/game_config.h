@@ -73,6 +73,27 @@ struct DailyPickupMaximum {
     int kind3 = 0;
 };
 
+// One entry of a daily run table: the three chunk-pool weights (in the order of RunParams) and the
+// target length.
+struct DailyRunEntry {
+    float weightA = 1.0f;
+    float weightB = 1.0f;
+    float weightC = 1.0f;
+    int targetLength = 60;
+};
+
+// The daily run's tables, one per difficulty. In the configuration, so every scene reaches them.
+struct DailyRunTables {
+    std::vector<DailyRunEntry> difficulty1{DailyRunEntry{}};
+    std::vector<DailyRunEntry> difficulty2{DailyRunEntry{}};
+    std::vector<DailyRunEntry> difficulty3{DailyRunEntry{}};
+
+    // Difficulty 3 or 2 their own tables, anything else the first.
+    const std::vector<DailyRunEntry>& For(int difficulty) const {
+        return difficulty == 3 ? difficulty3 : difficulty == 2 ? difficulty2 : difficulty1;
+    }
+};
+
 // Coins of the three coin offers, in offer order.
 struct CoinPacks {
     int pack1 = 0;
@@ -119,12 +140,15 @@ class GameConfig : public Behaviour {
     PrizeMachineSettings prizeMachine;
     ContinueCosts continueCosts;
     DailyPickupMaximum dailyPickupMaximum;
+    DailyRunTables dailyRunTables;
     CoinPacks coinPacks;
     OptionPrices optionPrices;
     std::vector<ShopItemDefinition> musicItems;
     std::map<int, ShopItemDefinition> itemTable;  // built on awake from musicItems
     std::vector<DescriptionLineCount> itemDescriptions;
     AdvertisingSwitches advertisingSwitches;
+    // What a checkpoint cell's link may name: its link is an index below the list's length.
+    std::vector<std::string> linkTargets;
 
     GameConfig() = default;
 
@@ -144,6 +168,9 @@ class GameConfig : public Behaviour {
     bool LoadFrom(std::string_view text);
     // LoadFrom on a text resource; false (with a warning) when the resource is missing.
     bool LoadFromResources(std::string_view path = kResourcePath);
+
+    // The daily pickup maximum of a difficulty: 0 for anything but 1, 2 and 3.
+    int GetDailyPickupMaximum(int difficulty) const;
 
     // Walks the music items in order; for a repeated id the first item wins.
     void BuildItemTable();

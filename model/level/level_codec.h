@@ -27,6 +27,12 @@ class LevelCodec {
     // none) and decodes it. Null when the text is missing or does not decode.
     std::shared_ptr<BoardGrid> Load(std::string_view name, int location, int subfolder) const;
 
+    // The level saved under the name in the data folder's levels (by the editor) when there is one,
+    // else the packaged level of that name.
+    std::shared_ptr<BoardGrid> LoadSavedOrPackaged(std::string_view name) const;
+    // A level text of that name exists in the data folder's levels.
+    static bool HasSavedLevel(std::string_view name);
+
     // Builds a grid from the tile views' cells (BuildGrid) and saves it (SaveGrid).
     bool SaveBoard(std::string_view name, const std::vector<std::shared_ptr<BoardCell>>& tileCells,
                    const CheckpointMap& checkpoints, bool overwrite, bool backup, int location,

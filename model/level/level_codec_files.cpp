@@ -6,6 +6,7 @@
 #include "model/level/level_codec.h"
 #include "model/log/game_log.h"
 #include "model/store/file_store.h"
+#include "engine/io/files.h"
 
 namespace quorvel {
 
@@ -18,6 +19,17 @@ std::shared_ptr<BoardGrid> LevelCodec::Load(std::string_view name, int location,
     std::shared_ptr<BoardGrid> grid = DecodeText(*text);
     if (!grid) GameLog::Error("level '" + std::string(name) + "' could not be loaded");
     return grid;
+}
+
+bool LevelCodec::HasSavedLevel(std::string_view name) {
+    if (!FileStore::IsValidName(name)) return false;
+    std::optional<std::string> folder = FileStore::FolderPath(FileStore::kPersistent, FileStore::kSubfolder0);
+    return folder && Files::Exists(Files::Combine(*folder, std::string(name) + FileStore::kExtension));
+}
+
+std::shared_ptr<BoardGrid> LevelCodec::LoadSavedOrPackaged(std::string_view name) const {
+    if (HasSavedLevel(name)) return Load(name, FileStore::kPersistent, FileStore::kSubfolder0);
+    return Load(name, FileStore::kResources, FileStore::kSubfolder0);
 }
 
 bool LevelCodec::SaveBoard(std::string_view name, const std::vector<std::shared_ptr<BoardCell>>& tileCells,
@@ -45,6 +57,10 @@ bool LevelCodec::SaveGrid(std::string_view name, const BoardGrid& grid, bool ove
 
 std::shared_ptr<BoardGrid> BoardGrid::LoadLevel(std::string_view name) {
     return LevelCodec().Load(name, FileStore::kResources, FileStore::kSubfolder0);
+}
+
+std::shared_ptr<BoardGrid> BoardGrid::LoadSavedLevel(std::string_view name) {
+    return LevelCodec().LoadSavedOrPackaged(name);
 }
 
 }  // namespace quorvel

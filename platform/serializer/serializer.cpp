@@ -184,6 +184,11 @@ std::string DumpCompact(const Json& tree, std::vector<std::string>* warnings) {
 }
 
 std::optional<Json> ParseJson(std::string_view text, std::vector<std::string>* warnings) {
+    // The parser takes a NUL byte for the end of the input and would accept what came before it.
+    if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos) {
+        if (warnings) warnings->push_back("not JSON: a NUL byte at offset " + std::to_string(nul));
+        return std::nullopt;
+    }
     if (NestsTooDeeply(text)) {
         if (warnings)
             warnings->push_back("JSON text nests deeper than " + std::to_string(kMaxDepth) + " levels");

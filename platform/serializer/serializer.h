@@ -18,7 +18,9 @@
 //
 // Reading never throws for bad input. A missing member keeps the value the record was constructed
 // with; a member of the wrong type keeps it too and adds a warning, as does an unknown member.
-// ReadMode::Strict turns "read with warnings" into failure.
+// ReadMode::Strict turns "read with warnings" into failure; ReadMode::Whole also fails on a missing
+// member, except optional and pointer members and those described with OptionalMember (members a
+// format adds later, which older texts lack).
 #pragma once
 
 #include <cmath>
@@ -42,6 +44,7 @@ using Json = nlohmann::ordered_json;
 enum class ReadMode {
     Lenient,  // warnings are reported, the read still succeeds
     Strict,   // any warning fails the read
+    Whole,    // Strict, and every member that is not optional must be there
 };
 
 namespace serializer_detail {
@@ -51,8 +54,10 @@ class Context {
   public:
     static constexpr std::size_t kMaxWarnings = 100;
 
-    explicit Context(std::vector<std::string>* warnings) : warnings_(warnings) {}
+    explicit Context(std::vector<std::string>* warnings, ReadMode mode = ReadMode::Lenient)
+        : warnings_(warnings), mode_(mode) {}
 
+    ReadMode mode() const { return mode_; }
     void Warn(std::string_view message);
     std::size_t WarningCount() const { return count_; }
 
@@ -64,6 +69,7 @@ class Context {
     std::string Path() const;
 
     std::vector<std::string>* warnings_;
+    ReadMode mode_;
     std::vector<std::string> path_;
     std::size_t count_ = 0;
 };
@@ -151,6 +157,10 @@ class JsonWriter {
 
     template <class T>
     void Member(std::string_view name, const T& value);
+    template <class T>
+    void OptionalMember(std::string_view name, const T& value) {
+        Member(name, value);
+    }
 
     // A map written as a list of entries whose two members carry the given names.
     template <class M>
@@ -186,6 +196,9 @@ class JsonReader {
 
     template <class T>
     void Member(std::string_view name, T& value);
+    // May be missing even from a whole record.
+    template <class T>
+    void OptionalMember(std::string_view name, T& value);
 
     template <class M>
     void MapMember(std::string_view name, M& map, std::string_view keyName, std::string_view valueName);
@@ -204,6 +217,8 @@ class JsonReader {
 
   private:
     const Json* Find(std::string_view name);
+    template <class T>
+    void ReadMember(std::string_view name, T& value, bool mayBeMissing);
 
     const Json& object_;
     serializer_detail::Context& context_;
@@ -236,10 +251,10 @@ std::optional<Json> ParseJson(std::string_view text, std::vector<std::string>* w
 template <class T>
 bool FromJson(const Json& tree, T& record, std::vector<std::string>* warnings = nullptr,
               ReadMode mode = ReadMode::Lenient) {
-    serializer_detail::Context context(warnings);
+    serializer_detail::Context context(warnings, mode);
     T fresh{};
     if (!JsonReader::Value(tree, fresh, context)) return false;
-    if (mode == ReadMode::Strict && context.WarningCount() > 0) return false;
+    if (mode != ReadMode::Lenient && context.WarningCount() > 0) return false;
     record = std::move(fresh);
     return true;
 }
@@ -322,8 +337,23 @@ Json JsonWriter::Value(const T& value, serializer_detail::Context& context) {
 
 template <class T>
 void JsonReader::Member(std::string_view name, T& value) {
+    ReadMember(name, value,
+               serializer_detail::IsOptional<T>::value || serializer_detail::IsSmartPointer<T>::value);
+}
+
+template <class T>
+void JsonReader::OptionalMember(std::string_view name, T& value) {
+    ReadMember(name, value, true);
+}
+
+template <class T>
+void JsonReader::ReadMember(std::string_view name, T& value, bool mayBeMissing) {
     const Json* json = Find(name);
-    if (!json) return;  // missing: the constructed value stays
+    if (!json) {  // missing: the constructed value stays
+        if (!mayBeMissing && context_.mode() == ReadMode::Whole)
+            context_.Warn("missing member '" + std::string(name) + "'");
+        return;
+    }
     serializer_detail::PathScope scope(context_, name);
     Value(*json, value, context_);
 }
@@ -332,7 +362,10 @@ template <class M>
 void JsonReader::MapMember(std::string_view name, M& map, std::string_view keyName,
                            std::string_view valueName) {
     const Json* json = Find(name);
-    if (!json) return;
+    if (!json) {
+        if (context_.mode() == ReadMode::Whole) context_.Warn("missing member '" + std::string(name) + "'");
+        return;
+    }
     serializer_detail::PathScope scope(context_, name);
     MapValue(*json, map, keyName, valueName, context_);
 }

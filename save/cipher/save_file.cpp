@@ -13,39 +13,56 @@ namespace {
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
 }  // namespace
 
-bool SaveFile::WriteEncrypted(const std::string& path, std::string_view text) {
+std::optional<std::string> SaveFile::Encode(std::string_view text) {
     try {
         std::optional<std::string> cipherText = SaveCipher::Encrypt(text);
-        if (!cipherText) {
-            // An empty or half file would read as damaged on the next load; keep the old one instead.
-            GameLog::Error("save file not written, the text could not be enciphered: " + path);
-            return false;
-        }
+        if (!cipherText) return std::nullopt;
         std::string bytes;
         bytes.reserve(kBom.size() + cipherText->size());
         bytes += kBom;
         bytes += *cipherText;
-        if (!Files::AtomicWrite(path, bytes)) {
-            GameLog::Error("save file could not be written: " + path);
-            return false;
-        }
-        return true;
+        return bytes;
     } catch (const std::exception& e) {
         GameLog::Exception(e);
-        return false;
+        return std::nullopt;
     }
 }
 
-std::optional<std::string> SaveFile::ReadDecrypted(const std::string& path) {
+bool SaveFile::WriteEncoded(const std::string& path, std::string_view bytes, std::string* why) {
+    std::string reason;
+    if (!Files::AtomicWrite(path, bytes, &reason)) {
+        GameLog::Error("save file could not be written: " + path + " (" + reason + ")");
+        if (why) *why = reason;
+        return false;
+    }
+    return true;
+}
+
+bool SaveFile::WriteEncrypted(const std::string& path, std::string_view text) {
+    std::optional<std::string> bytes = Encode(text);
+    if (!bytes) {
+        // An empty or half file would read as damaged on the next load; keep the old one instead.
+        GameLog::Error("save file not written, the text could not be enciphered: " + path);
+        return false;
+    }
+    return WriteEncoded(path, *bytes);
+}
+
+std::optional<std::string> SaveFile::ReadDecrypted(const std::string& path, std::string* why) {
     try {
-        std::optional<std::string> text = Files::ReadAllText(path);
+        std::string reason;
+        std::optional<std::string> text = Files::ReadAllText(path, kMaxFileBytes, &reason);
         if (!text) {
-            GameLog::Error("save file could not be read: " + path);
+            GameLog::Error("save file could not be read: " + path + " (" + reason + ")");
+            if (why) *why = reason;
             return std::nullopt;
         }
-        return SaveCipher::Decrypt(*text);
+        std::optional<std::string> plain = SaveCipher::Decrypt(*text);
+        if (!plain && why) *why = "it does not decipher";
+        return plain;
     } catch (const std::exception& e) {
         GameLog::Exception(e);
+        if (why) *why = e.what();
         return std::nullopt;
     }
 }

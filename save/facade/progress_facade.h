@@ -90,6 +90,8 @@ class ProgressFacade : public Behaviour {
     void SetNoAdsBundle(bool value);
     bool GetSpareFlag();
     void SetSpareFlag(bool value);
+    // The spare flag is the free-continue flag: while set, continues cost no coins.
+    bool HasFreeContinues() { return GetSpareFlag(); }
     bool AreAllLevelsUnlocked();
     void UnlockAllLevels();
     bool GetNewDayFlag();
@@ -97,6 +99,9 @@ class ProgressFacade : public Behaviour {
     void SetNewDayFlag(bool value);
     int GetRewardCountdown();
     void SetRewardCountdown(int value);
+    // The reward countdown holds the coins of the last rewarded video (5 at first).
+    int GetAdRewardAmount() { return GetRewardCountdown(); }
+    void SetAdRewardAmount(int amount) { SetRewardCountdown(amount); }
     int GetGamesPlayed();
     void IncrementGamesPlayed();
     int GetStatCounterA();

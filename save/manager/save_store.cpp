@@ -7,6 +7,9 @@
 #include "engine/io/player_prefs.h"
 #include "model/log/game_log.h"
 #include "platform/serializer/serializer.h"
+#include <filesystem>
+
+#include "save/cipher/save_cipher.h"
 #include "save/cipher/save_file.h"
 #include "save/cloud/progress_score.h"
 #include "save/legacy/legacy_save_importer.h"
@@ -27,6 +30,10 @@ SaveStore::~SaveStore() {
     Stop();
 }
 
+void SaveStore::DisableWriting() {
+    writable_.store(false);
+}
+
 void SaveStore::Configure(const std::string& saveFolder) {
     std::lock_guard guard(lock_);
     if (configured()) {
@@ -38,7 +45,25 @@ void SaveStore::Configure(const std::string& saveFolder) {
     Files::CreateDirectories(saveFolder_);
     primaryPath_ = Files::Combine(saveFolder_, kPrimaryFileName);
     backupPath_ = Files::Combine(saveFolder_, kBackupFileName);
+    primary_.path = primaryPath_;
+    backup_.path = backupPath_;
     GameLog::Info("save: primary " + primaryPath_ + ", backup " + backupPath_);
+    if (!writable_.load()) {
+        GameLog::Warning("save: saving is off; progress of this run is not written");
+        return;
+    }
+    std::string why;
+    if (!folderLock_.Acquire(saveFolder_, &why)) {
+        lockProblem_ = why;
+        writable_.store(false);
+        GameLog::Error("save: " + why + "; this run writes no progress");
+        return;
+    }
+    // With the lock held no other writer is at work: what temporaries remain are from a write that
+    // was cut short.
+    int removed = Files::RemoveStaleTemporaries(primaryPath_) + Files::RemoveStaleTemporaries(backupPath_);
+    if (removed > 0)
+        GameLog::Info("save: removed " + std::to_string(removed) + " temporary files of interrupted writes");
 }
 
 std::string SaveStore::Serialize(GameData& data) {
@@ -52,40 +77,62 @@ std::string SaveStore::Serialize(GameData& data) {
 std::optional<GameData> SaveStore::Deserialize(const std::string& text) {
     GameData data;
     std::vector<std::string> warnings;
-    if (!quorvel::Deserialize(text, data, &warnings)) {
-        GameLog::Error("save: the record text does not read back (" +
+    if (!quorvel::Deserialize(text, data, &warnings, ReadMode::Whole)) {
+        GameLog::Error("save: the record text is not a whole record (" +
                        (warnings.empty() ? std::string("parse error") : warnings.front()) + ")");
         return std::nullopt;
     }
-    for (const auto& w : warnings)
-        GameLog::Warning("save: reading: " + w);
+    // Every record ever written holds at least what the default record holds.
+    for (auto [present, name] : {std::pair{data.settings.has_value(), "settings"},
+                                 {data.playerStats.has_value(), "playerStats"},
+                                 {data.levelRecords.has_value(), "levelRecords"},
+                                 {data.spare.has_value(), "spare"},
+                                 {data.dailyChallenge.has_value(), "dailyChallenge"}}) {
+        if (!present) {
+            GameLog::Error(std::string("save: the record text is not a whole record (missing member '") + name +
+                           "')");
+            return std::nullopt;
+        }
+    }
     return data;
 }
 
-std::optional<std::string> SaveStore::ReadDecrypted(const std::string& path) {
-    if (!Files::Exists(path)) return std::nullopt;
-    return SaveFile::ReadDecrypted(path);
+std::optional<std::string> SaveStore::ReadDecrypted(const std::string& path, std::string* why) {
+    if (!Files::Exists(path)) {
+        if (why) *why = "there is no such file";
+        return std::nullopt;
+    }
+    return SaveFile::ReadDecrypted(path, why);
 }
 
-std::optional<GameData> SaveStore::ReadRecord(const std::string& path) {
-    std::optional<std::string> text = ReadDecrypted(path);
+std::optional<GameData> SaveStore::ReadRecord(const std::string& path, std::string* why) {
+    std::optional<std::string> text = ReadDecrypted(path, why);
     if (!text) return std::nullopt;
-    return Deserialize(*text);
+    std::optional<GameData> record = Deserialize(*text);
+    if (!record && why) *why = "it does not hold a whole record";
+    return record;
 }
 
 void SaveStore::EnsurePrimaryFile() {
     std::lock_guard guard(lock_);
-    if (Files::Exists(primaryPath_)) return;
+    if (!writable_.load() || Files::Exists(primaryPath_)) return;
+    std::lock_guard files(fileLock_);
     // A readable backup is never replaced by the default record: bring the primary back from it.
     if (std::optional<std::string> text = ReadDecrypted(backupPath_)) {
         if (Deserialize(*text) && SaveFile::WriteEncrypted(primaryPath_, *text)) {
             GameLog::Warning("save: the primary file was missing; restored from the backup");
+            primary_.known = backup_.known = true;
             return;
         }
     }
+    // The import of an older save writes the first file itself; a default file now would count
+    // as a current save and win over it.
+    if (LegacySaveImporter::HasLegacySave() && PlayerPrefs::GetInt(kLegacyDoneKey, 0) == 0) return;
     GameLog::Info("save: no save file yet; writing the default record");
     GameData fresh = GameData::CreateDefault();
-    if (!SaveFile::WriteEncrypted(primaryPath_, Serialize(fresh)))
+    if (SaveFile::WriteEncrypted(primaryPath_, Serialize(fresh)))
+        primary_.known = true;
+    else
         GameLog::Error("save: the default save file could not be written");
 }
 
@@ -103,8 +150,34 @@ std::shared_ptr<GameData> SaveStore::GetDataShared() {
     return cached_;
 }
 
+std::optional<GameData> SaveStore::LoadFile(FileState& file, const char* which) {
+    std::string why;
+    std::optional<GameData> record = ReadRecord(file.path, &why);
+    std::lock_guard files(fileLock_);
+    if (record) {
+        file.known = true;
+    } else if (Files::Exists(file.path)) {
+        GameLog::Error(std::string("save: the ") + which + " file " + file.path + " cannot be read (" + why +
+                       "); it is kept until a save would replace it");
+    }
+    return record;
+}
+
 std::shared_ptr<GameData> SaveStore::LoadData() {
-    // The older save in the player preferences comes first, once.
+    std::optional<GameData> primary = LoadFile(primary_, "primary");
+    if (primary) {
+        if (LegacySaveImporter::HasLegacySave())
+            GameLog::Info("save: an older save is there too; the current save wins and the older one is kept");
+        return std::make_shared<GameData>(std::move(*primary));
+    }
+    std::optional<GameData> backup = LoadFile(backup_, "backup");
+    if (backup) {
+        GameLog::Warning("save: loaded the backup file; the primary is written from it");
+        auto data = std::make_shared<GameData>(std::move(*backup));
+        QueueCopy(data, true);
+        return data;
+    }
+    // The older save in the player preferences, once, and only where no current save exists.
     if (LegacySaveImporter::HasLegacySave() && PlayerPrefs::GetInt(kLegacyDoneKey, 0) == 0) {
         GameLog::Info("save: importing the older save");
         LegacyImportResult result = LegacySaveImporter::Import();
@@ -122,16 +195,7 @@ std::shared_ptr<GameData> SaveStore::LoadData() {
         if (result.failed) GameLog::Error("save: the older save was imported only in part");
         return imported;
     }
-    if (std::optional<GameData> primary = ReadRecord(primaryPath_))
-        return std::make_shared<GameData>(std::move(*primary));
-    GameLog::Error("save: the primary file is missing or unreadable; trying the backup");
-    if (std::optional<GameData> backup = ReadRecord(backupPath_)) {
-        auto data = std::make_shared<GameData>(std::move(*backup));
-        // Rewrite the primary from the record that did read.
-        QueueCopy(data, true);
-        return data;
-    }
-    GameLog::Error("save: the backup is missing or unreadable too; starting from the default record");
+    GameLog::Error("save: neither save file reads; starting from the default record");
     return std::make_shared<GameData>(GameData::CreateDefault());
 }
 
@@ -157,40 +221,99 @@ void SaveStore::Save() {
 }
 
 void SaveStore::ResetToDefault() {
-    std::lock_guard guard(lock_);
-    pending_.reset();
-    dirty_.store(false);
-    cached_.reset();
+    {
+        std::lock_guard guard(lock_);
+        pending_.reset();
+        dirty_.store(false);
+        cached_.reset();
+        ++generation_;
+    }
+    if (!writable_.load()) return;
     GameData fresh = GameData::CreateDefault();
-    std::string text = Serialize(fresh);
-    bool ok = SaveFile::WriteEncrypted(primaryPath_, text);
-    ok = SaveFile::WriteEncrypted(backupPath_, text) && ok;
+    std::optional<std::string> bytes = SaveFile::Encode(Serialize(fresh));
+    // Waits for a pass in flight; its copy is older than the reset and must not land after it.
+    std::lock_guard files(fileLock_);
+    std::string why;
+    bool ok = bytes && WriteFile(primary_, *bytes, &why);
+    ok = bytes && WriteFile(backup_, *bytes, &why) && ok;
     if (!ok) GameLog::Error("save: resetting progress could not write the default record");
 }
 
+bool SaveStore::WriteFile(FileState& file, std::string_view bytes, std::string* why) {
+    if (!file.known) {
+        std::error_code ec;
+        const bool there = std::filesystem::symlink_status(file.path, ec).type() !=
+                           std::filesystem::file_type::not_found;
+        if (there && !ReadRecord(file.path)) {
+            std::optional<std::string> aside = Files::MoveAside(file.path);
+            if (!aside) {
+                // Never replaced unread: the next pass tries again.
+                GameLog::Error("save: " + file.path + " cannot be read and cannot be moved aside; not written");
+                if (why) *why = "the unreadable file in its place cannot be moved aside";
+                return false;
+            }
+            GameLog::Warning("save: " + file.path + " could not be read; kept as " + *aside);
+        }
+        file.known = true;
+    }
+    return SaveFile::WriteEncoded(file.path, bytes, why);
+}
+
+bool SaveStore::progressSaved() const {
+    return !lastSaveLost_.load();
+}
+
 bool SaveStore::Pass() {
-    std::lock_guard guard(lock_);
-    if (!dirty_.load()) return true;
-    dirty_.store(false);
-    std::unique_ptr<GameData> copy = std::move(pending_);
+    std::unique_ptr<GameData> copy;
+    std::uint64_t generation = 0;
+    {
+        std::lock_guard guard(lock_);
+        if (!dirty_.load()) return true;
+        dirty_.store(false);
+        copy = std::move(pending_);
+        generation = generation_.load();
+    }
+    if (!copy) return true;
+    if (!writable_.load()) return true;  // dropped: this run writes nothing
+    // A failed pass hands its copy back unless a newer one, or a reset, came meanwhile.
     auto retry = [&](const std::string& why) {
         GameLog::Error("save: " + why + "; retrying on the next pass");
-        if (!pending_) pending_ = std::move(copy);  // a newer copy, if any, wins
+        std::lock_guard guard(lock_);
+        if (generation_.load() != generation) return false;
+        if (!pending_) pending_ = std::move(copy);
         dirty_.store(true);
         return false;
     };
-    if (!copy) return true;
+    // Serialising, enciphering and writing run outside the record's lock: the main thread reads
+    // and saves progress meanwhile without waiting for the disk.
     std::string text = Serialize(*copy);
     if (text.empty()) return retry("the record could not be serialized");
-    if (!SaveFile::WriteEncrypted(primaryPath_, text))
-        return retry("the primary save file could not be written");
-    writePasses_.fetch_add(1);
-    // The backup only ever receives a text that was enciphered, read back and parsed.
-    std::optional<std::string> readBack = ReadDecrypted(primaryPath_);
-    if (!readBack || *readBack != text || !Deserialize(*readBack))
-        return retry("the primary save file did not read back");
-    if (!SaveFile::WriteEncrypted(backupPath_, text))
-        return retry("the backup save file could not be written");
+    // Only a text that reads back whole, and bytes that decipher to it, reach either file.
+    if (!Deserialize(text)) return retry("the record does not read back");
+    std::optional<std::string> bytes = SaveFile::Encode(text);
+    if (!bytes) return retry("the record could not be enciphered");
+    if (SaveCipher::Decrypt(Files::StripBom(*bytes)) != text)
+        return retry("the enciphered record does not read back");
+
+    bool primaryOk, backupOk;
+    std::string primaryWhy, backupWhy;
+    {
+        std::lock_guard files(fileLock_);
+        if (generation_.load() != generation) return true;  // reset meanwhile: this copy is void
+        // Each file on its own: one that cannot be written does not keep the other from the save.
+        primaryOk = WriteFile(primary_, *bytes, &primaryWhy);
+        backupOk = WriteFile(backup_, *bytes, &backupWhy);
+    }
+    if (primaryOk) writePasses_.fetch_add(1);
+    if (!primaryOk && !backupOk) {
+        lastSaveLost_.store(true);
+        GameLog::Error("save: progress could not be saved: neither save file could be written (" + primaryWhy +
+                       "; " + backupWhy + ")");
+        return retry("the save files could not be written");
+    }
+    lastSaveLost_.store(false);
+    if (!primaryOk) return retry("the primary save file could not be written (" + primaryWhy + ")");
+    if (!backupOk) return retry("the backup save file could not be written (" + backupWhy + ")");
     return true;
 }
 

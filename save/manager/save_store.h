@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "engine/io/folder_lock.h"
 #include "save/record/game_data.h"
 
 namespace quorvel {
@@ -31,8 +32,18 @@ class SaveStore {
     ~SaveStore();
 
     // Paths of the two files under the save folder; the first call fixes them for the process
-    // unless ResetProcess is called.
+    // unless ResetProcess is called. It takes the folder's lock (a second game on the folder would
+    // write its record over this one's); when another process holds it, nothing is ever written and
+    // folderBusy() says so. With writing turned off it takes no lock. It then removes what
+    // interrupted writes left behind.
     void Configure(const std::string& saveFolder);
+    // Before Configure: run without writing any save file (a second game on the folder, asked to).
+    void DisableWriting();
+    bool writable() const { return writable_.load(); }
+    bool folderBusy() const { return !lockProblem_.empty(); }
+    const std::string& lockProblem() const { return lockProblem_; }
+    // False when the writer's last pass reached neither file: the latest progress is on no disk.
+    bool progressSaved() const;
     bool configured() const { return !primaryPath_.empty(); }
     const std::string& primaryPath() const { return primaryPath_; }
     const std::string& backupPath() const { return backupPath_; }
@@ -52,8 +63,8 @@ class SaveStore {
     // Queues a copy of the live record (loads it first if needed).
     void Save();
 
-    // Drops the live record and any pending copy and writes the default record to both files under
-    // the lock, so the writer cannot bring the old record back.
+    // Drops the live record and any pending copy and writes the default record to both files; a new
+    // generation keeps a copy the writer took before from landing after it.
     void ResetToDefault();
 
     // Runs one writer pass now, on the calling thread; true when nothing was left pending.
@@ -69,16 +80,28 @@ class SaveStore {
     long long writePasses() const { return writePasses_.load(); }
 
     static std::string Serialize(GameData& data);
+    // Only a whole record reads: every member of the format present and of its type, and the
+    // members every written record carries. A damaged record is refused like an unreadable file.
     static std::optional<GameData> Deserialize(const std::string& text);
-    // Reads and deciphers a save file; none when missing or unreadable.
-    static std::optional<std::string> ReadDecrypted(const std::string& path);
-    static std::optional<GameData> ReadRecord(const std::string& path);
+    // Reads and deciphers a save file; none when missing or unreadable (`why` says which).
+    static std::optional<std::string> ReadDecrypted(const std::string& path, std::string* why = nullptr);
+    static std::optional<GameData> ReadRecord(const std::string& path, std::string* why = nullptr);
 
     std::recursive_mutex& lock() { return lock_; }
 
   private:
+    // One of the two files. `known` once this process read it whole or wrote it: a file that was
+    // there before and cannot be read is moved aside before the first write replaces it.
+    struct FileState {
+        std::string path;
+        bool known = false;
+    };
+
     SaveStore() = default;
     std::shared_ptr<GameData> LoadData();
+    std::optional<GameData> LoadFile(FileState& file, const char* which);
+    // Under fileLock_: moves an unknown, unreadable file aside, then writes. False when either fails.
+    bool WriteFile(FileState& file, std::string_view bytes, std::string* why);
     // During a load the preset in force cannot be asked for (the lookup reads the record being loaded):
     // the copy keeps the record's own preset.
     void QueueCopy(std::shared_ptr<GameData> data, bool duringLoad);
@@ -89,8 +112,18 @@ class SaveStore {
     std::string saveFolder_;
     std::string primaryPath_;
     std::string backupPath_;
+    FileState primary_;
+    FileState backup_;
+    FolderLock folderLock_;
+    std::string lockProblem_;
+    std::atomic<bool> writable_{true};
 
+    // lock_ guards the live record and the pending copy, held only for a copy or a hand-over;
+    // fileLock_ guards the files and is held while they are written. Taken in that order.
     std::recursive_mutex lock_;
+    std::mutex fileLock_;
+    std::atomic<std::uint64_t> generation_{0};  // changed under lock_; read under either lock
+    std::atomic<bool> lastSaveLost_{false};
     std::shared_ptr<GameData> cached_;
     std::unique_ptr<GameData> pending_;
     std::atomic<bool> dirty_{false};

@@ -7,6 +7,7 @@
 
 #include "engine/clock/date_time.h"
 #include "engine/object/component.h"
+#include "model/modes/play_modes.h"
 
 namespace quorvel {
 
@@ -33,6 +34,20 @@ struct DailyReset {
     // When a day has passed since the stored reset time: resets the daily challenge, raises the
     // new-day flag and saves.
     static void CheckDayChange();
+
+    // Whole days from 1 January of year 1 at the reset hour to now, local time: 0 on that first day.
+    static int DayNumber();
+    // Today's run for the stored daily difficulty: the day number seeds the draw of one entry of the
+    // difficulty's table (the configuration's); the pickup maximum is the configuration's. Needs no timer,
+    // so every scene can ask. Without a configuration the default tables stand in, with a warning.
+    static RunParams TodaysRun();
+    // Hours, minutes and seconds until the next reset, local time.
+    struct Countdown {
+        int hours = 0;
+        int minutes = 0;
+        int seconds = 0;
+    };
+    static Countdown TimeToNextReset();
 };
 
 }  // namespace quorvel

@@ -47,7 +47,7 @@
 #include "save/manager/save_manager.h"
 #include "services/achievements/achievements_reporter.h"
 #include "services/ads/advert_manager.h"
-#include "services/gameservices/game_center_service.h"
+#include "services/root/services_root.h"
 #include "tools/artgen/default_sprites.h"
 #include "ui/framework/state_swap_visual.h"
 #include "ui/play/level_markers.h"
@@ -242,10 +242,8 @@ ManagerPrefabs RegisterManagerPrefabs() {
     return p;
 }
 
-void BuildScene() {
-    RegisterContentPrefabs();
-    const ManagerPrefabs prefabs = RegisterManagerPrefabs();
-    Ref<Prefab> boardPrefab = Prefabs::Register("board/board_view", [] {
+Ref<Prefab> RegisterBoardPrefab() {
+    return Prefabs::Register("board/board_view", [] {
         Ref<GameObject> board = GameObject::Create("Board View");
         Ref<BoardView> view = board->AddComponent<BoardView>();
         view->goalEffectPrefab = Prefabs::Register("board/goal", [] {
@@ -260,6 +258,12 @@ void BuildScene() {
         });
         return view->gameObjectRef();
     });
+}
+
+void BuildScene() {
+    RegisterContentPrefabs();
+    const ManagerPrefabs prefabs = RegisterManagerPrefabs();
+    Ref<Prefab> boardPrefab = RegisterBoardPrefab();
 
     // The director first, so that it wakes first; its managers come last, as its children, so that the
     // objects update in the order the play needs (the beat clock before what reads it).
@@ -328,14 +332,32 @@ void BuildScene() {
     InstantiateAs<ObjectPool>(prefabs.pool, managers);
     InstantiateAs<CellLabelSpawner>(prefabs.labels, managers);
 
+    // The session reports its scores to the services root's game services.
+    ServicesRoot::Instance();
     PlayScene::HandOverDirector(*director);
     analytics->Follow(*director);
     if (sounds) PlayScene::ConnectSounds(*sounds, *director);
-    if (achievements) achievements->Subscribe(*director);
-    AdvertManager::Instance()->Follow(*director);
+    // At each level start, after the play session took its handlers, so that the session's run first
+    // (a won level is recorded complete before its achievement is looked at).
+    if (achievements) {
+        director->LevelLoaded.Add([achievements, director] {
+            if (achievements && director) achievements->Subscribe(*director);
+        });
+    }
+    // The adverts too, once the level is up: the manager's first use initialises it.
+    director->LevelLoaded.Add([director] {
+        if (!director) return;
+        if (Ref<AdvertManager> adverts = AdvertManager::Instance()) adverts->OnLevelStart(*director);
+    });
 }
 
 }  // namespace
+
+void PlayScene::RegisterSharedPrefabs() {
+    RegisterContentPrefabs();
+    RegisterManagerPrefabs();
+    RegisterBoardPrefab();
+}
 
 void PlayScene::HandOverDirector(GameDirector& director) {
     const Ref<GameDirector> self = Ref<GameDirector>::FromThis(&director);
@@ -361,9 +383,6 @@ void PlayScene::ConnectSounds(SoundEvents& sounds, GameDirector& director) {
 void PlayScene::Register() {
     // Clips are the WAV files of the assets (generated at build time).
     SoundBank::SetClipLoader(&Resources::LoadAudioClip);
-    // The session reports its scores to the game services (for now their offline stand-in).
-    if (!SessionServices::GameServices())
-        SessionServices::Install(std::make_shared<GameCenterService>(), nullptr);
     SceneManager::Register(kBuildIndex, "Play", BuildScene);
 }
 

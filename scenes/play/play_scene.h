@@ -12,6 +12,9 @@ class PlayScene {
     static constexpr int kBuildIndex = 3;
     // Registers the scene's prefabs and its builder with the engine. Safe to call again after a reboot.
     static void Register();
+    // The tile, pickup, board view and manager prefabs (catalogue, configuration, ...) under their
+    // names, for other scenes that show boards.
+    static void RegisterSharedPrefabs();
 
     // The wiring the builder does, for scenes built by hand (tests) too. The director's objects that
     // need their director (ball mover, board set-up, play session, camera, input) get it as a field.

@@ -1,7 +1,12 @@
-// AchievementsReporter: a recording stand-in for the play scene's achievements reporter. It keeps
-// the calls made to it so they can be checked; the real reporter replaces it later.
+// AchievementsReporter: turns play and progress into achievements. The thresholds are read from the
+// AchievementKey value names; during play it follows the director's events (subscribed at each level
+// start, after the play session, so the session's handlers run first); character achievements come from
+// the progress facade's new-character event and the character shop. Everything goes to the game services
+// of the services root, without callbacks.
 #pragma once
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/object/component.h"
@@ -9,28 +14,42 @@
 namespace quorvel {
 
 class GameDirector;
+class GameServiceIdTable;
 
 class AchievementsReporter : public Behaviour {
   public:
-    // The real reporter adds its handlers to the director's events here; this one counts the calls.
+    static constexpr const char* kLevelEventPrefix = "achievement_";
+    static constexpr const char* kAllCharactersEvent = "achievement_all_characters";
+
+    // Follows this director's play: started, finished and failed. A second call for the same director
+    // replaces the handlers rather than doubling them.
     void Subscribe(GameDirector& director);
-    int subscriptions() const { return subscriptions_; }
 
-    // Records the call: true asks for every character-count threshold reached, false for the one
-    // equal to the count.
-    static void ReportCharacterAchievements(bool reportAllReached);
+    // The character-count thresholds (mode true: every one not passed yet; false: only the one equal to
+    // the count), then the all-characters achievement.
+    static void ReportCharacterAchievements(bool mode);
+    static void ReportCharacterCount(bool mode);
+    static void ReportAllCharacters();
+    // The thresholds of a category, in the order of the value names.
+    static std::vector<int> ThresholdsFor(std::string_view prefix);
+    // The name of value 25 without its trailing '1's.
+    static std::string LevelPrefix();
 
-    // The arguments of the calls so far, oldest first.
-    static const std::vector<bool>& RecordedCharacterReports();
-    static void ClearRecording();
+    void OnPlayStarted();
+    void OnLevelFinished(bool won);
+    void OnLevelFailed();
+    void ReportGamesPlayed();
+    void ReportLevelComplete(int levelIndex);
 
   protected:
-    // Follows the owned characters of the saved progress: every new one is reported.
     void Awake() override;
 
   private:
+    enum class Counter { A, C, D };
+    void ReportCounter(Counter counter);
     void OnCharacterAdded() { ReportCharacterAchievements(true); }
-    int subscriptions_ = 0;
+
+    Ref<GameDirector> director_;
 };
 
 }  // namespace quorvel

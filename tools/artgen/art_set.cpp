@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "tools/artgen/character_art.h"
+#include "tools/artgen/play_art.h"
 #include "tools/artgen/ui_art.h"
 
 namespace quorvel::artgen {
@@ -212,6 +213,7 @@ std::vector<SpriteArt> BuildList() {
                         c.Polygon(p, kGold);
                     }});
     AddUiArt(list);
+    AddPlayArt(list);
     // Plain white: what the window tints into full-screen overlays (RenderQueue::kPlainTexture).
     list.push_back({"render/white", 4, 4, {0.5f, 0.5f}, 1.0f, {}, [](Canvas& c) {
                         c.Rect(0, 0, 4, 4, Color::white());

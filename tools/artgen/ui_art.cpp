@@ -80,6 +80,14 @@ void AddUiArt(std::vector<SpriteArt>& list) {
     list.push_back({"ui/button", 96, 96, {0.5f, 0.5f}, kUiPixelsPerUnit, {32, 32, 32, 32}, Button});
     list.push_back({"ui/panel", 128, 128, {0.5f, 0.5f}, kUiPixelsPerUnit, {40, 40, 40, 40}, Panel});
     list.push_back({"ui/dialog", 160, 160, {0.5f, 0.5f}, kUiPixelsPerUnit, {56, 56, 56, 56}, Dialog});
+    // The level editor's cursor: a hollow frame one unit wide, scaled to the cell by its object.
+    list.push_back({"editor/cursor", 64, 64, {0.5f, 0.5f}, 64.0f, {}, [](Canvas& c) {
+                        const Color frame = Hex("#FFD54F");
+                        c.Rect(0, 0, 64, 5, frame);
+                        c.Rect(0, 59, 64, 64, frame);
+                        c.Rect(0, 5, 5, 59, frame);
+                        c.Rect(59, 5, 64, 59, frame);
+                    }});
 
     list.push_back(Icon("info", [](Canvas& c) {
         c.Circle(48, 48, 44, Hex("#1E88E5"));

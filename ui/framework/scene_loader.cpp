@@ -9,6 +9,16 @@
 namespace quorvel {
 
 void SceneLoader::LoadScene(int index, bool reloadFirst, ScreenArgsRef args, bool asynchronous) {
+    // A newer load replaces one still on its way: its scene is not loaded and its arguments go nowhere.
+    if (latestLoader_) {
+        Ref<SceneLoader> old = latestLoader_;
+        latestLoader_ = nullptr;
+        if (old->pendingLoad) SceneManager::CancelSceneLoad(old->pendingLoad);
+        GameLog::Info("scene loader: the load of scene " + std::to_string(old->sceneIndex) +
+                      " is replaced by scene " + std::to_string(index));
+        Destroy(old->gameObjectRef());
+    }
+    pendingLoader_ = nullptr;
     Ref<GameObject> carrier = GameObject::Create(kCarrierPrefix + std::to_string(index));
     DontDestroyOnLoad(*carrier);
     Ref<SceneLoader> loader = carrier->AddComponent<SceneLoader>();
@@ -22,8 +32,10 @@ void SceneLoader::LoadScene(int index, bool reloadFirst, ScreenArgsRef args, boo
         if (loader->pendingLoad) loader->pendingLoad->allowSceneActivation = false;
         pendingLoader_ = loader;
     } else {
-        SceneManager::LoadScene(index);
+        loader->pendingLoad = SceneManager::LoadScene(index);
     }
+    loader->ListenForOwnLoad();
+    latestLoader_ = loader;
     GameLog::Info("scene loader: loading scene " + std::to_string(index) +
                   (asynchronous ? " asynchronously" : ""));
 }
@@ -36,19 +48,20 @@ bool SceneLoader::ActivatePendingScene() {
     return true;
 }
 
-void SceneLoader::Awake() {
-    // In place before the load starts; it drops itself when this carrier is destroyed.
-    SceneManager::sceneLoaded().Add(this, &SceneLoader::OnSceneLoaded);
+void SceneLoader::ListenForOwnLoad() {
+    // Only the load this carrier started, never another one finishing first; the handler drops
+    // itself when this carrier is destroyed.
+    if (pendingLoad) pendingLoad->completed.Add(this, &SceneLoader::OnOwnSceneLoaded);
 }
 
-void SceneLoader::OnSceneLoaded(const SceneInfo&) {
+void SceneLoader::OnOwnSceneLoaded() {
     if (IsDestroyed()) return;
     if (reloadFirst) {
         StartCoroutine(ReloadRoutine());
         return;
     }
+    if (latestLoader_.get() == this) latestLoader_ = nullptr;
     Deliver();
-    SceneManager::sceneLoaded().Remove(this, &SceneLoader::OnSceneLoaded);
     Destroy(gameObjectRef());
 }
 
@@ -73,7 +86,8 @@ Coroutine SceneLoader::ReloadRoutine() {
     co_yield nullptr;
     co_yield nullptr;
     reloadFirst = false;
-    SceneManager::LoadScene(sceneIndex);
+    pendingLoad = SceneManager::LoadScene(sceneIndex);
+    ListenForOwnLoad();
 }
 
 }  // namespace quorvel

@@ -35,15 +35,15 @@ class SceneLoader : public Behaviour {
     std::string loadingCaption;
     std::shared_ptr<AsyncOperation> pendingLoad;
 
-  protected:
-    void Awake() override;
-
   private:
-    void OnSceneLoaded(const SceneInfo& scene);
+    void ListenForOwnLoad();
+    void OnOwnSceneLoaded();
     Coroutine ReloadRoutine();
     void Deliver();
 
     static inline Ref<SceneLoader> pendingLoader_;
+    // The carrier whose scene has not had its arguments yet.
+    static inline Ref<SceneLoader> latestLoader_;
 };
 
 }  // namespace quorvel

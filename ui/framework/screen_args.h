@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "engine/io/resources.h"  // InvalidCastError: a value of another type than the reader expects
+#include "model/log/game_log.h"
 
 namespace quorvel {
 
@@ -37,6 +38,16 @@ class ScreenArgs {
     const T* TryGet(std::string_view key) const {
         auto it = values_.find(key);
         return it == values_.end() ? nullptr : std::any_cast<T>(&it->second);
+    }
+    // What screens read: none when absent, and a value of another type is logged and counts as absent,
+    // so a caller's wrong table never stops a screen from opening.
+    template <class T>
+    const T* Read(std::string_view key) const {
+        auto it = values_.find(key);
+        if (it == values_.end()) return nullptr;
+        const T* value = std::any_cast<T>(&it->second);
+        if (!value) GameLog::Error("screen argument '" + std::string(key) + "' has another type; ignored");
+        return value;
     }
     std::size_t size() const { return values_.size(); }
 

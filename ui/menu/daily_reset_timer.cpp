@@ -1,7 +1,11 @@
 // DailyResetTimer: the registered timer.
 #include "ui/menu/daily_reset_timer.h"
 
+#include <cstdio>
+
 #include "engine/core/world.h"
+#include "platform/localisation/language_manager.h"
+#include "save/facade/progress_facade.h"
 
 namespace quorvel {
 
@@ -18,6 +22,23 @@ void DailyResetTimer::SetInstance(Ref<DailyResetTimer> timer) {
         DailyReset::RegisterTimer(timer);
     else
         DailyReset::timer.Reset();
+}
+
+std::string DailyResetTimer::CountdownText() {
+    const DailyReset::Countdown left = DailyReset::TimeToNextReset();
+    auto two = [](int n) {
+        char text[8];
+        std::snprintf(text, sizeof text, "%02d", n);
+        return std::string(text);
+    };
+    return FormatText(LanguageManager::Instance().GetTextValue(kCountdownKey),
+                      {two(left.hours), two(left.minutes), two(left.seconds)});
+}
+
+void DailyResetTimer::Start() {
+    CheckDayChange();
+    Ref<ProgressFacade> progress = ProgressFacade::Instance();
+    if (!progress.IsNull()) progress->SetDailyResetTime(NowStamp());
 }
 
 void DailyResetTimer::Awake() {

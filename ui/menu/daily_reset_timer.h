@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "engine/clock/date_time.h"
 #include "engine/object/component.h"
@@ -24,10 +25,19 @@ class DailyResetTimer : public Behaviour {
     static int DaysSinceReset(std::int64_t stamp) { return DailyReset::DaysSinceReset(stamp); }
     // Uses no state of the timer.
     static void CheckDayChange() { DailyReset::CheckDayChange(); }
+    // Class-wide: the tables live in the configuration, so the play scene asks too.
+    static RunParams GetTodaysRun() { return DailyReset::TodaysRun(); }
+    static int DayNumber() { return DailyReset::DayNumber(); }
+    // The time left until the next reset in the countdown text of the current language.
+    static std::string CountdownText();
+
+    static constexpr const char* kCountdownKey = "daily.countdown";
 
   protected:
     // Registers itself, unless a timer is registered already.
     void Awake() override;
+    // A new day since the day was last seen resets the daily run; then today is the day last seen.
+    void Start() override;
 };
 
 }  // namespace quorvel

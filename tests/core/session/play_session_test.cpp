@@ -27,7 +27,6 @@
 #include "save/manager/save_store.h"
 #include "save/rules/play_scene_link.h"
 #include "scenes/play/play_scene.h"
-#include "services/gameservices/game_center_service.h"
 #include "tests/support/engine_fixture.h"
 #include "ui/framework/screen_args.h"
 
@@ -56,6 +55,22 @@ class RecordingAnalytics : public OnceEventLog {
     }
 };
 
+// Keeps every leaderboard report; nothing answers.
+class RecordingLeaderboards : public Leaderboards {
+  public:
+    struct ScoreReport {
+        std::string leaderboardKey;
+        std::int64_t score = 0;
+    };
+    void ReportScore(const std::string& key, std::int64_t score, Completion) override {
+        reports_.push_back({key, score});
+    }
+    const std::vector<ScoreReport>& reports() const { return reports_; }
+
+  private:
+    std::vector<ScoreReport> reports_;
+};
+
 class PlaySessionTest : public testing::EngineTest {
   protected:
     void SetUp() override {
@@ -63,7 +78,7 @@ class PlaySessionTest : public testing::EngineTest {
         // Writer passes run only when a test flushes, so the disk holds what was saved by then.
         SaveStore::Process().SetPollInterval(std::chrono::hours(1));
         AnalyticsPlugin::ClearRecorded();
-        games_ = std::make_shared<GameCenterService>();
+        games_ = std::make_shared<RecordingLeaderboards>();
         analytics_ = std::make_shared<RecordingAnalytics>();
         SessionServices::Install(games_, analytics_);
 
@@ -171,7 +186,7 @@ class PlaySessionTest : public testing::EngineTest {
         return record ? std::move(*record) : GameData::CreateDefault();
     }
 
-    std::shared_ptr<GameCenterService> games_;
+    std::shared_ptr<RecordingLeaderboards> games_;
     std::shared_ptr<RecordingAnalytics> analytics_;
     Ref<ProgressFacade> facade_;
     Ref<GameConfig> config_;

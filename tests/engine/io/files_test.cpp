@@ -102,6 +102,26 @@ TEST(Files, MissingFilesAndBadPathsReportFailure) {
     EXPECT_FALSE(Files::Delete(dir / "full"));  // never removes a folder with contents
 }
 
+TEST(Files, ReadsRefuseWhatIsNotARegularFileOrTooLargeWithTheReason) {
+    TempFolder dir;
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);  // opening it blocking would wait forever
+    ASSERT_TRUE(Files::WriteAllText(dir / "big", std::string(100, 'x')));
+    const struct {
+        std::string path;
+        std::size_t cap;
+        const char* reason;
+    } cases[] = {{dir / "fifo", Files::kDefaultMaxBytes, "not a regular file"},
+                 {dir.path().string(), Files::kDefaultMaxBytes, "a folder"},
+                 {dir / "big", 99, "larger than 99 bytes"},
+                 {dir / "missing", Files::kDefaultMaxBytes, "No such file"}};
+    for (const auto& c : cases) {
+        std::string why;
+        EXPECT_EQ(Files::ReadAllText(c.path, c.cap, &why), std::nullopt) << c.path;
+        EXPECT_NE(why.find(c.reason), std::string::npos) << why;
+    }
+    EXPECT_EQ(Files::ReadAllBytes(dir / "big", 100)->size(), 100u) << "the cap itself is allowed";
+}
+
 TEST(Files, CopyRespectsOverwrite) {
     TempFolder dir;
     ASSERT_TRUE(Files::WriteAllText(dir / "a", "A"));

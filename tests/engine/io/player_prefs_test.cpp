@@ -2,10 +2,12 @@
 #include "engine/io/player_prefs.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
 
 #include "engine/io/application.h"
@@ -107,6 +109,36 @@ TEST_F(PlayerPrefsTest, DamagedFileIsLoggedKeptAsideAndTreatedAsEmpty) {
     PlayerPrefs::SetInt("k", 1);
     ASSERT_TRUE(PlayerPrefs::Save());
     EXPECT_TRUE(Files::Exists(PrefsFile()));
+}
+
+// Read without blocking and without taking all memory; kept aside like a damaged file.
+TEST_F(PlayerPrefsTest, AFifoAFolderOrAnOversizedFileIsRefusedAndKeptAside) {
+    const struct {
+        const char* name;
+        void (*make)(const std::string&);
+    } cases[] = {
+        {"FIFO", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }},
+        {"folder", [](const std::string& p) { std::filesystem::create_directories(p); }},
+        {"oversized",
+         [](const std::string& p) {
+             ASSERT_TRUE(Files::WriteAllText(p, std::string(PlayerPrefs::kMaxFileBytes + 1, ' ')));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(PrefsFile() + ".bad");
+        c.make(PrefsFile());
+        LogCapture log;
+        PlayerPrefs::Reload();
+        EXPECT_FALSE(PlayerPrefs::HasKey("k"));
+        EXPECT_TRUE(log.Contains(LogType::Warning, "cannot be read"));
+        EXPECT_TRUE(std::filesystem::exists(std::filesystem::symlink_status(PrefsFile() + ".bad")));
+        PlayerPrefs::SetInt("k", 2);
+        ASSERT_TRUE(PlayerPrefs::Save());
+        PlayerPrefs::Reload();
+        EXPECT_EQ(PlayerPrefs::GetInt("k"), 2);
+        std::filesystem::remove(PrefsFile());
+    }
 }
 
 TEST_F(PlayerPrefsTest, SaveWritesAtomicallyAndReportsFailure) {

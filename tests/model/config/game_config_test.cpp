@@ -217,6 +217,12 @@ TEST_F(GameConfigTest, BadOrMissingMemberKeepsItsDefaultWithAWarning) {
         {"/advertisingSwitches/adsOff", "yes", "advertisingSwitches.adsOff",
          [](auto& c) { return !c.advertisingSwitches.adsOff; }},
         {"/levelPerWorld", 5, "levelPerWorld", [](auto& c) { return c.levelsPerWorld == 9; }},  // misspelt
+        {"/dailyRunTables/difficulty2/1/targetLength", 0, "dailyRunTables.difficulty2[1].targetLength",
+         [](auto& c) {
+             return c.dailyRunTables.difficulty2.size() == 1 && c.dailyRunTables.difficulty3.size() == 3;
+         }},
+        {"/dailyRunTables/difficulty1", json::array(), "dailyRunTables.difficulty1",  // the draw needs one
+         [](auto& c) { return c.dailyRunTables.difficulty1.size() == 1; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pointer);

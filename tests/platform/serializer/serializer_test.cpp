@@ -295,3 +295,55 @@ TEST(Serializer, WarningsAreCapped) {
 
 }  // namespace
 }  // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+struct Versioned {
+    std::int32_t coins = 0;
+    std::optional<Score> maybe;
+    std::int32_t addedLater = 5;
+};
+
+template <class Archive>
+void Describe(Archive& archive, Versioned& v) {
+    archive.Member("coins", v.coins);
+    archive.Member("maybe", v.maybe);
+    archive.OptionalMember("addedLater", v.addedLater);
+}
+
+TEST(Serializer, WholeReadsNeedEveryMemberButOptionalOnesAndLaterAdditions) {
+    const struct {
+        const char* text;
+        bool whole;
+    } cases[] = {
+        {R"({"coins":3,"maybe":{"s":1,"p":0.5},"addedLater":1})", true},
+        {R"({"coins":3})", true},  // optional and later members may be missing
+        {R"({})", false},
+        {R"({"coins":"3"})", false},
+        {R"({"coins":3,"maybe":{"s":1}})", false},  // a present record is whole
+    };
+    for (const auto& c : cases) {
+        Versioned v;
+        std::vector<std::string> warnings;
+        EXPECT_EQ(Deserialize(c.text, v, &warnings, ReadMode::Whole), c.whole) << c.text;
+        EXPECT_TRUE(Deserialize(c.text, v, nullptr, ReadMode::Lenient)) << c.text;
+    }
+    Versioned v;
+    std::vector<std::string> warnings;
+    EXPECT_FALSE(Deserialize(R"({})", v, &warnings, ReadMode::Whole));
+    EXPECT_EQ(warnings.at(0), "missing member 'coins'");
+}
+
+TEST(Serializer, TextAfterTheValueIsRefusedAlsoBehindANulByte) {
+    using namespace std::string_literals;
+    for (const std::string& text : {R"({"coins":3} {})"s, "{\"coins\":3}\0garbage"s, "{\"coins\":3}\0"s}) {
+        Versioned v;
+        std::vector<std::string> warnings;
+        EXPECT_FALSE(Deserialize(text, v, &warnings)) << text;
+        EXPECT_EQ(v.coins, 0);
+    }
+}
+
+}  // namespace
+}  // namespace quorvel

@@ -30,7 +30,6 @@ class ProgressTest : public EngineTest {
         SaveStore::Process().SetPollInterval(std::chrono::hours(1));
         clock_ = std::make_shared<FixedWallClock>(LocalDateTime{2024, 3, 10, 12, 0, 0});
         WallClock::SetCurrent(clock_);
-        AchievementsReporter::ClearRecording();
         SceneManager::Register(Scenes::kMenu, "Menu", [this] { OpenManagers("MenuRoot", menuSave_, menu_); });
         SceneManager::Register(Scenes::kPlay, "Play", [this] { OpenManagers("Director", playSave_, play_); });
         SceneManager::LoadScene(Scenes::kMenu);
@@ -42,7 +41,6 @@ class ProgressTest : public EngineTest {
         DailyResetTimer::forceNewDay = false;
         DailyResetTimer::resetHour = 0;
         ProgressFacade::CoinsChanged.Clear();
-        AchievementsReporter::ClearRecording();
         WallClock::SetCurrent(nullptr);
         EngineTest::TearDown();
     }

@@ -22,7 +22,8 @@ struct Locale {
 };
 
 std::optional<std::string> PreferredUnder(const Locale& locale) {
-    ScopedEnv all("LC_ALL", locale.all), messages("LC_MESSAGES", locale.messages), lang("LANG", locale.lang);
+    ScopedEnv list("LANGUAGE", nullptr), all("LC_ALL", locale.all), messages("LC_MESSAGES", locale.messages),
+        lang("LANG", locale.lang);
     return DeviceLanguage::GetPreferred();
 }
 
@@ -53,7 +54,7 @@ TEST(DeviceLanguageTest, ThePreferredLanguageIsTheFirstSetLocaleAsATag) {
 }
 
 TEST(DeviceLanguageTest, TheNativeBufferIsTheCallersCopy) {
-    ScopedEnv all("LC_ALL", "ja_JP.UTF-8");
+    ScopedEnv list("LANGUAGE", nullptr), all("LC_ALL", "ja_JP.UTF-8");
     char* first = NativePlatformHelpers::GetPreferredLanguage();
     char* second = NativePlatformHelpers::GetPreferredLanguage();
     ASSERT_NE(first, nullptr);
@@ -83,7 +84,7 @@ TEST(DeviceLanguageTest, TheFirstFragmentFoundInTheTagDecidesTheCategory) {
         ScopedEnv all("LC_ALL", nullptr), messages("LC_MESSAGES", nullptr), lang("LANG", nullptr);
         EXPECT_EQ(DeviceLanguage::GetCategory(), 0) << "no language at all";
     }
-    ScopedEnv all("LC_ALL", "zh_TW.UTF-8");
+    ScopedEnv list("LANGUAGE", nullptr), all("LC_ALL", "zh_TW.UTF-8");
     EXPECT_EQ(DeviceLanguage::GetCategory(), 2);
 }
 

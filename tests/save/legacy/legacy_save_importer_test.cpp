@@ -18,6 +18,7 @@
 #include "model/catalog/content_catalog.h"
 #include "model/level/level_codec.h"
 #include "platform/analytics/analytics_plugin.h"
+#include "save/cipher/save_cipher.h"
 #include "save/manager/save_manager.h"
 #include "save/manager/save_store.h"
 #include "tests/support/dates.h"
@@ -257,8 +258,12 @@ TEST_F(LegacyImportThroughStoreTest, TheOlderKeysGoOnceTheImportedRecordIsOnDisk
 TEST_F(LegacyImportThroughStoreTest, TheOlderKeysStayWhileTheImportedRecordCannotBeWritten) {
     SaveStore& store = SaveStore::Process();
     store.Configure(Files::Combine(data_->str(), "saves"));
-    std::filesystem::create_directories(store.primaryPath());  // a folder where the file should go
+    // A key that cannot encipher: neither file can be written.
+    ::setenv(SaveCipherSettings::kKeyVariable, "not-a-key", 1);
+    SaveCipherSettings::Reset();
     EXPECT_EQ(store.GetData().GetPlayerStats().coins, 1234) << "the record is still live";
+    ::unsetenv(SaveCipherSettings::kKeyVariable);
+    SaveCipherSettings::Reset();
     EXPECT_TRUE(L::HasLegacySave());
     for (const char* key : kIntKeys) {
         if (std::string_view(key) == L::kRatingKey) continue;  // never set in this save

@@ -8,7 +8,9 @@
 #include "model/board/board_grid.h"
 #include "model/catalog/content_catalog.h"
 #include "model/config/game_config.h"
+#include "services/root/services_root.h"
 #include "tests/save/facade/progress_test_support.h"
+#include "tests/support/recording_game_services.h"
 
 namespace quorvel {
 namespace {
@@ -256,17 +258,21 @@ TEST_F(ProgressRulesTest, CoinsAreSpentWithoutABalanceTestAndNeverWrapAround) {
 }
 
 TEST_F(ProgressRulesTest, NewCharactersAreAddedOnceAndReportedOnce) {
+    auto games = std::make_shared<testing::RecordingGameServices>();
+    ServicesRoot::Instance()->SetGameServices(games);
     GameObject::Create("Achievements")->AddComponent<AchievementsReporter>();
     ProgressFacade& p = progress();
     EXPECT_TRUE(p.OwnsCharacter(0));
     p.AddOwnedCharacter(0);
-    EXPECT_TRUE(AchievementsReporter::RecordedCharacterReports().empty());
+    EXPECT_TRUE(games->reports.empty());
     EXPECT_FALSE(p.OwnsCharacter(4));
     p.AddOwnedCharacter(4);
     p.AddOwnedCharacter(4);
     EXPECT_TRUE(p.OwnsCharacter(4));
     EXPECT_EQ(p.GetOwnedCharacterIds(), (std::vector<int>{0, 4}));
-    EXPECT_EQ(AchievementsReporter::RecordedCharacterReports(), std::vector<bool>{true});
+    // The character thresholds not passed yet, once (character 4 is not in this catalogue).
+    EXPECT_EQ(games->reports, (std::vector<std::string>{"progress Characters30 0/30", "progress Characters20 0/20",
+                                                        "progress Characters10 0/10", "progress Characters5 0/5"}));
     EXPECT_EQ(Flushed().GetOwnedCharacters().size(), 2u);
 }
 

@@ -90,6 +90,47 @@ TEST_F(SceneLoaderTest, ReloadFirstShowsTheCaptionThenOnlyTheSecondCopyGetsTheAr
     EXPECT_EQ(Receiver::awakes, 2) << "the scene was loaded twice";
 }
 
+TEST_F(SceneLoaderTest, ANewerLoadReplacesThePendingOneAndOnlyItsTableArrives) {
+    const struct {
+        const char* name;
+        bool secondAsync;
+    } cases[] = {{"then synchronous", false}, {"then asynchronous", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SceneManager::LoadScene(1);
+        Engine::RunFrame();
+        Receiver::awakes = 0;
+        SceneLoader::LoadScene(3, false, Args("old"), true);
+        Engine::RunFrame();
+        SceneLoader::LoadScene(3, false, Args("new"), c.secondAsync);
+        if (c.secondAsync) EXPECT_TRUE(SceneLoader::ActivatePendingScene());
+        Engine::RunFrames(3);
+        ASSERT_TRUE(static_cast<bool>(Director()));
+        EXPECT_EQ(Director()->received, 1) << "one table, the newer one";
+        EXPECT_EQ(Director()->level, "new");
+        EXPECT_EQ(Receiver::awakes, 1) << "the replaced load never built its scene";
+        EXPECT_FALSE(SceneLoader::ActivatePendingScene());
+        EXPECT_EQ(World::Current().FindObjectsOfType<SceneLoader>(true).size(), 0u) << "no carrier left";
+    }
+}
+
+TEST_F(SceneLoaderTest, ACarrierHearsOnlyItsOwnLoad) {
+    auto keeper = GameObject::Create("Keeper");
+    DontDestroyOnLoad(*keeper);
+    auto kept = keeper->AddComponent<Receiver>();
+    // Another load, asked for first, finishes while the carrier waits for its own.
+    SceneManager::LoadScene(3);
+    SceneLoader::LoadScene(1, false, Args("menu"), true);
+    Engine::RunFrame();
+    ASSERT_TRUE(static_cast<bool>(Director()));
+    EXPECT_EQ(Director()->received, 0) << "the menu's table is not the play scene's";
+    EXPECT_EQ(kept->received, 0);
+    EXPECT_TRUE(SceneLoader::ActivatePendingScene());
+    Engine::RunFrames(2);
+    EXPECT_EQ(kept->received, 1);
+    EXPECT_EQ(kept->level, "menu");
+}
+
 TEST_F(SceneLoaderTest, NothingPendingActivatesNothingAndWrongTypesAreInvalidCasts) {
     EXPECT_FALSE(SceneLoader::ActivatePendingScene());
     ScreenArgs args;

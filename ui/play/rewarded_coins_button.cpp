@@ -1,0 +1,93 @@
+// The rewarded coins button: language artwork, the background video request and the reward.
+#include "ui/play/rewarded_coins_button.h"
+
+#include "engine/core/world.h"
+#include "model/log/game_log.h"
+#include "platform/localisation/language_manager.h"
+#include "save/facade/progress_facade.h"
+#include "ui/framework/screen_navigator.h"
+#include "ui/framework/ui_root.h"
+#include "ui/play/main_menu_screen.h"
+#include "ui/play/play_adverts.h"
+
+namespace quorvel {
+
+void LocalizedSpriteButton::Start() {
+    if (PlatformInfo::Is(PlatformInfo::kController)) {
+        gameObject().SetActive(false);
+        return;
+    }
+    LanguageManager& texts = LanguageManager::Instance();
+    const bool alternative = texts.currentLanguageCode() == alternativeLanguageCode;
+    auto apply = [alternative](const Ref<GameObject>& object, const Strong<Sprite>& normal, const Strong<Sprite>& other) {
+        Ref<Image> image = object ? object->GetComponent<Image>() : Ref<Image>();
+        const Strong<Sprite>& sprite = alternative ? other : normal;
+        if (image && sprite) image->SetSprite(sprite);
+    };
+    apply(imageA, spriteADefault, spriteAAlternative);
+    apply(imageB, spriteBDefault, spriteBAlternative);
+    button = GetComponent<Button>();
+    confirmLabel = texts.GetTextValue(kConfirmKey);
+    rewardText = texts.GetTextValue(kRewardTextKey);
+    if (button) {
+        button->onClick.Clear();
+        button->onClick.Add(this, &LocalizedSpriteButton::OnPressed);
+    }
+    if (Ref<ProgressFacade> progress = ProgressFacade::Instance()) ShowAmount(progress->GetAdRewardAmount());
+    StartCoroutine(RequestRoutine());
+}
+
+void LocalizedSpriteButton::ShowAmount(int amount) {
+    if (amountLabel)
+        amountLabel->SetText(FormatText(LanguageManager::Instance().GetTextValue(kAmountFormatKey), {std::to_string(amount)}));
+}
+
+Coroutine LocalizedSpriteButton::RequestRoutine() {
+    request_ = std::make_shared<Request>();
+    std::shared_ptr<Request> request = request_;
+    while (isActiveAndEnabled()) {
+        co_yield WaitForSeconds(kRequestInterval);
+        if (!isActiveAndEnabled()) break;
+        if (!request->pending && !PlayAdverts::IsRewardedVideoReady()) {
+            request->pending = true;
+            PlayAdverts::RequestRewardedVideo([request](bool) { request->pending = false; });
+        }
+    }
+}
+
+void LocalizedSpriteButton::ShowVideo() {
+    PlayAdverts::ShowRewardedVideo([self = Ref<LocalizedSpriteButton>::FromThis(this)](int result) {
+        if (self) self->OnVideoResult(result);
+    });
+}
+
+void LocalizedSpriteButton::OnVideoResult(int result) {
+    PlayAdverts::RequestRewardedVideo();
+    Ref<UiRoot> root = ownerScreen ? ownerScreen->GetUiRoot() : Ref<UiRoot>();
+    if (result == PlayAdverts::kNoVideo && root) root->ShowPopupPrefabB();
+    if (result == PlayAdverts::kRewarded) {
+        if (Ref<ProgressFacade> progress = ProgressFacade::Instance()) {
+            progress->AddCoins(rewardAmount);
+            progress->SetAdRewardAmount(rewardAmount);
+            ShowAmount(progress->GetAdRewardAmount());
+        }
+        if (ownerScreen) ownerScreen->Refresh();
+        if (root)
+            root->ShowDialog(kDialogIcon, FormatText(rewardText, {std::to_string(rewardAmount)}), 1, {Color(0, 1, 0, 1)},
+                             {confirmLabel}, [](int) { CloseCurrentPopup(); });
+    }
+    PlayAdverts::RewardedVideoClosed.Raise(false);
+}
+
+void LocalizedSpriteButton::CloseCurrentPopup() {
+    // The menu scene's popups when the menu is up, else the play overlay's.
+    Ref<UiRoot> menuRoot = FindObjectOfType<UiRoot>();
+    Ref<MainMenuScreen> overlay = MainMenuScreen::Instance();
+    if (overlay && overlay->popupNavigator) {
+        overlay->popupNavigator->HideCurrent();
+        return;
+    }
+    if (menuRoot && menuRoot->popupNavigator) menuRoot->popupNavigator->HideCurrent();
+}
+
+}  // namespace quorvel
