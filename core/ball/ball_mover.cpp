@@ -188,8 +188,9 @@ void BallMover::Update() {
         // A tap after the beat corrects the default hop.
         Step();
         pending_ = false;
-    } else if (ClockTime() > beatTime_ + stepWindow_) {
-        // The window is over: a spare life performs the tap the player missed.
+    } else if (ClockTime() - BeatClock::HeardDelay() > beatTime_ + stepWindow_) {
+        // The window (on what was heard, as the taps are) is over: a spare life performs the tap the
+        // player missed.
         if (view && view->IsFailing() && SpendLife(director)) {
             Step();
             pending_ = false;

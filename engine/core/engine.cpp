@@ -90,7 +90,10 @@ void Engine::RunFrame() {
     InputDriver::BeginFrame();
     // The frame's audio first, so the step reads the clock at the end of what has been rendered and a
     // Play() in it starts at the next rendered sample.
-    if (s.mixer) s.mixer->Advance(dt);
+    if (s.mixer) {
+        s.mixer->Advance(dt);
+        s.backend->AudioMixed();
+    }
     s.world->Step(dt);
     s.backend->EndFrame();
 }

@@ -77,6 +77,9 @@ double Time::unscaledTimeAsDouble() {
 double AudioSettings::dspTime() {
     return World::Current().time().dspTime;
 }
+double AudioSettings::outputLatency() {
+    return World::HasCurrent() ? World::Current().time().outputLatency : 0.0;
+}
 
 // --- world ----------------------------------------------------------------------------------------
 

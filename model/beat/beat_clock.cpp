@@ -15,6 +15,10 @@ Ref<BeatClock> BeatClock::Instance() {
     return g_instance;
 }
 
+float BeatClock::HeardDelay() {
+    return static_cast<float>(AudioSettings::outputLatency());
+}
+
 void BeatClock::Awake() {
     g_instance = Ref<BeatClock>::FromThis(this);
 }
