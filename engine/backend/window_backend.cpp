@@ -127,8 +127,21 @@ struct WindowBackend::Impl {
     long long audioTargetFrames = 0;  // what should wait in the ring when a frame's mix arrives
     long long frameAudioFrames = 800;
     double outputLatency = 0.0;  // from a sample's mix to its sound: the ring ahead of it and the device
+    double longestFrame = 0.0;   // the longest recent frame, slowly forgotten: the ring covers it
     double audioErrorAverage = 0.0;  // seconds, smoothed
     double audioErrorSum = 0.0;
+
+    // What waits in the ring when a mix arrives: one device buffer and a quarter frame, and more while
+    // frames run long (a loaded machine), so that the pull just before the next mix still finds samples.
+    void SetAudioTarget(double longest) {
+        const double frame = static_cast<double>(frameAudioFrames) / Mixer::kSampleRate;
+        const double extra = std::max(frame / 4, longest - frame + 0.002);
+        audioTargetFrames = deviceBufferFrames + std::llround(std::min(extra, 0.1) * Mixer::kSampleRate);
+        // The newest sample of a mix has the target and its own frame ahead of it in the ring, then the
+        // device's buffer. SDL reports nothing of the driver's own delay.
+        outputLatency = static_cast<double>(audioTargetFrames + frameAudioFrames + deviceBufferFrames) /
+                        Mixer::kSampleRate;
+    }
 
     std::unique_ptr<EffectsDraw> effects;
     std::unordered_map<std::string, TextureEntry> textures;
@@ -329,12 +342,7 @@ std::unique_ptr<WindowBackend> WindowBackend::Open(WindowOptions options, std::s
                 // that comes just before the next mix, and a late frame, find samples.
                 const double fps = o.targetFrameRate > 0 ? o.targetFrameRate : 60.0;
                 s.frameAudioFrames = std::llround(Mixer::kSampleRate / fps);
-                s.audioTargetFrames = s.deviceBufferFrames + s.frameAudioFrames / 4;
-                // The newest sample of a mix has the target and its own frame ahead of it in the ring,
-                // then the device's buffer. SDL reports nothing of the driver's own delay.
-                s.outputLatency = static_cast<double>(s.audioTargetFrames + s.frameAudioFrames +
-                                                      s.deviceBufferFrames) /
-                                  Mixer::kSampleRate;
+                s.SetAudioTarget(0.0);
                 SDL_PauseAudioDevice(s.audio, 0);
             }
         }
@@ -591,6 +599,11 @@ double WindowBackend::BeginFrame() {
     } else {
         const double nominal = options_.targetFrameRate > 0 ? 1.0 / options_.targetFrameRate : 1.0 / 60.0;
         dt = s.firstFrame ? nominal : std::clamp(Seconds(now - s.lastBegin), 0.0, kMaxFrameSeconds);
+        if (s.audio && !s.firstFrame) {
+            // Forgotten at a millisecond a frame: a stall's lead is given back over a few seconds.
+            s.longestFrame = std::max(Seconds(now - s.lastBegin), s.longestFrame - 0.001);
+            s.SetAudioTarget(s.longestFrame);
+        }
         if (s.audio && Engine::mixer()) {
             // Game time follows the device: a queue above its target means the frames ran ahead of the
             // sound card, so they are made a touch shorter (and longer below it).

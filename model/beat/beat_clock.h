@@ -44,6 +44,9 @@ class BeatClock : public Behaviour {
     }
     // How far behind the clock the sound of it is heard (0 headless).
     static float HeardDelay();
+    // The audio clock's time of a moment of this clock (a beat's time): where a sound that belongs on
+    // that moment is placed. The current audio time while the clock is stopped.
+    double DspTimeOf(float clockTime) const;
     bool running() const { return running_; }
 
     void StartClock();

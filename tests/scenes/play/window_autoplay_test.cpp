@@ -24,8 +24,8 @@ class WindowAutoplayTest : public testing::WindowTest {};
 
 TEST_F(WindowAutoplayTest, TheAutomaticPlayerWinsAllOfWorldZeroTenTimesInARow) {
     for (int round = 0; round < 10; ++round) {
-        // From 25 to 79 frames a second: never a whole number of frames to a beat.
-        const double frame = 1.0 / (25.0 + 6.0 * round);
+        // From 20 to 47 frames a second: never a whole number of frames to a beat.
+        const double frame = 1.0 / (20.0 + 3.0 * round);
         for (int level = 0; level < 9; ++level) {
             Engine::Shutdown();
             SaveStore::ResetProcess();
