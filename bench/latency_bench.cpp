@@ -31,7 +31,8 @@ void BM_AudioLatency(benchmark::State& state) {
     std::string error;
     std::unique_ptr<WindowBackend> backend = WindowBackend::Open(window, &error);
     if (!backend || !backend->audioOpen()) {
-        state.SkipWithError(("no window with sound: " + (backend ? std::string("no device") : error)).c_str());
+        state.SkipWithError(
+            ("no window with sound: " + (backend ? std::string("no device") : error)).c_str());
         return;
     }
     WindowBackend* raw = backend.get();

@@ -41,7 +41,8 @@ void PlayDriver::LateUpdate() {
     const float beatTime = tempo.BeatTime(beat);
     if (!(now < beatTime)) return;
     const double engineNow = Time::timeAsDouble();
-    const double heardAt = engineNow + (static_cast<double>(beatTime) - clock->TimeAt(static_cast<float>(engineNow)));
+    const double heardAt =
+        engineNow + (static_cast<double>(beatTime) - clock->TimeAt(static_cast<float>(engineNow)));
     InputDriver::Tap(Buttons::kTap, heardAt);
     lastTappedBeat_ = beat;
     ++tapsSent_;

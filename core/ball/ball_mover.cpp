@@ -325,7 +325,7 @@ bool BallMover::SpendLife(const Ref<GameDirector>& director) {
     if (!stats || stats->lives < 1) return false;
     if (GameLog::InfoPasses())
         GameLog::Colored("ball mover: an extra life was used, " + std::to_string(stats->lives - 1) + " left",
-                     "orange");
+                         "orange");
     stats->lives -= 1;
     director->LifeUsed.Raise();
     return true;

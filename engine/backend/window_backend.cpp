@@ -126,17 +126,20 @@ struct WindowBackend::Impl {
     int deviceBufferFrames = 0;
     long long audioTargetFrames = 0;  // what should wait in the ring when a frame's mix arrives
     long long frameAudioFrames = 800;
-    double outputLatency = 0.0;  // from a sample's mix to its sound: the ring ahead of it and the device
-    double longestFrame = 0.0;   // the longest recent frame, slowly forgotten: the ring covers it
+    double outputLatency = 0.0;      // from a sample's mix to its sound: the ring ahead of it and the device
+    double extraLead = 0.0;          // seconds added to the ring's lead after gaps, slowly given back
+    long long starvedSeen = 0;       // the ring's starved frames already made up for
+    long long gapsSeen = 0;
     double audioErrorAverage = 0.0;  // seconds, smoothed
     double audioErrorSum = 0.0;
 
-    // What waits in the ring when a mix arrives: one device buffer and a quarter frame, and more while
-    // frames run long (a loaded machine), so that the pull just before the next mix still finds samples.
-    void SetAudioTarget(double longest) {
+    // What waits in the ring when a mix arrives: one device buffer and a quarter frame, and `more` once
+    // the device has found it dry (a loaded machine), so that the pull just before the next mix still
+    // finds samples.
+    void SetAudioTarget(double more) {
         const double frame = static_cast<double>(frameAudioFrames) / Mixer::kSampleRate;
-        const double extra = std::max(frame / 4, longest - frame + 0.002);
-        audioTargetFrames = deviceBufferFrames + std::llround(std::min(extra, 0.1) * Mixer::kSampleRate);
+        const double extra = frame / 4 + std::clamp(more, 0.0, 0.1);
+        audioTargetFrames = deviceBufferFrames + std::llround(extra * Mixer::kSampleRate);
         // The newest sample of a mix has the target and its own frame ahead of it in the ring, then the
         // device's buffer. SDL reports nothing of the driver's own delay.
         outputLatency = static_cast<double>(audioTargetFrames + frameAudioFrames + deviceBufferFrames) /
@@ -326,8 +329,9 @@ std::unique_ptr<WindowBackend> WindowBackend::Open(WindowOptions options, std::s
             want.channels = Mixer::kChannels;
             want.samples = kDeviceBufferFrames;
             want.callback = [](void* ring, Uint8* stream, int bytes) {
-                static_cast<AudioRing*>(ring)->Read(reinterpret_cast<float*>(stream),
-                                                    static_cast<std::size_t>(bytes) / (sizeof(float) * Mixer::kChannels));
+                static_cast<AudioRing*>(ring)->Read(
+                    reinterpret_cast<float*>(stream),
+                    static_cast<std::size_t>(bytes) / (sizeof(float) * Mixer::kChannels));
             };
             want.userdata = s.ring.get();
             SDL_AudioSpec have{};
@@ -600,9 +604,22 @@ double WindowBackend::BeginFrame() {
         const double nominal = options_.targetFrameRate > 0 ? 1.0 / options_.targetFrameRate : 1.0 / 60.0;
         dt = s.firstFrame ? nominal : std::clamp(Seconds(now - s.lastBegin), 0.0, kMaxFrameSeconds);
         if (s.audio && !s.firstFrame) {
-            // Forgotten at a millisecond a frame: a stall's lead is given back over a few seconds.
-            s.longestFrame = std::max(Seconds(now - s.lastBegin), s.longestFrame - 0.001);
-            s.SetAudioTarget(s.longestFrame);
+            // Each gap the device met adds a quarter frame of lead; it is given back at 3 ms a second,
+            // slowly enough that the ring's level (and so the clock against the sound) barely moves.
+            const long long gaps = s.ring->starvedPulls();
+            s.extraLead = std::max(0.0, s.extraLead - 0.00005) +
+                          static_cast<double>(gaps - s.gapsSeen) * static_cast<double>(s.frameAudioFrames) /
+                              (4.0 * Mixer::kSampleRate);
+            s.gapsSeen = gaps;
+            s.SetAudioTarget(s.extraLead);
+        }
+        if (s.audio) {
+            // The device played silence where the ring ran dry: the game moves on over the gap as the
+            // sound did, so the clock stays with what is heard.
+            const long long starved = s.ring->starvedFrames();
+            dt += static_cast<double>(starved - s.starvedSeen) / Mixer::kSampleRate;
+            s.starvedSeen = starved;
+            dt = std::min(dt, kMaxFrameSeconds);
         }
         if (s.audio && Engine::mixer()) {
             // Game time follows the device: a queue above its target means the frames ran ahead of the

@@ -14,13 +14,13 @@
 
 #include "audio/bank/sound_bank.h"
 #include "audio/manager/sound_manager.h"
-#include "engine/audio/mixer.h"
-#include "engine/audio/wav.h"
-#include "model/beat/beat_clock.h"
 #include "core/autoplay/play_driver.h"
 #include "core/autoplay/play_reporter.h"
 #include "core/director/game_director.h"
+#include "engine/audio/mixer.h"
+#include "engine/audio/wav.h"
 #include "engine/core/time.h"
+#include "model/beat/beat_clock.h"
 #include "save/manager/save_store.h"
 #include "scenes/play/play_scene.h"
 #include "tests/support/engine_fixture.h"
@@ -63,7 +63,8 @@ class PlaySceneSoundTest : public testing::EngineTest {
             if (std::find(seen_.begin(), seen_.end(), e) == seen_.end()) seen_.push_back(e);
             const auto& calls = e->source()->calls();
             const auto play = std::find_if(calls.begin(), calls.end(), [](const AudioSourceCall& c) {
-                return c.kind == AudioSourceCall::Kind::Play || c.kind == AudioSourceCall::Kind::PlayScheduled;
+                return c.kind == AudioSourceCall::Kind::Play ||
+                       c.kind == AudioSourceCall::Kind::PlayScheduled;
             });
             if (play != calls.end()) starts_.push_back({e->soundId, Time::frameCount(), play->dspTime});
         }
@@ -224,7 +225,8 @@ TEST_F(PlaySceneSoundTest, StepSoundsBeginOnTheSampleOfTheirBeatInTheSoundtrack)
         long long nearest = beats->samples.front();
         for (long long b : beats->samples)
             if (std::llabs(b - at) < std::llabs(nearest - at)) nearest = b;
-        EXPECT_LE(std::llabs(at - nearest), 1) << "a step sound at sample " << at << ", its beat at " << nearest;
+        EXPECT_LE(std::llabs(at - nearest), 1)
+            << "a step sound at sample " << at << ", its beat at " << nearest;
     }
     EXPECT_GT(steps, 10u);
 }

@@ -321,7 +321,8 @@ TEST_F(WindowBackendTest, MouseTapsPlayTheLevelAsHeadlessTapsDo) {
                 // The automatic player's taps carry their beat's moment, sent ahead: such a tap counts
                 // at the last frame before that moment, where a click has to land.
                 const double ahead = Input::GetButtonDownTime(Buttons::kTap) - Time::time();
-                const long long frames = ahead > 1e-6 ? static_cast<long long>(std::ceil(ahead * 60.0)) - 1 : 0;
+                const long long frames =
+                    ahead > 1e-6 ? static_cast<long long>(std::ceil(ahead * 60.0)) - 1 : 0;
                 run->tapFrames.push_back(Time::frameCount() + frames);
             }
         }
