@@ -26,18 +26,19 @@ TEST_F(WindowAutoplayTest, TheAutomaticPlayerWinsAllOfWorldZeroTenTimesInARow) {
     for (int round = 0; round < 10; ++round) {
         // From 20 to 47 frames a second: never a whole number of frames to a beat.
         const double frame = 1.0 / (20.0 + 3.0 * round);
+        // One window a round, the levels one after the other in it, as a player goes through them.
+        Engine::Shutdown();
+        SaveStore::ResetProcess();
+        data_ = std::make_unique<testing::TempFolder>();
+        WindowOptions options = Fixed();
+        options.width = 320;
+        options.height = 180;
+        options.fixedFrameSeconds = frame;
+        WindowBackend* window = OpenWindow(options);
+        ASSERT_NE(window, nullptr) << "round " << round;
+        ASSERT_TRUE(window->audioOpen());
+        PlayScene::Register();
         for (int level = 0; level < 9; ++level) {
-            Engine::Shutdown();
-            SaveStore::ResetProcess();
-            data_ = std::make_unique<testing::TempFolder>();
-            WindowOptions options = Fixed();
-            options.width = 320;
-            options.height = 180;
-            options.fixedFrameSeconds = frame;
-            WindowBackend* window = OpenWindow(options);
-            ASSERT_NE(window, nullptr);
-            ASSERT_TRUE(window->audioOpen());
-            PlayScene::Register();
             auto args = std::make_shared<ScreenArgs>();
             args->Set(ArgKeys::kLevelParams, LevelParams("w0_l" + std::to_string(level), 0, level));
             SceneLoader::LoadScene(PlayScene::kBuildIndex, false, args, false);
