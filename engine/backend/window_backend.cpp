@@ -130,6 +130,7 @@ struct WindowBackend::Impl {
     double extraLead = 0.0;          // seconds added to the ring's lead after gaps, slowly given back
     long long starvedSeen = 0;       // the ring's starved frames already made up for
     long long gapsSeen = 0;
+    bool audioPrimed = false;
     double audioErrorAverage = 0.0;  // seconds, smoothed
     double audioErrorSum = 0.0;
 
@@ -659,8 +660,9 @@ void WindowBackend::AudioMixed() {
         from = std::max(0LL, frames - wanted);
     }
     const long long adding = frames - from;
-    if (queued < s.deviceBufferFrames && queued + adding < wanted) {
-        // Starved (the start, or after a stall): silence first gives the device its lead back.
+    if (!s.audioPrimed && queued + adding < wanted) {
+        // The start: silence first gives the device its lead. Later a gap is made up by the clock (the
+        // next frame is longer by it, so its mix refills the ring), not by silence the clock never saw.
         static const std::vector<float> silence(Mixer::kChannels * Mixer::kSampleRate / 5, 0.0f);
         const long long pad = std::min<long long>(wanted - queued - adding,
                                                   static_cast<long long>(silence.size()) / Mixer::kChannels);
@@ -668,6 +670,7 @@ void WindowBackend::AudioMixed() {
     }
     if (adding > 0)
         s.ring->Write(samples.data() + from * Mixer::kChannels, static_cast<std::size_t>(adding));
+    s.audioPrimed = true;
 }
 
 void WindowBackend::Draw() {
