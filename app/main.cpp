@@ -41,6 +41,7 @@
 #include "tools/editor/level_name.h"
 #include "ui/framework/scene_loader.h"
 #include "ui/play/main_menu_screen.h"
+#include "ui/play/play_adverts.h"
 
 #ifndef QUORVEL_VERSION
 #define QUORVEL_VERSION "0.0.0"
@@ -213,7 +214,8 @@ Options Parse(int argc, char** argv) {
             if (v2->empty()) Fail("'--data-dir' needs a folder name");
             o.dataDir = *v2;
         } else if (auto v3 = TakeValue(arg, "--assets", i, argc, argv)) {
-            if (!std::filesystem::is_directory(*v3)) Fail("'--assets' needs a folder; there is none at '" + *v3 + "'");
+            if (!std::filesystem::is_directory(*v3))
+                Fail("'--assets' needs a folder; there is none at '" + *v3 + "'");
             o.assets = *v3;
         } else {
             Fail("unknown option '" + std::string(arg) + "'");
@@ -306,12 +308,15 @@ int RunMenus(const Options& options) {
     DontDestroyOnLoad(*starter);
     starter->AddComponent<ServicesStarter>();
     const long limit = options.frames.value_or(LONG_MAX);
-    for (long frame = 0; frame < limit && !Engine::quitRequested(); ++frame) {
+    long frame = 0;
+    for (; frame < limit && !Engine::quitRequested(); ++frame) {
         if (frame == 300 && !options.screenshot.empty())
             if (auto* window = dynamic_cast<WindowBackend*>(&Engine::backend())) window->RequestCapture(options.screenshot);
         Engine::RunFrame();
     }
+    const int scene = SceneManager::GetActiveScene().buildIndex;
     Engine::Shutdown();
+    if (!options.quiet) std::printf("ended in scene %d after %ld frames\n", scene, frame);
     return 0;
 }
 
@@ -368,6 +373,8 @@ int main(int argc, char** argv) {
                     Engine::backend().name().c_str(), Application::persistentDataPath().c_str(),
                     options.noSave ? " (not saving)" : "");
 
+    // The play screens' rewarded videos come from the advert manager's provider (offline: none).
+    PlayAdverts::fromAdvertManager = true;
     if (options.simulatedAds) {
         AdPlugins::InstallMediation(std::make_shared<SimulatedMediationPlugin>(
             SimulatedMediationPlugin::ReadSetting().value_or(SimulatedMediationPlugin::Settings{})));
@@ -436,8 +443,9 @@ int main(int argc, char** argv) {
         if (auto* window = dynamic_cast<WindowBackend*>(&Engine::backend())) {
             window->WaitForCaptures();
             if (!window->CaptureWritten(options.screenshot))
-                problems.push_back(frame > 300 ? "the screenshot could not be written to " + options.screenshot
-                                               : "no screenshot: the run ended before 5 s");
+                problems.push_back(frame > 300
+                                       ? "the screenshot could not be written to " + options.screenshot
+                                       : "no screenshot: the run ended before 5 s");
         }
     }
     if (!options.soundtrack.empty()) {
@@ -446,8 +454,9 @@ int main(int argc, char** argv) {
     }
     Engine::Shutdown();  // the save writer's last pass
     if (!options.noSave && !SaveStore::LastProcessSaveReachedDisk())
-        problems.push_back("progress could not be saved (see the log above); the save files keep the last save "
-                           "that reached them");
+        problems.push_back(
+            "progress could not be saved (see the log above); the save files keep the last save that "
+            "reached them");
 
     int status = 0;
     if (windowClosed) {

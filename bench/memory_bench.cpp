@@ -105,7 +105,8 @@ void BM_PlaySceneLevelPeakBytes(benchmark::State& state) {
     fs::remove_all(root);
     fs::create_directories(root / "levels");
     for (const auto& entry : fs::directory_iterator(shipped))
-        if (entry.path().filename() != "levels") fs::create_directory_symlink(entry.path(), root / entry.path().filename());
+        if (entry.path().filename() != "levels")
+            fs::create_directory_symlink(entry.path(), root / entry.path().filename());
     std::ofstream(root / "levels" / "memory_bench.txt") << LevelText(width, height);
     long long peak = 0;
     for (auto _ : state) {

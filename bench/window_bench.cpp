@@ -134,7 +134,9 @@ void BM_ScreenshotFrame(benchmark::State& state) {
         view->RequestCapture(shot);
         const auto start = std::chrono::steady_clock::now();
         Engine::RunFrame();
-        longest = std::max(longest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        longest = std::max(
+            longest,
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         state.PauseTiming();
         view->WaitForCaptures();
         if (!view->lastCaptureWritten()) state.SkipWithError("the screenshot was not written");

@@ -518,7 +518,8 @@ Strong<AudioClip> SoundManager::ReadMusicClip(const std::string& path, const std
         GameLog::Error("sound manager: music clip file " + path + " cannot be read: " + result.error);
         return {};
     }
-    if (!result.warning.empty()) GameLog::Warning("sound manager: music clip file " + path + ": " + result.warning);
+    if (!result.warning.empty())
+        GameLog::Warning("sound manager: music clip file " + path + ": " + result.warning);
     return result.clip;
 }
 

@@ -242,15 +242,7 @@ void Mixer::Render(float* out, int frames) {
         voices_.erase(
             std::remove_if(voices_.begin(), voices_.end(), [](const auto& w) { return w.expired(); }),
             voices_.end());
-    for (std::size_t i = 0; i < 2 * static_cast<std::size_t>(frames); ++i) {
-        float& x = out[i];
-        if (x > 1.0f)
-            x = 1.0f;
-        else if (x < -1.0f)
-            x = -1.0f;
-        else if (x != x)
-            x = 0.0f;
-    }
+    MasterBus(out, frames);
     rendered_ += frames;
     if (clock_) {
         lastClock_ = dspTime();
@@ -265,6 +257,48 @@ void Mixer::Render(float* out, int frames) {
                                               "' could not take more audio; it ends here"
                                         : error;
         Debug::LogError("Mixer: " + recordingError_);
+    }
+}
+
+float Mixer::LimiterGain(float peak) {
+    // Soft knee around the ceiling, in dB: no gain change below the knee, a quadratic bend through it,
+    // and above it exactly what brings the peak down to the ceiling.
+    constexpr float kKneeStart = kLimiterCeiling * 0.70794578f;  // 3 dB below
+    if (peak <= kKneeStart) return 1.0f;
+    const float over = 20.0f * std::log10(peak / kLimiterCeiling);
+    constexpr float kHalfKnee = kLimiterKneeDb * 0.5f;
+    float reduction;
+    if (over >= kHalfKnee)
+        reduction = over;
+    else
+        reduction = (over + kHalfKnee) * (over + kHalfKnee) / (2.0f * kLimiterKneeDb);
+    return std::pow(10.0f, -reduction / 20.0f);
+}
+
+void Mixer::MasterBus(float* out, int frames) {
+    // Headroom for the sounds that land on the beat over the music, then a stereo-linked limiter: the
+    // gain drops at once to what the loudest channel needs (so nothing passes the ceiling) and comes
+    // back over the release time (no pumping from a single hit). Music alone stays below the knee.
+    if (!masterBus_) {
+        for (std::size_t i = 0; i < 2 * static_cast<std::size_t>(frames); ++i)
+            out[i] = out[i] != out[i] ? 0.0f : std::clamp(out[i], -1.0f, 1.0f);
+        return;
+    }
+    const float release = 1.0f - std::exp(-1.0f / (kLimiterReleaseSeconds * kSampleRate));
+    for (int i = 0; i < frames; ++i) {
+        float& l = out[2 * static_cast<std::size_t>(i)];
+        float& r = out[2 * static_cast<std::size_t>(i) + 1];
+        if (l != l) l = 0.0f;
+        if (r != r) r = 0.0f;
+        l *= kMasterHeadroom;
+        r *= kMasterHeadroom;
+        const float target = LimiterGain(std::max(std::fabs(l), std::fabs(r)));
+        if (target < limiterGain_)
+            limiterGain_ = target;
+        else
+            limiterGain_ += (target - limiterGain_) * release;
+        l = std::clamp(l * limiterGain_, -kLimiterCeiling, kLimiterCeiling);
+        r = std::clamp(r * limiterGain_, -kLimiterCeiling, kLimiterCeiling);
     }
 }
 

@@ -30,6 +30,16 @@ class Mixer {
     static constexpr int kSampleRate = 48000;
     static constexpr int kChannels = 2;
     static constexpr std::size_t kStartLogCapacity = 4096;
+    // The master bus: everything mixed is turned down by the headroom, then limited below the ceiling
+    // (a soft knee of kLimiterKneeDb around it, instant attack, kLimiterReleaseSeconds release).
+    static constexpr float kMasterHeadroom = 0.70794578f;  // -3 dB
+    static constexpr float kLimiterCeiling = 0.89125094f;  // -1 dBFS: no sample reaches full scale
+    static constexpr float kLimiterKneeDb = 6.0f;
+    static constexpr float kLimiterReleaseSeconds = 0.15f;
+    // Off, the mix reaches the output as the voices sum it, clamped to [-1, 1] (what the mixer did
+    // before it had a master bus): for checking the voices' own arithmetic and for comparisons.
+    void SetMasterBusEnabled(bool enabled) { masterBus_ = enabled; }
+    bool masterBusEnabled() const { return masterBus_; }
     // Longer frames render in blocks of this size; the frame buffer keeps the last block.
     static constexpr int kMaxBlockFrames = 10 * kSampleRate;
     // A frame longer than this renders its first minute and skips the clock over the rest.
@@ -94,6 +104,8 @@ class Mixer {
     void Sync(AudioSource& source, double step, long long begin);
     void LogStart(const AudioSource& source, long long sample);
     void Jump(long long toSample);
+    void MasterBus(float* out, int frames);
+    static float LimiterGain(float peak);
 
     TimeState* clock_;
     double lastClock_ = 0.0;  // what the mixer last wrote into the clock
@@ -102,6 +114,8 @@ class Mixer {
     std::uint64_t id_;
     std::uint64_t syncToken_;
 
+    bool masterBus_ = true;
+    float limiterGain_ = 1.0f;
     std::vector<std::weak_ptr<AudioSource>> voices_;
     std::vector<float> frame_;
     int frameFrames_ = 0;

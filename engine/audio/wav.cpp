@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <filesystem>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <system_error>
 
@@ -207,8 +207,9 @@ WavReadResult Wav::ReadFile(const std::filesystem::path& path, std::string clipN
     if (size > kMaxFileBytes)
         return Fail(quoted + " is " + std::to_string(size) + " bytes, more than the " +
                     std::to_string(kMaxFileBytes) + " a sound may have");
-    std::optional<std::vector<std::uint8_t>> bytes = Files::ReadAllBytes(path);
-    if (!bytes) return Fail("cannot read " + quoted);
+    std::string why;
+    std::optional<std::vector<std::uint8_t>> bytes = Files::ReadAllBytes(path, kMaxFileBytes, &why);
+    if (!bytes) return Fail("cannot read " + quoted + ": " + why);
     if (clipName.empty()) clipName = path.stem().string();
     WavReadResult result = Read(*bytes, std::move(clipName));
     if (!result.ok()) result.error = quoted + ": " + result.error;
@@ -356,7 +357,8 @@ bool WavWriter::Close(std::string* error) {
     bool patched = std::fseek(file_, 4, SEEK_SET) == 0 && std::fwrite(size, 1, 4, file_) == 4;
     PutU32(size, static_cast<std::uint32_t>(onDisk));
     patched = patched && std::fseek(file_, 40, SEEK_SET) == 0 && std::fwrite(size, 1, 4, file_) == 4;
-    if (!ok && patched) patched = ::ftruncate(::fileno(file_), static_cast<off_t>(Wav::kHeaderBytes + onDisk)) == 0;
+    if (!ok && patched)
+        patched = ::ftruncate(::fileno(file_), static_cast<off_t>(Wav::kHeaderBytes + onDisk)) == 0;
     patched = std::fflush(file_) == 0 && patched;
     patched = (std::fclose(file_) == 0) && patched;
     file_ = nullptr;

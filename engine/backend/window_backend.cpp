@@ -66,6 +66,7 @@ std::optional<KeyCode> KeyOf(SDL_Keycode sym) {
     // Printable keys are their ASCII codes in both.
     if (sym >= 32 && sym < 128) return static_cast<KeyCode>(sym);
     switch (sym) {
+        case SDLK_ESCAPE: return KeyCode::Escape;
         case SDLK_KP_DIVIDE: return KeyCode::KeypadDivide;
         case SDLK_KP_MULTIPLY: return KeyCode::KeypadMultiply;
         case SDLK_KP_MINUS: return KeyCode::KeypadMinus;

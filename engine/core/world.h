@@ -53,6 +53,8 @@ class World {
     void Step(double dt);
     // Destroys every object now (process end, test tear-down).
     void Shutdown();
+    // From the start of Shutdown on: objects that create others on demand stop doing so.
+    bool isShuttingDown() const { return shuttingDown_; }
 
     TimeState& time() { return time_; }
     const TimeState& time() const { return time_; }

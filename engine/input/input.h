@@ -20,6 +20,7 @@ inline constexpr const char* kBack = "Back";
 // Keyboard keys by the codes the editor's key map uses: printable keys are their lower-case ASCII
 // code, the others the numbers below.
 enum class KeyCode : int {
+    Escape = 27,
     Space = 32,
     Delete = 127,
     Alpha1 = 49,

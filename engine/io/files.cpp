@@ -63,8 +63,8 @@ std::optional<std::string> ReadRaw(const Files::Path& path, std::size_t maxBytes
     }
     if (static_cast<std::uint64_t>(st.st_size) > maxBytes) {
         ::close(fd);
-        return fail("larger than " + SizeText(maxBytes) + " (" + SizeText(static_cast<std::size_t>(st.st_size)) +
-                    ")");
+        return fail("larger than " + SizeText(maxBytes) + " (" +
+                    SizeText(static_cast<std::size_t>(st.st_size)) + ")");
     }
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
@@ -201,9 +201,11 @@ int Files::RemoveStaleTemporaries(const Path& path) {
         // Only the names AtomicWrite makes: prefix, process id, dot, counter.
         const std::string rest = name.substr(prefix.size());
         const std::size_t dot = rest.find('.');
-        const bool digits = dot != std::string::npos && dot > 0 && dot + 1 < rest.size() &&
-                            std::all_of(rest.begin(), rest.end(), [](char c) { return c == '.' || std::isdigit(static_cast<unsigned char>(c)); }) &&
-                            rest.find('.', dot + 1) == std::string::npos;
+        const bool digits =
+            dot != std::string::npos && dot > 0 && dot + 1 < rest.size() &&
+            std::all_of(rest.begin(), rest.end(),
+                        [](char c) { return c == '.' || std::isdigit(static_cast<unsigned char>(c)); }) &&
+            rest.find('.', dot + 1) == std::string::npos;
         std::error_code typeError;
         if (digits && it->is_regular_file(typeError) && ::unlink(it->path().c_str()) == 0) ++removed;
     }

@@ -36,7 +36,8 @@ class Files {
     // temporary file in the same folder, flush + fsync, rename over the target, fsync the folder.
     // On failure the temporary is removed and the target is untouched. A folder that cannot be
     // synced after the rename is no failure: the new file is already in place.
-    static bool AtomicWrite(const Path& path, std::span<const std::uint8_t> bytes, std::string* why = nullptr);
+    static bool AtomicWrite(const Path& path, std::span<const std::uint8_t> bytes,
+                            std::string* why = nullptr);
     static bool AtomicWrite(const Path& path, std::string_view text, std::string* why = nullptr);
     // Removes the temporaries that interrupted atomic writes of `path` left behind. Only safe while
     // no other writer can be writing it (the data folder's lock is held).

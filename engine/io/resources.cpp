@@ -126,6 +126,16 @@ std::string Resources::FullPath(std::string_view relative) {
     return Files::Combine(roots[0], relative);
 }
 
+namespace {
+// A text asset larger than the cap is refused with the reason, never read into memory.
+std::optional<std::string> ReadCapped(const std::string& file) {
+    std::string why;
+    std::optional<std::string> text = Files::ReadAllText(file, Resources::kMaxTextBytes, &why);
+    if (!text) Debug::LogError("Resources: '" + file + "' cannot be read: " + why);
+    return text;
+}
+}  // namespace
+
 std::optional<std::string> Resources::LoadText(std::string_view path) {
     if (!IsSafeRelativePath(path)) return std::nullopt;
     const std::vector<std::string> roots = searchRoots();
@@ -133,7 +143,7 @@ std::optional<std::string> Resources::LoadText(std::string_view path) {
         const std::string base = Files::Combine(root, path);
         for (std::string_view ext : kTextExtensions) {
             const std::string candidate = base + std::string(ext);
-            if (IsRegularFile(candidate)) return Files::ReadAllText(candidate);
+            if (IsRegularFile(candidate)) return ReadCapped(candidate);
         }
     }
     for (const std::string& root : roots) {
@@ -142,7 +152,7 @@ std::optional<std::string> Resources::LoadText(std::string_view path) {
             if (HasNonTextExtension(given)) {
                 throw InvalidCastError("Resources: '" + std::string(path) + "' is not a text asset");
             }
-            return Files::ReadAllText(given);
+            return ReadCapped(given.string());
         }
     }
     for (const std::string& root : roots) {
@@ -204,7 +214,8 @@ Strong<AudioClip> Resources::LoadAudioClip(const std::string& path) {
             Debug::LogError("Resources: the sound '" + path + "' cannot be used: " + result.error);
             return {};
         }
-        if (!result.warning.empty()) Debug::LogWarning("Resources: the sound '" + path + "': " + result.warning);
+        if (!result.warning.empty())
+            Debug::LogWarning("Resources: the sound '" + path + "': " + result.warning);
         return result.clip;
     }
     return {};

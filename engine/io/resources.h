@@ -3,6 +3,7 @@
 // to further search roots and, while the root is that build folder, to the build's generated assets.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -21,6 +22,9 @@ class InvalidCastError : public std::runtime_error {
 
 class Resources {
   public:
+    // Far above any table, level or prefab the game ships; a larger text asset is refused (logged).
+    static constexpr std::size_t kMaxTextBytes = std::size_t{16} << 20;
+
     static std::string root();
     // An empty path returns to the build default. $QUORVEL_ASSETS still wins when set.
     static void SetRoot(const std::string& path);

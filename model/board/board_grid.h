@@ -38,8 +38,8 @@ class BoardGrid {
   public:
     // Bounds on the cell array, so a corrupt or hostile size cannot exhaust memory. The cells cost
     // little (about 75 bytes each), but the play scene builds a tile view for every cell that is not
-    // empty, some 6 KB each: 400,000 cells stay within a few hundred MB at the fill of a real level
-    // (a quarter), 2.4 GB if every cell were a tile. The largest shipped level has under 2,000.
+    // empty, some 6 KB each: 400,000 cells take about 600 MB at the fill of a real level (a quarter),
+    // 1.2 GB half full, 2.4 GB if every cell were a tile. The largest shipped level has under 2,000.
     static constexpr std::int32_t kMaxSide = 100'000;
     static constexpr std::int64_t kMaxCells = 400'000;
 

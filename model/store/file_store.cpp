@@ -136,8 +136,9 @@ std::optional<std::string> FileStore::ReadText(std::string_view name, int locati
         }
         const std::string path = FullPath(*folder, name);
         if (location != kResources || !Application::isPlaying()) {
-            std::optional<std::string> text = Files::ReadAllText(path);
-            if (!text) LogFailure("cannot read " + path);
+            std::string why;
+            std::optional<std::string> text = Files::ReadAllText(path, Resources::kMaxTextBytes, &why);
+            if (!text) LogFailure("cannot read " + path + " (" + why + ")");
             return text;
         }
         std::optional<std::string> text =

@@ -171,7 +171,7 @@ class JsonWriter {
 
     template <class M>
     static JsonTree MapValue(const M& map, std::string_view keyName, std::string_view valueName,
-                         serializer_detail::Context& context);
+                             serializer_detail::Context& context);
 
   private:
     template <class T>
@@ -285,7 +285,7 @@ void JsonWriter::MapMember(std::string_view name, const M& map, std::string_view
 
 template <class M>
 JsonTree JsonWriter::MapValue(const M& map, std::string_view keyName, std::string_view valueName,
-                          serializer_detail::Context& context) {
+                              serializer_detail::Context& context) {
     JsonTree list = JsonTree::array();
     std::size_t index = 0;
     for (const auto& [key, value] : map) {

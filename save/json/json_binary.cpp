@@ -277,12 +277,12 @@ void JsonObjectNode::WriteBinaryAt(JsonBinaryWriter& writer, int depth) const {
     CheckDepth(depth);
     writer.WriteByte(static_cast<std::uint8_t>(JsonValueTag::Object));
     const auto count = std::count_if(slots_.begin(), slots_.end(), [](const Slot& slot) {
-        return slot.key != nullptr && slot.value->HasBinaryForm();
+        return slot.used && slot.value->HasBinaryForm();
     });
     writer.WriteInt32(static_cast<std::int32_t>(count));
     for (const Slot& slot : slots_) {
-        if (slot.key == nullptr || !slot.value->HasBinaryForm()) continue;
-        writer.WriteText(*slot.key);
+        if (!slot.used || !slot.value->HasBinaryForm()) continue;
+        writer.WriteText(slot.key);
         slot.value->WriteBinaryAt(writer, depth + 1);
     }
 }

@@ -221,9 +221,19 @@ std::shared_ptr<JsonArrayNode> JsonArrayNode::AsArrayNode() {
 
 // ---- object ----
 
+int JsonObjectNode::Find(std::string_view key) const {
+    if (index_) {
+        auto it = index_->find(key);
+        return it == index_->end() ? -1 : it->second;
+    }
+    for (std::size_t slot = 0; slot < slots_.size(); ++slot)
+        if (slots_[slot].used && slots_[slot].key == key) return static_cast<int>(slot);
+    return -1;
+}
+
 void JsonObjectNode::Put(std::string_view key, JsonNodePtr node) {
-    if (auto it = index_.find(key); it != index_.end()) {
-        slots_[static_cast<std::size_t>(it->second)].value = std::move(node);
+    if (int found = Find(key); found >= 0) {
+        slots_[static_cast<std::size_t>(found)].value = std::move(node);
         return;
     }
     int slot;
@@ -234,29 +244,40 @@ void JsonObjectNode::Put(std::string_view key, JsonNodePtr node) {
         slot = static_cast<int>(slots_.size());
         slots_.emplace_back();
     }
-    auto [it, inserted] = index_.emplace(std::string(key), slot);
     Slot& s = slots_[static_cast<std::size_t>(slot)];
-    s.key = &it->first;
+    s.key.assign(key);
     s.value = std::move(node);
     s.next_free = -1;
+    s.used = true;
+    ++count_;
+    if (index_) {
+        index_->emplace(s.key, slot);
+    } else if (count_ > kIndexFrom) {
+        index_ = std::make_unique<std::unordered_map<std::string, int, KeyHash, std::equal_to<>>>();
+        index_->reserve(static_cast<std::size_t>(count_) * 2);
+        for (std::size_t i = 0; i < slots_.size(); ++i)
+            if (slots_[i].used) index_->emplace(slots_[i].key, static_cast<int>(i));
+    }
 }
 
 void JsonObjectNode::FreeSlot(int slot) {
     Slot& s = slots_[static_cast<std::size_t>(slot)];
-    // Erase by position: the slot's key lives in the map entry being erased.
-    index_.erase(index_.find(std::string_view(*s.key)));
-    s.key = nullptr;
+    if (index_) index_->erase(index_->find(std::string_view(s.key)));
+    s.key.clear();
+    s.key.shrink_to_fit();
     s.value.reset();
+    s.used = false;
     s.next_free = free_head_;
     free_head_ = slot;
+    --count_;
 }
 
 int JsonObjectNode::SlotAtPosition(int index) const {
-    if (!InRange(index, index_.size())) return -1;
+    if (!InRange(index, static_cast<std::size_t>(count_))) return -1;
     if (free_head_ < 0) return index;  // no holes: positions are slots
     int position = 0;
     for (std::size_t slot = 0; slot < slots_.size(); ++slot) {
-        if (slots_[slot].key == nullptr) continue;
+        if (!slots_[slot].used) continue;
         if (position++ == index) return static_cast<int>(slot);
     }
     return -1;
@@ -282,8 +303,7 @@ void JsonObjectNode::SetAt(int index, JsonNodePtr node) {
 }
 
 JsonNodePtr JsonObjectNode::Get(std::string_view key) {
-    if (auto it = index_.find(key); it != index_.end())
-        return slots_[static_cast<std::size_t>(it->second)].value;
+    if (int slot = Find(key); slot >= 0) return slots_[static_cast<std::size_t>(slot)].value;
     return std::make_shared<JsonLazyNode>(shared_from_this(), std::string(key));
 }
 
@@ -296,9 +316,8 @@ void JsonObjectNode::Add(JsonNodePtr node) {
 }
 
 JsonNodePtr JsonObjectNode::RemoveKey(std::string_view key) {
-    auto it = index_.find(key);
-    if (it == index_.end()) return nullptr;
-    int slot = it->second;
+    const int slot = Find(key);
+    if (slot < 0) return nullptr;
     JsonNodePtr removed = slots_[static_cast<std::size_t>(slot)].value;
     FreeSlot(slot);
     return removed;
@@ -314,7 +333,7 @@ JsonNodePtr JsonObjectNode::RemoveAt(int index) {
 
 JsonNodePtr JsonObjectNode::RemoveNode(const JsonNodePtr& node) {
     for (std::size_t slot = 0; slot < slots_.size(); ++slot) {
-        if (slots_[slot].key != nullptr && EqualsNode(slots_[slot].value, node)) {
+        if (slots_[slot].used && EqualsNode(slots_[slot].value, node)) {
             FreeSlot(static_cast<int>(slot));
             return node;
         }
@@ -324,18 +343,18 @@ JsonNodePtr JsonObjectNode::RemoveNode(const JsonNodePtr& node) {
 
 std::vector<JsonNodePtr> JsonObjectNode::Children() const {
     std::vector<JsonNodePtr> result;
-    result.reserve(index_.size());
+    result.reserve(static_cast<std::size_t>(count_));
     for (const Slot& s : slots_) {
-        if (s.key != nullptr) result.push_back(s.value);
+        if (s.used) result.push_back(s.value);
     }
     return result;
 }
 
 std::vector<std::string> JsonObjectNode::Keys() const {
     std::vector<std::string> result;
-    result.reserve(index_.size());
+    result.reserve(static_cast<std::size_t>(count_));
     for (const Slot& s : slots_) {
-        if (s.key != nullptr) result.push_back(*s.key);
+        if (s.used) result.push_back(s.key);
     }
     return result;
 }

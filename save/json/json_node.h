@@ -62,6 +62,8 @@ class JsonError : public std::runtime_error {
 // the network, and the writers recurse once per level.
 inline constexpr int kJsonMaxDepth = 512;
 inline constexpr std::size_t kJsonMaxInputBytes = std::size_t{64} << 20;
+// Parsed, a text takes about ten times its size: callers of downloaded text pass this lower cap.
+inline constexpr std::size_t kJsonMaxDownloadBytes = std::size_t{4} << 20;
 
 class JsonNode;
 class JsonArrayNode;
@@ -160,8 +162,9 @@ class JsonNode : public std::enable_shared_from_this<JsonNode> {
     // outside quotes vanishes, either closing bracket closes, a value without a name gets a generated
     // key. \u escapes are UTF-16 code units: a surrogate pair becomes one character, a lone half
     // becomes U+FFFD. Throws JsonError on malformed text (null is not a value) and on input beyond
-    // kJsonMaxInputBytes or nesting beyond kJsonMaxDepth.
-    static JsonNodePtr Parse(std::string_view text);
+    // maxInputBytes (kJsonMaxInputBytes at most; downloaded text: kJsonMaxDownloadBytes) or nesting
+    // beyond kJsonMaxDepth.
+    static JsonNodePtr Parse(std::string_view text, std::size_t maxInputBytes = kJsonMaxInputBytes);
     static std::shared_ptr<JsonDataNode> FromText(std::string text);
     // None for a missing node (none or placeholder), else its value text.
     static std::optional<std::string> ToValueString(const JsonNodePtr& node);
@@ -203,6 +206,8 @@ class JsonArrayNode : public JsonNode {
     JsonNodePtr RemoveNode(const JsonNodePtr& node) override;  // the first identical element; returns node
     std::vector<JsonNodePtr> Children() const override { return items_; }
     std::shared_ptr<JsonArrayNode> AsArrayNode() override;
+    // Gives back the spare capacity of the list (the parser calls it as each list closes).
+    void Compact() { items_.shrink_to_fit(); }
 
   protected:
     void AppendText(std::string& out, int depth) const override;
@@ -227,7 +232,7 @@ class JsonObjectNode : public JsonNode {
     void SetAt(int index, JsonNodePtr node) override;  // out of range: nothing
     JsonNodePtr Get(std::string_view key) override;    // missing: a placeholder for the key
     void Set(std::string_view key, JsonNodePtr node) override;  // replace or add, even an empty key
-    int Count() const override { return static_cast<int>(index_.size()); }
+    int Count() const override { return count_; }
     void Add(JsonNodePtr node) override;  // under a fresh identifier
     JsonNodePtr RemoveKey(std::string_view key) override;
     JsonNodePtr RemoveAt(int index) override;
@@ -238,6 +243,8 @@ class JsonObjectNode : public JsonNode {
 
     // Keys in enumeration order.
     std::vector<std::string> Keys() const;
+    // Gives back the spare capacity of the slots (the parser calls it as each object closes).
+    void Compact() { slots_.shrink_to_fit(); }
 
   protected:
     void AppendText(std::string& out, int depth) const override;
@@ -251,19 +258,25 @@ class JsonObjectNode : public JsonNode {
         using is_transparent = void;
         std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
     };
-    // A slot is free when key is null; free slots form a stack through next_free.
+    // Free slots form a stack through next_free. The key lives in the slot: most objects are small,
+    // and a scan of a few keys costs less memory than a hash map per object.
     struct Slot {
-        const std::string* key = nullptr;  // points at the key held by index_
+        std::string key;
         JsonNodePtr value;
         int next_free = -1;
+        bool used = false;
     };
+    // Objects beyond this many entries get a hash index.
+    static constexpr int kIndexFrom = 16;
 
+    int Find(std::string_view key) const;
     void Put(std::string_view key, JsonNodePtr node);
     int SlotAtPosition(int index) const;
     void FreeSlot(int slot);
 
     std::vector<Slot> slots_;
-    std::unordered_map<std::string, int, KeyHash, std::equal_to<>> index_;
+    std::unique_ptr<std::unordered_map<std::string, int, KeyHash, std::equal_to<>>> index_;
+    int count_ = 0;
     int free_head_ = -1;
 };
 
@@ -339,7 +352,9 @@ class JsonLazyNode : public JsonNode {
 class JsonDocument {
   public:
     JsonDocument() = delete;
-    static JsonNodePtr Parse(std::string_view text) { return JsonNode::Parse(text); }
+    static JsonNodePtr Parse(std::string_view text, std::size_t maxInputBytes = kJsonMaxInputBytes) {
+        return JsonNode::Parse(text, maxInputBytes);
+    }
 };
 
 }  // namespace quorvel

@@ -1,5 +1,6 @@
 // The tolerant one-pass JSON parser: one loop over the text with an explicit stack of open containers,
 // so input can nest only as deep as kJsonMaxDepth and never recurses.
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -79,11 +80,11 @@ void ParseElement(const JsonNodePtr& container, const std::string& token, std::s
 
 }  // namespace
 
-JsonNodePtr JsonNode::Parse(std::string_view text) {
-    if (text.size() > kJsonMaxInputBytes) {
+JsonNodePtr JsonNode::Parse(std::string_view text, std::size_t maxInputBytes) {
+    const std::size_t limit = std::min(maxInputBytes, kJsonMaxInputBytes);
+    if (text.size() > limit) {
         throw JsonError(JsonErrorKind::TooLarge, "json: text of " + std::to_string(text.size()) +
-                                                     " bytes is over the limit of " +
-                                                     std::to_string(kJsonMaxInputBytes));
+                                                     " bytes is over the limit of " + std::to_string(limit));
     }
     struct Open {
         JsonNodePtr node;
@@ -155,6 +156,12 @@ JsonNodePtr JsonNode::Parse(std::string_view text) {
                     ParseElement(current, token, json_text::TrimWhiteSpace(name), token_was_quoted);
                     token_was_quoted = false;
                 }
+                // The container is complete: its growth slack goes (a tree of small containers is
+                // otherwise half slack).
+                if (current && current->Kind() == JsonNodeKind::Array)
+                    static_cast<JsonArrayNode&>(*current).Compact();
+                else if (current && current->Kind() == JsonNodeKind::Object)
+                    static_cast<JsonObjectNode&>(*current).Compact();
                 name.clear();
                 if (!stack.empty()) {
                     current = stack.back().node;

@@ -211,10 +211,10 @@ void JsonObjectNode::AppendText(std::string& out, int depth) const {
     out.push_back('{');
     bool first = true;
     for (const Slot& slot : slots_) {
-        if (slot.key == nullptr) continue;
+        if (!slot.used) continue;
         if (!first) out.push_back(',');
         first = false;
-        AppendQuoted(out, *slot.key);
+        AppendQuoted(out, slot.key);
         out.push_back(':');
         slot.value->AppendText(out, depth + 1);
     }
@@ -228,12 +228,12 @@ void JsonObjectNode::AppendIndentedText(std::string& out, std::string& prefix, i
     prefix += kIndentUnit;
     bool first = true;
     for (const Slot& slot : slots_) {
-        if (slot.key == nullptr) continue;
+        if (!slot.used) continue;
         if (!first) out.push_back(',');
         first = false;
         out.push_back('\n');
         out += prefix;
-        AppendQuoted(out, *slot.key);
+        AppendQuoted(out, slot.key);
         out += " : ";
         slot.value->AppendIndentedText(out, prefix, depth + 1);
     }
@@ -248,13 +248,13 @@ void JsonObjectNode::AppendJsonText(std::string& out, int level, int depth) cons
     out.push_back('{');
     bool first = true;
     for (const Slot& slot : slots_) {
-        if (slot.key == nullptr) continue;
+        if (!slot.used) continue;
         if (!first) out.push_back(',');
         first = false;
         out.push_back('\n');
         AppendLevelSpaces(out, level);
         // Keys are escaped here too, so that any key gives valid text.
-        AppendQuoted(out, *slot.key);
+        AppendQuoted(out, slot.key);
         out.push_back(':');
         slot.value->AppendJsonText(out, NextLevel(level), depth + 1);
     }

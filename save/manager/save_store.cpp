@@ -2,12 +2,12 @@
 // backup only from a text that read back, retries failures and flushes on stop.
 #include "save/manager/save_store.h"
 
+#include <filesystem>
 #include "engine/core/engine.h"
 #include "engine/io/files.h"
 #include "engine/io/player_prefs.h"
 #include "model/log/game_log.h"
 #include "platform/serializer/serializer.h"
-#include <filesystem>
 
 #include "save/cipher/save_cipher.h"
 #include "save/cipher/save_file.h"
@@ -89,8 +89,8 @@ std::optional<GameData> SaveStore::Deserialize(const std::string& text) {
                                  {data.spare.has_value(), "spare"},
                                  {data.dailyChallenge.has_value(), "dailyChallenge"}}) {
         if (!present) {
-            GameLog::Error(std::string("save: the record text is not a whole record (missing member '") + name +
-                           "')");
+            GameLog::Error(std::string("save: the record text is not a whole record (missing member '") +
+                           name + "')");
             return std::nullopt;
         }
     }
@@ -167,7 +167,8 @@ std::shared_ptr<GameData> SaveStore::LoadData() {
     std::optional<GameData> primary = LoadFile(primary_, "primary");
     if (primary) {
         if (LegacySaveImporter::HasLegacySave())
-            GameLog::Info("save: an older save is there too; the current save wins and the older one is kept");
+            GameLog::Info(
+                "save: an older save is there too; the current save wins and the older one is kept");
         return std::make_shared<GameData>(std::move(*primary));
     }
     std::optional<GameData> backup = LoadFile(backup_, "backup");
@@ -251,13 +252,14 @@ void SaveStore::ResetToDefault() {
 bool SaveStore::WriteFile(FileState& file, std::string_view bytes, std::string* why) {
     if (!file.known) {
         std::error_code ec;
-        const bool there = std::filesystem::symlink_status(file.path, ec).type() !=
-                           std::filesystem::file_type::not_found;
+        const bool there =
+            std::filesystem::symlink_status(file.path, ec).type() != std::filesystem::file_type::not_found;
         if (there && !ReadRecord(file.path)) {
             std::optional<std::string> aside = Files::MoveAside(file.path);
             if (!aside) {
                 // Never replaced unread: the next pass tries again.
-                GameLog::Error("save: " + file.path + " cannot be read and cannot be moved aside; not written");
+                GameLog::Error("save: " + file.path +
+                               " cannot be read and cannot be moved aside; not written");
                 if (why) *why = "the unreadable file in its place cannot be moved aside";
                 return false;
             }
@@ -326,8 +328,8 @@ bool SaveStore::Pass() {
     g_lastPassReachedDisk.store(primaryOk || backupOk);
     if (!primaryOk && !backupOk) {
         lastSaveLost_.store(true);
-        GameLog::Error("save: progress could not be saved: neither save file could be written (" + primaryWhy +
-                       "; " + backupWhy + ")");
+        GameLog::Error("save: progress could not be saved: neither save file could be written (" +
+                       primaryWhy + "; " + backupWhy + ")");
         return retry("the save files could not be written");
     }
     lastSaveLost_.store(false);

@@ -15,6 +15,7 @@
 #include "services/achievements/achievements_reporter.h"
 #include "services/ads/advert_manager.h"
 #include "services/gameservices/game_service_id_table.h"
+#include "services/promo/promo_popup.h"
 #include "services/root/services_root.h"
 #include "tools/artgen/default_sprites.h"
 #include "ui/framework/connectivity_probe.h"
@@ -60,8 +61,8 @@ GameServiceIdTable* GameServices() {
     return root ? root->GetGameServices() : nullptr;
 }
 
-// The home screen's services: the game services of the services root, the adverts' offerwall and the
-// network probe; a part the process lacks stays unset.
+// The home screen's services: the game services of the services root, the adverts' offerwall, the
+// network probe and the promotion popup; a part the process lacks stays unset.
 void FillHomeServices() {
     HomeServices& s = HomeScreen::services;
     if (!s.isSignedIn)
@@ -102,6 +103,10 @@ void FillHomeServices() {
             else
                 done(false);
         };
+    if (!s.showPromo)
+        s.showPromo = [] {
+            if (Ref<PromoPopup> popup = PromoPopup::Instance()) popup->Show();
+        };
     if (!SceneRoot::isChinaRegion) SceneRoot::isChinaRegion = [] { return AdvertManager::IsChinaRegion(); };
 }
 
@@ -114,6 +119,7 @@ void BuildFromFile(const char* prefab) {
 
 void MenuScene::RegisterPrefabs() {
     RegisterMenuPrefabTypes();
+    RegisterPromoPrefabTypes();
     RegisterDefaultSprites();
     RegisterManagers();
 }
@@ -121,6 +127,8 @@ void MenuScene::RegisterPrefabs() {
 void MenuScene::Register() {
     SoundBank::SetClipLoader(&Resources::LoadAudioClip);
     FillHomeServices();
+    // Offerwall credits become coins only while the menu's root is up.
+    AdvertManager::SceneRootPresent = [] { return static_cast<bool>(SceneRoot::Instance()); };
     SceneManager::Register(kSplashIndex, "Splash", [] { BuildFromFile(kSplashPrefab); });
     SceneManager::Register(kMenuIndex, "Menu", [] { BuildFromFile(kMenuPrefab); });
 }

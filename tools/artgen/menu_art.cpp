@@ -96,6 +96,17 @@ void AddMenuArt(std::vector<SpriteArt>& list) {
         c.Ring(48, 38, 10, 15, kWhite);
         c.RoundedRect(24, 38, 72, 76, 8, kWhite);
     }));
+    list.push_back(Round("promo", Hex("#00897B"), [](Canvas& c) {
+        // More games: four tiles, one of them a ball.
+        for (int i = 0; i < 4; ++i) {
+            const float x = 26.0f + static_cast<float>(i % 2) * 24.0f;
+            const float y = 26.0f + static_cast<float>(i / 2) * 24.0f;
+            if (i == 3)
+                c.Circle(x + 10, y + 10, 10, kWhite);
+            else
+                c.RoundedRect(x, y, x + 20, y + 20, 5, kWhite);
+        }
+    }));
 }
 
 }  // namespace quorvel::artgen

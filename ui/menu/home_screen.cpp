@@ -121,10 +121,22 @@ void HomeScreen::OnHide() {
 }
 
 Coroutine HomeScreen::DailyLabelsRoutine() {
+    // Every frame, but the texts are made only when what they show has changed.
+    int shownBest = -1;
+    int shownSeconds = -1;
     while (isActiveAndEnabled()) {
         Ref<ProgressFacade> progress = Progress();
-        if (dailyBestLabel && !progress.IsNull()) dailyBestLabel->SetText(PercentLabel::Text(progress->GetDailyBestTotal()));
-        if (dailyCountdownLabel) dailyCountdownLabel->SetText(DailyResetTimer::CountdownText());
+        const int best = progress.IsNull() ? 0 : progress->GetDailyBestTotal();
+        if (dailyBestLabel && best != shownBest) {
+            dailyBestLabel->SetText(PercentLabel::Text(best));
+            shownBest = best;
+        }
+        const DailyReset::Countdown left = DailyReset::TimeToNextReset();
+        const int seconds = left.hours * 3600 + left.minutes * 60 + left.seconds;
+        if (dailyCountdownLabel && seconds != shownSeconds) {
+            dailyCountdownLabel->SetText(DailyResetTimer::CountdownText());
+            shownSeconds = seconds;
+        }
         co_yield nullptr;
     }
 }

@@ -325,8 +325,13 @@ void GameHud::HandleStatsChanged() {
 void GameHud::UpdateProgress() {
     const PlayStats* stats = director_ ? director_->GetPlayStats() : nullptr;
     const float progress = stats ? stats->progress : 0.0f;
-    if (percentText) percentText->SetText(std::to_string(Mathf::RoundToInt(progress * 100.0f)) + kPercentSuffix);
-    UpdateProgressBar();
+    const int percent = Mathf::RoundToInt(progress * 100.0f);
+    // The stats change on most beats; the texts only when the whole percentage does.
+    if (percent != shownPercent_) {
+        shownPercent_ = percent;
+        if (percentText) percentText->SetText(std::to_string(percent) + kPercentSuffix);
+        UpdateProgressBar();
+    }
     UpdateProgressColor();
 }
 
@@ -349,6 +354,8 @@ void GameHud::UpdateProgressColor() {
     } else {
         return;
     }
+    if (palette == shownPalette_) return;
+    shownPalette_ = palette;
     Ref<ContentCatalog> catalog = director_->Catalog();
     if (catalog) progressBar->SetColor(catalog->GetColor(palette));
 }

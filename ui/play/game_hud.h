@@ -135,6 +135,8 @@ class GameHud : public ScreenBase, public InputListener, public StageCaption {
     Ref<CameraIntroMotion> introMotion_;
     LivesLedger ledger_;
     bool leaving_ = false;
+    int shownPercent_ = -1;
+    int shownPalette_ = -1;
 };
 
 }  // namespace quorvel

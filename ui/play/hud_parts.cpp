@@ -2,6 +2,7 @@
 #include "ui/play/hud_parts.h"
 
 #include "engine/object/game_object.h"
+#include "model/catalog/content_catalog.h"
 #include "platform/localisation/language_manager.h"
 #include "ui/widgets/ordinal_formatter.h"
 
@@ -30,7 +31,7 @@ void LevelInfoLabels::Clear() {
 
 void LevelInfoLabels::ShowLevel(int world, int levelNumber, int attempt) {
     LanguageManager& texts = LanguageManager::Instance();
-    if (topLabel) topLabel->SetText(texts.GetTextValue(kWorldKeyPrefix + std::to_string(world + 1)));
+    if (topLabel) topLabel->SetText(texts.GetTextValue(ContentCatalog::WorldCaptionKey(world)));
     if (middleLabel) middleLabel->SetText(FormatText(texts.GetTextValue(kLevelFormatKey), {std::to_string(levelNumber)}));
     ShowAttempt(attempt);
 }

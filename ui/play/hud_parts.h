@@ -31,7 +31,6 @@ class AnimatorPanel : public Behaviour {
 
 class LevelInfoLabels : public Behaviour {
   public:
-    static constexpr const char* kWorldKeyPrefix = "world.caption.";
     static constexpr const char* kLevelFormatKey = "hud.level_format";
     static constexpr const char* kAttemptFormatKey = "hud.attempt_format";
     static constexpr const char* kRunCaptionKey = "hud.run_caption";

@@ -125,7 +125,7 @@ void MainMenuScreen::ShowWorldUnlock(int world) {
     if (!catalog || world < 0 || world >= static_cast<int>(catalog->worlds.size())) return;
     auto args = std::make_shared<ScreenArgs>();
     args->Set<std::string>(ArgKeys::kWorldCaption,
-                           LanguageManager::Instance().GetTextValue(kWorldCaptionPrefix + std::to_string(world + 1)));
+                           LanguageManager::Instance().GetTextValue(ContentCatalog::WorldCaptionKey(world)));
     Ref<GameConfig> config = GameConfig::Instance();
     const std::vector<int>& thresholds = config ? config->worldTable.starsToOpen : std::vector<int>{};
     args->Set<int>(ArgKeys::kWorldThreshold, world < static_cast<int>(thresholds.size()) ? thresholds[world] : 0);

@@ -18,8 +18,6 @@ class GameDirector;
 class MainMenuScreen : public Behaviour {
   public:
     static constexpr float kResumeInputDelay = 0.4f;
-    // The localisation key of a world's caption: this prefix and the world's number from 1.
-    static constexpr const char* kWorldCaptionPrefix = "world.caption.";
 
     Ref<Prefab> tapJudgePrefab;
     Ref<GameObject> menuRoot;

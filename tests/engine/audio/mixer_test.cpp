@@ -22,6 +22,8 @@ class MixerTest : public testing::EngineTest {
         EngineTest::SetUp();
         mixer_ = Engine::mixer();
         ASSERT_NE(mixer_, nullptr);
+        // These check the voices' own arithmetic, sample for sample; the master bus has its own tests.
+        mixer_->SetMasterBusEnabled(false);
         mixer_->StartCapture();
     }
 

@@ -43,10 +43,12 @@ TEST(Recording, AWholeHeadlessRunIsWrittenAndReadsBackWithItsLength) {
     EXPECT_EQ(read.clip->frequency(), 48000);
     EXPECT_EQ(read.clip->samples(), 90 * 800);
     const auto data = read.clip->pcm16Data();
+    // The tone begins at 0.25 s, through the master bus's headroom (far below its limiter's knee).
+    const std::int16_t tone = Wav::ToPcm16(0.5f * Mixer::kMasterHeadroom);
     EXPECT_EQ(data[2 * 11999], 0);
-    EXPECT_EQ(data[2 * 12000], 16384);  // the tone begins at 0.25 s
-    EXPECT_EQ(data[2 * 12000 + 1], 16384);
-    EXPECT_EQ(data[2 * 16799], 16384);
+    EXPECT_EQ(data[2 * 12000], tone);
+    EXPECT_EQ(data[2 * 12000 + 1], tone);
+    EXPECT_EQ(data[2 * 16799], tone);
     EXPECT_EQ(data[2 * 16800], 0);
 
     if (!Shell("command -v sox")) GTEST_SKIP() << "sox is not installed";

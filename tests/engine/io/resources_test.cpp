@@ -2,8 +2,10 @@
 #include "engine/io/resources.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "engine/io/files.h"
+#include "engine/log/debug.h"
 #include "tests/engine/io/scoped_env.h"
 #include "tests/engine/io/temp_folder.h"
 
@@ -52,6 +54,17 @@ TEST_F(ResourcesTest, LoadTextSearchesTextExtensionsInOrder) {
     EXPECT_EQ(Resources::LoadText("songs/missing"), std::nullopt);
     EXPECT_EQ(Resources::LoadText("songs/notes"), std::nullopt);
     EXPECT_EQ(Resources::LoadText("songs/sub"), std::nullopt);
+}
+
+// A table in place of which sits a FIFO or an oversized file is refused with the reason, not hung on
+// or read into memory.
+TEST_F(ResourcesTest, OversizedOrNonRegularTextsAreRefusedWithTheReason) {
+    Write("tables/huge.json", std::string(Resources::kMaxTextBytes + 1, ' '));
+    ASSERT_EQ(::mkfifo((root + "/tables/pipe.json").c_str(), 0644), 0);
+    LogCapture log;
+    EXPECT_EQ(Resources::LoadText("tables/huge"), std::nullopt);
+    EXPECT_TRUE(log.Contains(LogType::Error, "larger than 16 MB"));
+    EXPECT_EQ(Resources::LoadText("tables/pipe.json"), std::nullopt);
 }
 
 TEST_F(ResourcesTest, NonTextAssetsAreAnInvalidCast) {

@@ -208,7 +208,7 @@ TEST(ButtonPressEffectFiles, EveryScreenButtonCarriesThePressEffect) {
     namespace fs = std::filesystem;
     const fs::path root = fs::path(QUORVEL_SOURCE_DIR) / "assets" / "prefabs";
     int buttons = 0;
-    for (const char* folder : {"ui", "menu", "play"}) {
+    for (const char* folder : {"ui", "menu", "play", "promo"}) {
         if (!fs::exists(root / folder)) continue;
         for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
             if (entry.path().extension() != ".json") continue;
@@ -223,7 +223,8 @@ TEST(ButtonPressEffectFiles, EveryScreenButtonCarriesThePressEffect) {
                     std::find(types.begin(), types.end(), "LocalizedSpriteButton") != types.end();
                 if (!ownClicks && std::find(types.begin(), types.end(), "Button") != types.end()) {
                     ++buttons;
-                    EXPECT_EQ(types.back(), "ButtonPressEffect") << entry.path().string() << " " << at;
+                    EXPECT_TRUE(types.back() == "ButtonPressEffect" || types.back() == "MaterialScaleHelper")
+                        << entry.path().string() << " " << at;
                 }
                 for (const auto& child : node.value("children", nlohmann::json::array()))
                     walk(child, at + "/" + child.value("name", child.value("prefab", "?")));

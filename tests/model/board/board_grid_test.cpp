@@ -212,9 +212,9 @@ TEST(BoardGrid, AllocateCellsKeepsEverySlotFilledAndBoundsTheSize) {
     struct Size {
         std::int64_t w, h;
         bool allowed;
-    } sizes[] = {{0, 0, true},   {100000, 4, true},  {400, 1000, true},   {-1, 5, false},
-                 {5, -1, false}, {100001, 1, false}, {401, 1000, false},  {100000, 5, false},
-                 {INT32_MAX, INT32_MAX, false}};
+    } sizes[] = {{0, 0, true},       {100000, 4, true},  {400, 1000, true},
+                 {-1, 5, false},     {5, -1, false},     {100001, 1, false},
+                 {401, 1000, false}, {100000, 5, false}, {INT32_MAX, INT32_MAX, false}};
     for (const Size& s : sizes) {
         SCOPED_TRACE(::testing::Message() << s.w << " x " << s.h);
         EXPECT_EQ(BoardGrid::IsAllowedSize(s.w, s.h), s.allowed);

@@ -185,11 +185,11 @@ TEST_F(LevelCodecTest, MissingMembersKeepTheDefaults) {
 
 // Without a whole size a level would be an empty board, never a failed load.
 TEST_F(LevelCodecTest, AMissingOrMistypedSizeFailsTheLoad) {
-    for (const char* text : {R"({})", R"({"cellText":"01"})", R"({"size":{"width":1},"cellText":"01"})",
-                             R"({"size":{"width":"1","height":1},"cellText":"01"})",
-                             R"({"size":{"width":1.5,"height":1},"cellText":"01"})",
-                             R"({"size":[1,1],"cellText":"01"})",
-                             R"({"size":{"width":1,"height":4294967297},"cellText":"01"})"}) {
+    for (const char* text :
+         {R"({})", R"({"cellText":"01"})", R"({"size":{"width":1},"cellText":"01"})",
+          R"({"size":{"width":"1","height":1},"cellText":"01"})",
+          R"({"size":{"width":1.5,"height":1},"cellText":"01"})", R"({"size":[1,1],"cellText":"01"})",
+          R"({"size":{"width":1,"height":4294967297},"cellText":"01"})"}) {
         SCOPED_TRACE(text);
         scratch_.log.Clear();
         EXPECT_EQ(codec_.DecodeText(text), nullptr);

@@ -200,6 +200,37 @@ TEST(JsonParseTest, DeepestAllowedNestingParsesAndWrites) {
 TEST(JsonParseTest, RefusesOversizedInput) {
     const std::string big(kJsonMaxInputBytes + 1, ' ');
     EXPECT_EQ(ParseErrorKind(big), JsonErrorKind::TooLarge);
+    // Downloaded text has the lower cap; a cap above the model's own does not lift it.
+    const std::string download = "[" + std::string(kJsonMaxDownloadBytes, ' ') + "]";
+    EXPECT_NO_THROW(JsonNode::Parse(download));
+    try {
+        JsonNode::Parse(download, kJsonMaxDownloadBytes);
+        ADD_FAILURE() << "a downloaded text over its cap parsed";
+    } catch (const JsonError& e) {
+        EXPECT_EQ(e.Kind(), JsonErrorKind::TooLarge);
+    }
+    EXPECT_THROW(JsonNode::Parse(big, kJsonMaxInputBytes * 2), JsonError);
+}
+
+// Objects small and large (past the size where they get an index) find, replace and remove by key,
+// and keep their order.
+TEST(JsonParseTest, ObjectsOfAnySizeLookUpByKeyInOrder) {
+    for (int n : {3, 40}) {
+        std::string text = "{";
+        for (int i = 0; i < n; ++i)
+            text += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":" + std::to_string(i);
+        text += ",\"k1\":\"again\"}";
+        JsonNodePtr root = JsonNode::Parse(text);
+        ASSERT_EQ(root->Count(), n) << "a repeated key replaces";
+        EXPECT_EQ(root->Get("k1")->Value(), "again");
+        EXPECT_EQ(root->Get("k" + std::to_string(n - 1))->GetInt(), n - 1);
+        EXPECT_EQ(root->GetAt(0)->GetInt(), 0);
+        ASSERT_NE(root->RemoveKey("k0"), nullptr);
+        EXPECT_EQ(root->Get("k0")->Kind(), JsonNodeKind::Lazy);
+        root->Add("new", std::make_shared<JsonDataNode>(7));
+        EXPECT_EQ(root->AsObjectNode()->Keys().front(), "new") << "the freed position is taken";
+        EXPECT_EQ(root->Count(), n);
+    }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "engine/core/time.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/ui_input.h"
+#include "model/log/game_log.h"
 #include "save/facade/progress_facade.h"
 #include "tests/scenes/menu/menu_fixture.h"
 #include "ui/framework/scene_loader.h"
@@ -218,6 +219,11 @@ namespace {
 // The same road with the keyboard: each page built selects its first level (the home screen's embedded
 // one too), arrows move along the levels and down to Play, Enter presses.
 TEST_F(MenuRoadTest, TheKeyboardTakesTheRoadIntoALevel) {
+    // The keys drive the controller mode; elsewhere a selected button lets go of the focus a frame on.
+    PlatformInfo::SetForTests(PlatformInfo::kController);
+    struct Unpin {
+        ~Unpin() { PlatformInfo::SetForTests(std::nullopt); }
+    } unpin;
     BootOnboarded();
     auto press = [] {
         UiInput::Submit();

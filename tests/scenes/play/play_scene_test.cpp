@@ -154,6 +154,15 @@ TEST_F(PlaySceneTest, EachMoveLineNamesWhereTheBallGoes) {
     for (const auto& [beat, cell] : moves)
         beats.insert(beat);
     EXPECT_EQ(reporter->moves(), static_cast<int>(beats.size()));
+
+    // A late tap moves the ball a second time on its beat: the same move, corrected.
+    const int count = reporter->moves();
+    mover->Stepped.Raise(StepInfo(MoveKind::Jump, moves.back().first));
+    EXPECT_EQ(reporter->moves(), count);
+    EXPECT_EQ(reporter->lines().back().rfind(
+                  "beat " + std::to_string(moves.back().first) + ": corrected to jump", 0),
+              0u)
+        << reporter->lines().back();
 }
 
 TEST_F(PlaySceneTest, TheSamePlayGivesTheSameMovesAndStatistics) {

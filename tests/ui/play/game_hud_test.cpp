@@ -163,6 +163,17 @@ TEST_F(GameHudTest, ATapFlashesRedAtTheEdgeOfTheWindowAndGreenInsideIt) {
     EXPECT_EQ(flash.graphic->color(), Color(0, 0, 1, 1));
 }
 
+TEST_F(GameHudTest, ProgressShowsItsWholePercentHalvesToEven) {
+    Open(LevelArgs(0, 0));
+    PlayStats& stats = *Director()->GetPlayStats();
+    for (const auto& [progress, text] : {std::pair{0.125f, "12%"}, {0.375f, "38%"}, {0.5f, "50%"}, {1.0f, "100%"}}) {
+        stats.progress = progress;
+        Hud()->HandleStatsChanged();
+        EXPECT_EQ(Hud()->percentText->text(), text) << progress;
+        EXPECT_EQ(Hud()->progressBar->label->text(), text) << progress;
+    }
+}
+
 TEST_F(GameHudTest, EachTierIsAnnouncedOncePerScene) {
     Open(LevelArgs(0, 0));
     TextLabel& text = *Hud()->announcementLabel->messageText;
