@@ -17,6 +17,7 @@
 #include "services/gameservices/game_service_id_table.h"
 #include "services/root/services_root.h"
 #include "services/promo/promo_popup.h"
+#include "services/offers/offers_screen.h"
 #include "tools/artgen/default_sprites.h"
 #include "ui/framework/connectivity_probe.h"
 #include "ui/menu/daily_reset_timer.h"
@@ -116,6 +117,7 @@ void BuildFromFile(const char* prefab) {
 void MenuScene::RegisterPrefabs() {
     RegisterMenuPrefabTypes();
     RegisterPromoPrefabTypes();
+    RegisterOffersPrefabTypes();
     RegisterDefaultSprites();
     RegisterManagers();
 }
