@@ -18,6 +18,7 @@
 #include "services/root/services_root.h"
 #include "services/promo/promo_popup.h"
 #include "services/offers/offers_screen.h"
+#include "services/shop/item_shop_screen.h"
 #include "tools/artgen/default_sprites.h"
 #include "ui/framework/connectivity_probe.h"
 #include "ui/menu/daily_reset_timer.h"
@@ -118,6 +119,7 @@ void MenuScene::RegisterPrefabs() {
     RegisterMenuPrefabTypes();
     RegisterPromoPrefabTypes();
     RegisterOffersPrefabTypes();
+    RegisterShopPrefabTypes();
     RegisterDefaultSprites();
     RegisterManagers();
 }
