@@ -317,6 +317,7 @@ void ProgressFacade::SetMusicChoice(int id) {
     Data().GetMusicChoice().musicId = id;
     Save();
 }
+int ProgressFacade::GetMusicChoice() { return Data().GetMusicChoice().musicId; }
 
 std::vector<std::int32_t>& ProgressFacade::GetFoundSoundIds() {
     return Data().GetSoundFileSet().foundSoundIds;

@@ -124,6 +124,8 @@ class ProgressFacade : public Behaviour {
     // Stores the object itself.
     void SetEffectsPreset(std::shared_ptr<EffectsPreset> preset);
     void SetMusicChoice(int id);
+    // The music item chosen in the item shop.
+    int GetMusicChoice();
     // The stored list itself; callers add to it.
     std::vector<std::int32_t>& GetFoundSoundIds();
     void SetFoundSoundIds(std::vector<std::int32_t> ids);

@@ -16,7 +16,9 @@
 #include "services/ads/advert_manager.h"
 #include "services/gameservices/game_service_id_table.h"
 #include "services/promo/promo_popup.h"
+#include "services/offers/offers_screen.h"
 #include "services/root/services_root.h"
+#include "services/shop/item_shop_screen.h"
 #include "tools/artgen/default_sprites.h"
 #include "ui/framework/connectivity_probe.h"
 #include "ui/menu/daily_reset_timer.h"
@@ -120,6 +122,8 @@ void BuildFromFile(const char* prefab) {
 void MenuScene::RegisterPrefabs() {
     RegisterMenuPrefabTypes();
     RegisterPromoPrefabTypes();
+    RegisterOffersPrefabTypes();
+    RegisterShopPrefabTypes();
     RegisterDefaultSprites();
     RegisterManagers();
 }

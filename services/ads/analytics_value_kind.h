@@ -6,6 +6,7 @@ namespace quorvel {
 enum class AnalyticsValueKind : int {
     OfferwallCredits = 2,
     PrizeSpin = 4,
+    ItemPurchase = 6,
     InterstitialShown = 7,
     RewardedVideoRewarded = 8,
 };
@@ -16,6 +17,8 @@ inline const char* KeyName(AnalyticsValueKind kind) {
             return "OfferwallCredits";
         case AnalyticsValueKind::PrizeSpin:
             return "PrizeSpin";
+        case AnalyticsValueKind::ItemPurchase:
+            return "ItemPurchase";
         case AnalyticsValueKind::InterstitialShown:
             return "InterstitialShown";
         case AnalyticsValueKind::RewardedVideoRewarded:

@@ -81,6 +81,7 @@ inline constexpr const char* kSkipCountUp = "skipCountUp";
 inline constexpr const char* kRequiredCount = "requiredCount";
 inline constexpr const char* kCompletedCount = "completedCount";
 inline constexpr const char* kWorldIndex = "worldIndex";
+inline constexpr const char* kWorldUnlocked = "worldUnlocked";
 inline constexpr const char* kMissingCoins = "missingCoins";
 inline constexpr const char* kFromPlay = "fromPlay";
 inline constexpr const char* kPanelRecordA = "panelRecordA";
