@@ -19,6 +19,7 @@
 #include "services/promo/promo_popup.h"
 #include "services/offers/offers_screen.h"
 #include "services/shop/item_shop_screen.h"
+#include "services/rewards/reward_screen.h"
 #include "tools/artgen/default_sprites.h"
 #include "ui/framework/connectivity_probe.h"
 #include "ui/menu/daily_reset_timer.h"
@@ -120,6 +121,7 @@ void MenuScene::RegisterPrefabs() {
     RegisterPromoPrefabTypes();
     RegisterOffersPrefabTypes();
     RegisterShopPrefabTypes();
+    RegisterRewardPrefabTypes();
     RegisterDefaultSprites();
     RegisterManagers();
 }
