@@ -19,6 +19,7 @@
 #include "services/offers/offers_screen.h"
 #include "services/root/services_root.h"
 #include "services/shop/item_shop_screen.h"
+#include "services/rewards/reward_screen.h"
 #include "tools/artgen/default_sprites.h"
 #include "ui/framework/connectivity_probe.h"
 #include "ui/menu/daily_reset_timer.h"
@@ -124,6 +125,7 @@ void MenuScene::RegisterPrefabs() {
     RegisterPromoPrefabTypes();
     RegisterOffersPrefabTypes();
     RegisterShopPrefabTypes();
+    RegisterRewardPrefabTypes();
     RegisterDefaultSprites();
     RegisterManagers();
 }

@@ -8,6 +8,7 @@
 #include "ui/widgets/label_widgets.h"
 #include "ui/widgets/layout_utilities.h"
 #include "ui/widgets/level_button.h"
+#include "ui/widgets/prize_machine_panel.h"
 #include "ui/widgets/small_components.h"
 #include "ui/widgets/small_ui_behaviours.h"
 #include "ui/widgets/timed_progress_bar.h"
@@ -15,6 +16,12 @@
 namespace quorvel {
 
 void RegisterMenuWidgetPrefabTypes() {
+    PrefabTypes::Register<PrizeMachinePanel>("PrizeMachinePanel")
+        .Field("priceLabel", &PrizeMachinePanel::priceLabel)
+        .Field("nameLabel", &PrizeMachinePanel::nameLabel)
+        .Field("pricePanel", &PrizeMachinePanel::pricePanel)
+        .Field("flash", &PrizeMachinePanel::flash)
+        .Field("characterImage", &PrizeMachinePanel::characterImage);
     PrefabTypes::Register<PercentLabel>("PercentLabel").Field("label", &PercentLabel::label);
     PrefabTypes::Register<ColouredLabel>("ColouredLabel").Field("label", &ColouredLabel::label);
     PrefabTypes::Register<AnnouncementLabel>("AnnouncementLabel")
