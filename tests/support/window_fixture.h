@@ -5,6 +5,7 @@
 
 #if QUORVEL_HAVE_SDL2
 
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -19,6 +20,7 @@
 #include "engine/backend/window_backend.h"
 #include "engine/math/color.h"
 #include "engine/render/camera.h"
+#include "engine/ui/rect_transform.h"
 #include "tests/support/engine_fixture.h"
 
 namespace quorvel::testing {
@@ -105,6 +107,25 @@ class WindowTest : public EngineTest {
             (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + suffix + ".png"));
         Engine::RunFrame();
         return window.lastCapture();
+    }
+
+    // The window pixel (from the top-left) at the middle of a UI element.
+    static Vector2 PixelOf(const WindowBackend& window, const GameObject& object) {
+        const Rect r = RectTransform::Of(object)->WorldRect();
+        return window.ScreenToWindowPixel({r.x + r.width * 0.5f, r.y + r.height * 0.5f});
+    }
+    // A left click as the window's own mouse events at a window pixel; the next frame takes it.
+    static void PushClick(const WindowBackend& window, Vector2 pixel) {
+        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_Event e{};
+            e.type = type;
+            e.button.windowID = window.windowId();
+            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = static_cast<int>(pixel.x);
+            e.button.y = static_cast<int>(pixel.y);
+            SDL_PushEvent(&e);
+        }
     }
 
     // The captured pixel where the camera sees a world point.

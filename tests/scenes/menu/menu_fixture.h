@@ -16,6 +16,7 @@
 #include "model/log/game_log.h"
 #include "scenes/menu/menu_scene.h"
 #include "scenes/play/play_scene.h"
+#include "tests/support/scene_paths.h"
 #include "tests/support/engine_fixture.h"
 #include "ui/framework/dialog_popup.h"
 #include "ui/framework/ui_root.h"
@@ -95,15 +96,7 @@ class MenuTest : public EngineTest {
         Engine::RunFrame();
     }
     static Ref<GameObject> Find(const GameObject& root, const std::string& path) {
-        Transform* t = &root.transform();
-        std::size_t start = 0;
-        while (t && start <= path.size()) {
-            const std::size_t slash = path.find('/', start);
-            t = t->Find(path.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
-            if (slash == std::string::npos) break;
-            start = slash + 1;
-        }
-        return t ? Ref<GameObject>::FromThis(&t->gameObject()) : Ref<GameObject>();
+        return testing::FindPath(root, path);
     }
 
     std::shared_ptr<FixedWallClock> clock_;

@@ -77,22 +77,10 @@ class WindowPromoPopupTest : public testing::WindowTest {
         HomeScreen::services = HomeServices{};
     }
 
-    Vector2 PixelOf(const GameObject& object) const {
-        const Rect r = RectTransform::Of(object)->WorldRect();
-        return window_->ScreenToWindowPixel({r.x + r.width * 0.5f, r.y + r.height * 0.5f});
-    }
+    Vector2 PixelOf(const GameObject& object) const { return WindowTest::PixelOf(*window_, object); }
     void Click(const GameObject& object) {
         const Vector2 p = PixelOf(object);
-        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-            SDL_Event e{};
-            e.type = type;
-            e.button.windowID = window_->windowId();
-            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-            e.button.button = SDL_BUTTON_LEFT;
-            e.button.x = static_cast<int>(p.x);
-            e.button.y = static_cast<int>(p.y);
-            SDL_PushEvent(&e);
-        }
+        PushClick(*window_, p);
         Frame();
     }
     void PressEscape() {

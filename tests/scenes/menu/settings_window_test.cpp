@@ -19,6 +19,7 @@
 #include "save/facade/progress_facade.h"
 #include "scenes/menu/menu_scene.h"
 #include "scenes/play/play_scene.h"
+#include "tests/support/scene_paths.h"
 #include "tests/support/window_fixture.h"
 #include "ui/framework/scene_loader.h"
 #include "ui/framework/ui_root.h"
@@ -47,34 +48,14 @@ class WindowSettingsTest : public testing::WindowTest {
         WallClock::SetCurrent(nullptr);
         EngineTest::TearDown();
     }
-    Vector2 PixelOf(const GameObject& object) const {
-        const Rect r = RectTransform::Of(object)->WorldRect();
-        return window_->ScreenToWindowPixel({r.x + r.width * 0.5f, r.y + r.height * 0.5f});
-    }
+    Vector2 PixelOf(const GameObject& object) const { return WindowTest::PixelOf(*window_, object); }
     void Click(const GameObject& object) {
         const Vector2 p = PixelOf(object);
-        for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
-            SDL_Event e{};
-            e.type = type;
-            e.button.windowID = window_->windowId();
-            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-            e.button.button = SDL_BUTTON_LEFT;
-            e.button.x = static_cast<int>(p.x);
-            e.button.y = static_cast<int>(p.y);
-            SDL_PushEvent(&e);
-        }
+        PushClick(*window_, p);
         Engine::RunFrame();
     }
     static Ref<GameObject> Find(const GameObject& root, const std::string& path) {
-        Transform* t = &root.transform();
-        std::size_t start = 0;
-        for (;;) {
-            const std::size_t slash = path.find('/', start);
-            t = t ? t->Find(path.substr(start, slash == std::string::npos ? std::string::npos : slash - start)) : nullptr;
-            if (!t || slash == std::string::npos) break;
-            start = slash + 1;
-        }
-        return t ? Ref<GameObject>::FromThis(&t->gameObject()) : Ref<GameObject>();
+        return testing::FindPath(root, path);
     }
     static Ref<HomeScreen> Home() {
         for (const Ref<HomeScreen>& h : FindObjectsOfType<HomeScreen>(true)) return h;
