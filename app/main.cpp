@@ -41,6 +41,7 @@
 #include "tools/editor/level_name.h"
 #include "ui/framework/scene_loader.h"
 #include "ui/play/main_menu_screen.h"
+#include "ui/play/play_adverts.h"
 
 #ifndef QUORVEL_VERSION
 #define QUORVEL_VERSION "0.0.0"
@@ -372,6 +373,8 @@ int main(int argc, char** argv) {
                     Engine::backend().name().c_str(), Application::persistentDataPath().c_str(),
                     options.noSave ? " (not saving)" : "");
 
+    // The play screens' rewarded videos come from the advert manager's provider (offline: none).
+    PlayAdverts::fromAdvertManager = true;
     if (options.simulatedAds) {
         AdPlugins::InstallMediation(std::make_shared<SimulatedMediationPlugin>(
             SimulatedMediationPlugin::ReadSetting().value_or(SimulatedMediationPlugin::Settings{})));

@@ -51,6 +51,34 @@ void BM_FrameWith10000Components(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameWith10000Components)->Unit(benchmark::kMicrosecond);
 
+class Idle : public Behaviour {};
+
+// The cost of a frame per updating component from 1,000 to 100,000 (flat when the lists do their
+// work), and a frame of 100,000 components of which 1,000 update (it should cost what 1,000 do).
+void BM_FramePerComponent(benchmark::State& state) {
+    BootHeadless();
+    const int updating = static_cast<int>(state.range(0));
+    const int idle = static_cast<int>(state.range(1));
+    for (int i = 0; i < updating; ++i)
+        GameObject::Create("Spinner")->AddComponent<Spinner>();
+    for (int i = 0; i < idle; ++i)
+        GameObject::Create("Idle")->AddComponent<Idle>();
+    Engine::RunFrames(2);
+    for (auto _ : state)
+        Engine::RunFrame();
+    // Seconds of frame per updating component.
+    state.counters["per_updating"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * updating,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    Engine::Shutdown();
+}
+BENCHMARK(BM_FramePerComponent)
+    ->Args({1000, 0})
+    ->Args({10000, 0})
+    ->Args({100000, 0})
+    ->Args({1000, 99000})
+    ->Unit(benchmark::kMicrosecond);
+
 void BM_BeatClockTick(benchmark::State& state) {
     BootHeadless();
     auto clock = GameObject::Create("Clock")->AddComponent<BeatClock>();

@@ -319,7 +319,11 @@ void SoundEvents::OnStepped(StepInfo key) {
     if (!variantPicker) return;
     float pitch = kKeepPitch;
     if (std::optional<int> id = variantPicker->Pick(characterId, key, pitch, VariantPicker::kSequential)) {
-        if (SoundManager* m = Manager()) m->PlayAt(*id, &transform(), pitch);
+        // On the sample of the step's beat, not the frame that passed it.
+        std::optional<double> at;
+        if (Ref<BeatClock> clock = BeatClock::Instance(); clock && clock->running())
+            at = clock->DspTimeOf(clock->GetTempo().BeatTime(key.beatIndex));
+        if (SoundManager* m = Manager()) m->PlayAt(*id, &transform(), pitch, at);
     }
 }
 

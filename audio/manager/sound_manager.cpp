@@ -275,7 +275,8 @@ void SoundManager::PreloadTracks(std::span<const int> trackIds) {
 
 // --- effects -------------------------------------------------------------------------------------
 
-void SoundManager::PlayAt(std::optional<int> soundId, Transform* parent, float pitch) {
+void SoundManager::PlayAt(std::optional<int> soundId, Transform* parent, float pitch,
+                          std::optional<double> atDsp) {
     if (!soundId) return;
     if (IsEffectJustStarted(*soundId)) return;
     Ref<SoundBank> bank = BankOrError("an effect");
@@ -288,7 +289,7 @@ void SoundManager::PlayAt(std::optional<int> soundId, Transform* parent, float p
                        " was not registered before its play");
         PreloadSound(*soundId);
     }
-    StartCoroutine(EffectGate(PlayRequest{soundId, entry->IsFileBacked(), pitch, parent}));
+    StartCoroutine(EffectGate(PlayRequest{soundId, entry->IsFileBacked(), pitch, parent, atDsp}));
 }
 
 Coroutine SoundManager::EffectGate(PlayRequest request) {
@@ -307,7 +308,10 @@ void SoundManager::PlayEffectNow(const PlayRequest& request) {
         if (!effect) return;
         effect->fileBacked = request.fileBacked;
         if (request.pitch < kKeepPitch) effect->SetPitch(request.pitch);
-        effect->Play();
+        if (request.atDsp)
+            effect->PlayOnDsp(*request.atDsp);
+        else
+            effect->Play();
     } catch (const std::exception& e) {
         GameLog::Exception(e);
     }

@@ -28,6 +28,7 @@ struct PlayRequest {
     bool fileBacked = false;  // the configuring sound-effect entry is file-backed
     float pitch = 4.0f;       // 4 or more keeps the configured pitch
     Transform* parent = nullptr;
+    std::optional<double> atDsp;  // a sound that belongs on a moment (its beat): when on the audio clock
 };
 
 class SoundManager : public Behaviour {
@@ -75,8 +76,10 @@ class SoundManager : public Behaviour {
     // --- effects ---------------------------------------------------------------------------------------
 
     // Plays at the end of a frame, one effect or music clip per frame. The parent has no effect: the
-    // objects are kept under the manager.
-    void PlayAt(std::optional<int> soundId, Transform* parent = nullptr, float pitch = kKeepPitch);
+    // objects are kept under the manager. With `atDsp` the sound starts on that sample of the audio
+    // clock (a moment already mixed: at once).
+    void PlayAt(std::optional<int> soundId, Transform* parent = nullptr, float pitch = kKeepPitch,
+                std::optional<double> atDsp = std::nullopt);
     bool IsEffectJustStarted(int soundId) const;
     void StopEffect(int soundId);
     void PauseEffect(int soundId);

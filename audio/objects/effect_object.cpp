@@ -48,6 +48,15 @@ void EffectObject::Play() {
     if (source_) source_->Play();
 }
 
+void EffectObject::PlayOnDsp(double dspTime) {
+    if (paused_ || AltPath()) {
+        Play();
+        return;
+    }
+    AudioObject::Play();
+    if (source_) source_->PlayScheduled(dspTime);
+}
+
 void EffectObject::Pause() {
     AudioObject::Pause();
     if (AltPath()) {

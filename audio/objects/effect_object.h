@@ -26,6 +26,9 @@ class EffectObject : public AudioObject {
     float GetTime() const override;
     void SetVolume(float value) override;
     void Play() override;
+    // As Play, with the source starting on that time of the audio clock (a time passed: at once). On
+    // the alternative path it plays at once.
+    void PlayOnDsp(double dspTime);
     void Pause() override;
     void Unpause() override;
     void Stop() override;

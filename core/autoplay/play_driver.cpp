@@ -1,5 +1,5 @@
-// Play driver: a tap lands in the frame nearest to its beat, since a queued tap takes effect at the start
-// of the next frame.
+// Play driver: a tap on every scripted beat, stamped with the beat's own time on the clock the player
+// hears, and sent ahead of the beat so it has arrived when the beat is passed.
 #include "core/autoplay/play_driver.h"
 
 #include "core/director/game_director.h"
@@ -34,20 +34,20 @@ void PlayDriver::LateUpdate() {
     Ref<BeatClock> clock = director->beatClock;
     if (!clock || !clock->running()) return;
     const TempoInfo& tempo = clock->GetTempo();
-    float now = clock->GetCurrentTime();
-    float next = now + Time::deltaTime();
-    int beat = tempo.NearestBeatIndex(next);
+    // Once the clock is nearer to a beat than to the one before (the mover has let the last one go)
+    // and the beat is still ahead, its tap is sent, stamped with the moment the beat is heard: the
+    // mover reads the stamp, not the frame, so frame lengths and jitter do not matter.
+    const float now = clock->GetCurrentTime();
+    const int beat = tempo.NearestBeatIndex(now);
     if (beat <= lastTappedBeat_ || !script.TapsOn(beat)) return;
-    // Tap in the last frame that reaches the beat before it passes: the tap is read against the
-    // clock of that frame, a little ahead of the beat and well inside its window.
-    float beatTime = tempo.BeatTime(beat);
-    float ahead = beatTime - next;
-    // The margin covers float rounding when beats fall exactly on frames; lastTappedBeat_ keeps it once.
-    if (ahead >= -1e-4f && ahead < Time::deltaTime() + 1e-3f) {
-        InputDriver::Tap(Buttons::kTap);
-        lastTappedBeat_ = beat;
-        ++tapsSent_;
-    }
+    const float beatTime = tempo.BeatTime(beat);
+    if (!(now < beatTime)) return;
+    const double engineNow = Time::timeAsDouble();
+    const double heardAt =
+        engineNow + (static_cast<double>(beatTime) - clock->TimeAt(static_cast<float>(engineNow)));
+    InputDriver::Tap(Buttons::kTap, heardAt);
+    lastTappedBeat_ = beat;
+    ++tapsSent_;
 }
 
 }  // namespace quorvel

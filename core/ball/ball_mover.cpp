@@ -188,8 +188,9 @@ void BallMover::Update() {
         // A tap after the beat corrects the default hop.
         Step();
         pending_ = false;
-    } else if (ClockTime() > beatTime_ + stepWindow_) {
-        // The window is over: a spare life performs the tap the player missed.
+    } else if (ClockTime() - BeatClock::HeardDelay() > beatTime_ + stepWindow_) {
+        // The window (on what was heard, as the taps are) is over: a spare life performs the tap the
+        // player missed.
         if (view && view->IsFailing() && SpendLife(director)) {
             Step();
             pending_ = false;
@@ -324,7 +325,7 @@ bool BallMover::SpendLife(const Ref<GameDirector>& director) {
     if (!stats || stats->lives < 1) return false;
     if (GameLog::InfoPasses())
         GameLog::Colored("ball mover: an extra life was used, " + std::to_string(stats->lives - 1) + " left",
-                     "orange");
+                         "orange");
     stats->lives -= 1;
     director->LifeUsed.Raise();
     return true;

@@ -226,7 +226,8 @@ void TileView::CollectPickup() {
 
 void TileView::MarkCheckpointReached() {
     if (GameLog::InfoPasses())
-        GameLog::Info("tile " + (cell ? cell->position.ToString() : std::string("?")) + ": checkpoint reached");
+        GameLog::Info("tile " + (cell ? cell->position.ToString() : std::string("?")) +
+                      ": checkpoint reached");
     SetColor(Color::yellow());
     SetSecondaryColor(Color::yellow());
     if (checkpointFlag) checkpointFlag->Show();

@@ -123,10 +123,32 @@ bool AudioSource::MixerFollows() const {
     return mixer && mixer->Follows(mix_.token);
 }
 
+double AudioSource::MixedFramesAtClock(bool& ended) const {
+    // The mixer's cursor, moved on by what the begun frame has still to render (the clock is there).
+    const Mixer* mixer = Mixer::Current();
+    const long long clock = mixer->clockSamples();
+    const long long from = std::max(mixer->renderedSamples(), mix_.startSample);
+    const double step = static_cast<double>(pitch_) * clip_->frequency() / Mixer::kSampleRate;
+    double frames = mix_.cursor + static_cast<double>(std::max(0LL, clock - from)) * step;
+    const double length = clip_->samples();
+    ended = false;
+    if (frames >= length || frames < 0.0) {
+        if (loop_ && length > 0) {
+            frames = std::fmod(frames, length);
+            if (frames < 0.0) frames += length;
+        } else {
+            ended = true;
+        }
+    }
+    return frames;
+}
+
 double AudioSource::CurrentPosition(double now) const {
     if (!MixerFollows()) return TimeAt(now);
-    if (Mixer::Current()->renderedSamples() < mix_.startSample || clip_.IsNull()) return startPosition_;
-    return mix_.cursor / clip_->frequency();
+    if (Mixer::Current()->clockSamples() < mix_.startSample || clip_.IsNull()) return startPosition_;
+    bool ended = false;
+    const double frames = MixedFramesAtClock(ended);
+    return ended ? 0.0 : frames / clip_->frequency();
 }
 
 void AudioSource::EndedInMixer() {
@@ -197,7 +219,12 @@ void AudioSource::PlayScheduled(double dspTime) {
     if (!CanStart("PlayScheduled")) return;
     const double now = Now();
     Settle(now);
-    BeginPlayback(std::max(dspTime, now), state_ == PlayState::Stopped ? heldPosition_ : 0.0);
+    // Inside a frame the clock stands at the frame's end and the mix at its beginning: a moment in
+    // between is still ahead of the mix and is kept.
+    double earliest = now;
+    if (const Mixer* mixer = Mixer::Current(); mixer && mixer->pendingSamples() > 0)
+        earliest = std::min(now, static_cast<double>(mixer->renderedSamples()) / Mixer::kSampleRate);
+    BeginPlayback(std::max(dspTime, earliest), state_ == PlayState::Stopped ? heldPosition_ : 0.0);
 }
 
 void AudioSource::Pause() {
@@ -242,7 +269,13 @@ double AudioSource::TimeAt(double dspTime) const {
 }
 
 bool AudioSource::isPlaying() const {
-    if (MixerFollows()) return Mixer::Current()->renderedSamples() >= mix_.startSample;
+    if (MixerFollows()) {
+        if (Mixer::Current()->clockSamples() < mix_.startSample) return false;
+        if (clip_.IsNull() || clip_->samples() <= 0) return false;
+        bool ended = false;
+        MixedFramesAtClock(ended);
+        return !ended;
+    }
     return IsPlayingAt(Now());
 }
 

@@ -119,6 +119,8 @@ class AudioSource : public Behaviour {
     // The mixer has rendered this playback and its state is current.
     bool MixerFollows() const;
     double CurrentPosition(double now) const;
+    // Clip frames the mix reaches at the clock; `ended` when a non-looping clip runs out by then.
+    double MixedFramesAtClock(bool& ended) const;
     void EndedInMixer();
     bool CanStart(const char* what) const;
     void BeginPlayback(double atDsp, double fromPosition);

@@ -303,7 +303,13 @@ void Mixer::MasterBus(float* out, int frames) {
 }
 
 long long Mixer::Advance(double seconds) {
+    BeginFrame(seconds);
+    return RenderFrame();
+}
+
+long long Mixer::BeginFrame(double seconds) {
     frameFrames_ = 0;
+    frameSamples_ = 0;
     FollowClock();
     if (!(seconds > 0.0) || !std::isfinite(seconds)) return 0;
     pendingSamples_ += seconds * kSampleRate;
@@ -317,8 +323,23 @@ long long Mixer::Advance(double seconds) {
         whole = static_cast<double>(kMaxFrameSamples);
         Jump(rendered_ + skipped);
     }
-    long long left = static_cast<long long>(whole);
-    const long long total = left;
+    frameSamples_ = static_cast<long long>(whole);
+    if (clock_) {
+        lastClock_ = static_cast<double>(clockSamples()) / kSampleRate;
+        clock_->dspTime = lastClock_;
+    }
+    return frameSamples_;
+}
+
+long long Mixer::RenderFrame() {
+    const long long total = frameSamples_;
+    long long left = total;
+    // Render follows the clock: the clock says the frame's end, the mix starts at its beginning.
+    if (clock_ && clock_->dspTime == lastClock_) {
+        lastClock_ = dspTime();
+        clock_->dspTime = lastClock_;
+    }
+    frameSamples_ = 0;
     while (left > 0) {
         const int n = static_cast<int>(std::min<long long>(left, kMaxBlockFrames));
         if (frame_.size() < 2 * static_cast<std::size_t>(n)) frame_.resize(2 * static_cast<std::size_t>(n));

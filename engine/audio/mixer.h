@@ -63,6 +63,15 @@ class Mixer {
     // The headless frame step: renders the samples of `seconds` into the frame buffer, carrying the
     // fraction of a sample to the next call. Returns the frames rendered.
     long long Advance(double seconds);
+    // The same in two halves around the frame's world step: BeginFrame moves the clock to the frame's
+    // end without rendering, so what the step starts on a moment inside the frame (a sound on the beat
+    // the frame passed) is still ahead of the mix; RenderFrame then renders the frame's samples.
+    // Returns the frames the frame holds.
+    long long BeginFrame(double seconds);
+    long long RenderFrame();
+    // The clock in samples: what is rendered plus what the frame begun has still to render.
+    long long clockSamples() const { return rendered_ + frameSamples_; }
+    long long pendingSamples() const { return frameSamples_; }
     // The samples of the last Advance (interleaved stereo).
     std::span<const float> frameBuffer() const;
 
@@ -111,6 +120,7 @@ class Mixer {
     double lastClock_ = 0.0;  // what the mixer last wrote into the clock
     long long rendered_ = 0;
     double pendingSamples_ = 0.0;
+    long long frameSamples_ = 0;  // begun and not yet rendered
     std::uint64_t id_;
     std::uint64_t syncToken_;
 

@@ -18,6 +18,8 @@ class Backend {
     virtual std::string name() const = 0;
     // Polls input (through InputDriver) and returns the length of the coming frame in seconds.
     virtual double BeginFrame() = 0;
+    // The mixer has made the frame's sound (Mixer::frameBuffer): a backend with a device hands it over.
+    virtual void AudioMixed() {}
     // Presents what the frame drew; headless does nothing.
     virtual void EndFrame() {}
     virtual bool quitRequested() const { return false; }

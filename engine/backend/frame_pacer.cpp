@@ -5,7 +5,7 @@ namespace quorvel {
 
 double FramePacer::After(double now, double presentSeconds, bool vsync) {
     if (!(period_ > 0.0)) return now;
-    if (vsync && presentSeconds >= kPresentWaited) {
+    if (vsync && presentSeconds >= kPresentWaitedShare * period_) {
         // The display held the present until its refresh: that is the pace; sleeping too would miss
         // the next refresh.
         next_ = now;

@@ -7,8 +7,9 @@ namespace quorvel {
 
 class FramePacer {
   public:
-    // A present this long or longer waited for the display.
-    static constexpr double kPresentWaited = 0.002;
+    // A present that took this share of the period or more waited for the display (a slow software
+    // present that only claims to wait takes a few milliseconds).
+    static constexpr double kPresentWaitedShare = 0.5;
 
     // Seconds between frames; 0 or less: no holding at all.
     void SetPeriod(double seconds) { period_ = seconds; }

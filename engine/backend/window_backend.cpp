@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/audio/audio_ring.h"
 #include "engine/audio/mixer.h"
 #include "engine/backend/effects_draw.h"
 #include "engine/backend/frame_pacer.h"
@@ -95,6 +96,8 @@ constexpr double kMaxFrameSeconds = 0.1;
 constexpr double kAudioSteerGain = 0.1;
 constexpr double kAudioSteerSumGain = 0.002;
 constexpr double kAudioSteerLimit = 0.0025;
+// 5.3 ms at 48 kHz: the device asks for little at a time, so little waits in it.
+constexpr int kDeviceBufferFrames = 256;
 
 std::uint8_t ToByte(float v) {
     if (!(v > 0.0f)) return 0;
@@ -119,12 +122,31 @@ struct WindowBackend::Impl {
     double refreshRate = 0.0;
 
     SDL_AudioDeviceID audio = 0;
+    // The device pulls from here on its own thread; a frame's mix is written as soon as it is made.
+    std::unique_ptr<AudioRing> ring;
     int deviceBufferFrames = 0;
-    long long audioQueuedTotal = 0;   // frames handed to the device, silence padding included
-    long long audioTargetFrames = 0;  // what should wait in the queue when a frame begins
+    long long audioTargetFrames = 0;  // what should wait in the ring when a frame's mix arrives
     long long frameAudioFrames = 800;
+    double outputLatency = 0.0;      // from a sample's mix to its sound: the ring ahead of it and the device
+    double extraLead = 0.0;          // seconds added to the ring's lead after gaps, slowly given back
+    long long starvedSeen = 0;       // the ring's starved frames already made up for
+    long long gapsSeen = 0;
+    bool audioPrimed = false;
     double audioErrorAverage = 0.0;  // seconds, smoothed
     double audioErrorSum = 0.0;
+
+    // What waits in the ring when a mix arrives: one device buffer and a quarter frame, and `more` once
+    // the device has found it dry (a loaded machine), so that the pull just before the next mix still
+    // finds samples.
+    void SetAudioTarget(double more) {
+        const double frame = static_cast<double>(frameAudioFrames) / Mixer::kSampleRate;
+        const double extra = frame / 4 + std::clamp(more, 0.0, 0.1);
+        audioTargetFrames = deviceBufferFrames + std::llround(extra * Mixer::kSampleRate);
+        // The newest sample of a mix has the target and its own frame ahead of it in the ring, then the
+        // device's buffer. SDL reports nothing of the driver's own delay.
+        outputLatency = static_cast<double>(audioTargetFrames + frameAudioFrames + deviceBufferFrames) /
+                        Mixer::kSampleRate;
+    }
 
     std::unique_ptr<EffectsDraw> effects;
     std::unordered_map<std::string, TextureEntry> textures;
@@ -145,6 +167,7 @@ struct WindowBackend::Impl {
     int screenshotCount = 0;
 
     bool firstFrame = true;
+    Uint32 anchorTicks = 0;  // SDL's ticks when the last frame polled its events
     Clock::time_point lastBegin;
     Clock::time_point logicStart;
     Clock::time_point epoch = Clock::now();
@@ -300,23 +323,32 @@ std::unique_ptr<WindowBackend> WindowBackend::Open(WindowOptions options, std::s
             Debug::LogWarning(std::string("Window: no sound (") + SDL_GetError() +
                               "); the mixer runs silent");
         } else {
+            // Half a second of room; the ring is kept far emptier than that.
+            s.ring = std::make_unique<AudioRing>(Mixer::kSampleRate / 2, Mixer::kChannels);
             SDL_AudioSpec want{};
             want.freq = Mixer::kSampleRate;
             want.format = AUDIO_F32SYS;
             want.channels = Mixer::kChannels;
-            want.samples = 512;
+            want.samples = kDeviceBufferFrames;
+            want.callback = [](void* ring, Uint8* stream, int bytes) {
+                static_cast<AudioRing*>(ring)->Read(
+                    reinterpret_cast<float*>(stream),
+                    static_cast<std::size_t>(bytes) / (sizeof(float) * Mixer::kChannels));
+            };
+            want.userdata = s.ring.get();
             SDL_AudioSpec have{};
-            s.audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+            s.audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
             if (!s.audio) {
                 Debug::LogWarning(std::string("Window: the sound device cannot be opened (") +
                                   SDL_GetError() + "); the mixer runs silent");
                 SDL_QuitSubSystem(SDL_INIT_AUDIO);
             } else {
                 s.deviceBufferFrames = have.samples > 0 ? have.samples : want.samples;
-                // Two device buffers and a quarter frame: a late frame still finds samples waiting.
+                // When a frame's mix arrives, one device buffer and a quarter frame still wait: the pull
+                // that comes just before the next mix, and a late frame, find samples.
                 const double fps = o.targetFrameRate > 0 ? o.targetFrameRate : 60.0;
                 s.frameAudioFrames = std::llround(Mixer::kSampleRate / fps);
-                s.audioTargetFrames = 2LL * s.deviceBufferFrames + s.frameAudioFrames / 4;
+                s.SetAudioTarget(0.0);
                 SDL_PauseAudioDevice(s.audio, 0);
             }
         }
@@ -363,14 +395,28 @@ bool WindowBackend::audioOpen() const {
 
 double WindowBackend::audioQueuedSeconds() const {
     if (!impl_->audio) return 0.0;
-    return static_cast<double>(SDL_GetQueuedAudioSize(impl_->audio)) / (sizeof(float) * Mixer::kChannels) /
-           Mixer::kSampleRate;
+    return static_cast<double>(impl_->ring->queuedFrames()) / Mixer::kSampleRate;
 }
 
 long long WindowBackend::audioFramesPlayed() const {
     if (!impl_->audio) return 0;
-    const long long queued = SDL_GetQueuedAudioSize(impl_->audio) / (sizeof(float) * Mixer::kChannels);
-    return impl_->audioQueuedTotal - queued;
+    return impl_->ring->framesPulled();
+}
+
+long long WindowBackend::audioStarvedFrames() const {
+    return impl_->audio ? impl_->ring->starvedFrames() : 0;
+}
+
+long long WindowBackend::audioGaps() const {
+    return impl_->audio ? impl_->ring->starvedPulls() : 0;
+}
+
+int WindowBackend::audioDeviceBufferFrames() const {
+    return impl_->audio ? impl_->deviceBufferFrames : 0;
+}
+
+double WindowBackend::audioOutputLatency() const {
+    return impl_->audio ? impl_->outputLatency : 0.0;
 }
 
 void WindowBackend::UpdateViewport() {
@@ -414,15 +460,27 @@ void WindowBackend::PollEvents() {
                        : windowY * static_cast<float>(outputHeight_) / static_cast<float>(std::max(wh, 1));
         return Vector2(px - viewport_.x, viewport_.y + viewport_.height - py);
     };
-    auto syncButtons = [&] {
+    // An event's own time on the game clock: the last frame began at `anchorTicks` and was given game
+    // time `anchorTime`, and game time runs with the wall clock between frames. Frames of a fixed length
+    // run faster than the wall clock, so they keep the frame's time.
+    const bool stamped = !options_.fixedFrameSeconds && World::HasCurrent() && s.anchorTicks != 0;
+    const double anchorTime = World::HasCurrent() ? World::Current().time().time : 0.0;
+    const double scale = World::HasCurrent() ? World::Current().time().timeScale : 1.0;
+    auto stampOf = [&](const SDL_Event& e) -> std::optional<double> {
+        if (!stamped) return std::nullopt;
+        // Ticks wrap after 49 days; the difference in 32 bits does not mind.
+        const auto since = static_cast<std::int32_t>(e.common.timestamp - s.anchorTicks);
+        return anchorTime + std::max(0, since) / 1000.0 * scale;
+    };
+    auto syncButtons = [&](std::optional<double> at) {
         const bool tap = s.mouseTap || s.keyTap || !s.fingers.empty();
         if (tap != s.tapHeld) {
-            tap ? InputDriver::Press(Buttons::kTap) : InputDriver::Release(Buttons::kTap);
+            tap ? InputDriver::Press(Buttons::kTap, at) : InputDriver::Release(Buttons::kTap, at);
             s.tapHeld = tap;
         }
         const bool back = s.escapeHeld || s.backspaceHeld;
         if (back != s.backHeld) {
-            back ? InputDriver::Press(Buttons::kBack) : InputDriver::Release(Buttons::kBack);
+            back ? InputDriver::Press(Buttons::kBack, at) : InputDriver::Release(Buttons::kBack, at);
             s.backHeld = back;
         }
     };
@@ -518,8 +576,10 @@ void WindowBackend::PollEvents() {
         }
         if (s.ui) s.ui->Forward(e, Vector2(Input::mousePosition()));
         // Per event, so a press and release in one poll still reach the game as a press.
-        syncButtons();
+        syncButtons(stampOf(e));
     }
+    s.anchorTicks = SDL_GetTicks();
+    if (s.anchorTicks == 0) s.anchorTicks = 1;
     if (screenshotKey_) {
         screenshotKey_ = false;
         std::filesystem::path folder =
@@ -545,6 +605,24 @@ double WindowBackend::BeginFrame() {
     } else {
         const double nominal = options_.targetFrameRate > 0 ? 1.0 / options_.targetFrameRate : 1.0 / 60.0;
         dt = s.firstFrame ? nominal : std::clamp(Seconds(now - s.lastBegin), 0.0, kMaxFrameSeconds);
+        if (s.audio && !s.firstFrame) {
+            // Each gap the device met adds a quarter frame of lead; it is given back at 3 ms a second,
+            // slowly enough that the ring's level (and so the clock against the sound) barely moves.
+            const long long gaps = s.ring->starvedPulls();
+            s.extraLead = std::max(0.0, s.extraLead - 0.00005) +
+                          static_cast<double>(gaps - s.gapsSeen) * static_cast<double>(s.frameAudioFrames) /
+                              (4.0 * Mixer::kSampleRate);
+            s.gapsSeen = gaps;
+            s.SetAudioTarget(s.extraLead);
+        }
+        if (s.audio) {
+            // The device played silence where the ring ran dry: the game moves on over the gap as the
+            // sound did, so the clock stays with what is heard.
+            const long long starved = s.ring->starvedFrames();
+            dt += static_cast<double>(starved - s.starvedSeen) / Mixer::kSampleRate;
+            s.starvedSeen = starved;
+            dt = std::min(dt, kMaxFrameSeconds);
+        }
         if (s.audio && Engine::mixer()) {
             // Game time follows the device: a queue above its target means the frames ran ahead of the
             // sound card, so they are made a touch shorter (and longer below it).
@@ -559,44 +637,41 @@ double WindowBackend::BeginFrame() {
     }
     s.firstFrame = false;
     s.lastBegin = now;
+    if (World::HasCurrent()) World::Current().time().outputLatency = s.audio ? s.outputLatency : 0.0;
     s.logicStart = Clock::now();
     return dt;
 }
 
-void WindowBackend::QueueAudio() {
+void WindowBackend::AudioMixed() {
     Impl& s = *impl_;
     Mixer* mixer = Engine::mixer();
     if (!s.audio || !mixer) return;
     const std::span<const float> samples = mixer->frameBuffer();
-    constexpr long long kFrameBytes = sizeof(float) * Mixer::kChannels;
     const long long frames = static_cast<long long>(samples.size()) / Mixer::kChannels;
-    // Just after queueing the device should hold its target plus about one frame, which it plays
-    // before the next frame's samples arrive.
+    // Just after writing, the ring should hold its target plus about one frame, which the device plays
+    // before the next frame's mix arrives.
     const long long wanted = s.audioTargetFrames + s.frameAudioFrames;
-    long long queued = SDL_GetQueuedAudioSize(s.audio) / kFrameBytes;
+    long long queued = static_cast<long long>(s.ring->queuedFrames());
     long long from = 0;
     if (queued + frames > wanted + Mixer::kSampleRate / 20) {
         // Far ahead of the device (frames faster than real time, or the long frame after a stall): what
         // waits is dropped and only the newest samples kept, so the sound does not trail the picture.
-        SDL_ClearQueuedAudio(s.audio);
-        s.audioQueuedTotal -= queued;  // never played
+        s.ring->Clear();
         queued = 0;
         from = std::max(0LL, frames - wanted);
     }
     const long long adding = frames - from;
-    if (queued < s.deviceBufferFrames && queued + adding < wanted) {
-        // Starved (the start, or after a stall): silence first gives the device its lead back.
+    if (!s.audioPrimed && queued + adding < wanted) {
+        // The start: silence first gives the device its lead. Later a gap is made up by the clock (the
+        // next frame is longer by it, so its mix refills the ring), not by silence the clock never saw.
         static const std::vector<float> silence(Mixer::kChannels * Mixer::kSampleRate / 5, 0.0f);
         const long long pad = std::min<long long>(wanted - queued - adding,
                                                   static_cast<long long>(silence.size()) / Mixer::kChannels);
-        SDL_QueueAudio(s.audio, silence.data(), static_cast<Uint32>(pad * kFrameBytes));
-        s.audioQueuedTotal += pad;
+        s.ring->Write(silence.data(), static_cast<std::size_t>(pad));
     }
-    if (adding > 0) {
-        SDL_QueueAudio(s.audio, samples.data() + from * Mixer::kChannels,
-                       static_cast<Uint32>(adding * kFrameBytes));
-        s.audioQueuedTotal += adding;
-    }
+    if (adding > 0)
+        s.ring->Write(samples.data() + from * Mixer::kChannels, static_cast<std::size_t>(adding));
+    s.audioPrimed = true;
 }
 
 void WindowBackend::Draw() {
@@ -825,7 +900,6 @@ void WindowBackend::EndFrame() {
     Impl& s = *impl_;
     const Clock::time_point drawStart = Clock::now();
     stats_.logicSeconds += Seconds(drawStart - s.logicStart);
-    QueueAudio();
     Draw();
     Clock::time_point drawEnd = Clock::now();
     stats_.drawSeconds += Seconds(drawEnd - drawStart);
@@ -891,7 +965,19 @@ long long WindowBackend::audioFramesPlayed() const {
 void WindowBackend::PollEvents() {}
 void WindowBackend::UpdateViewport() {}
 void WindowBackend::ReleaseAllTaps() {}
-void WindowBackend::QueueAudio() {}
+void WindowBackend::AudioMixed() {}
+long long WindowBackend::audioStarvedFrames() const {
+    return 0;
+}
+long long WindowBackend::audioGaps() const {
+    return 0;
+}
+int WindowBackend::audioDeviceBufferFrames() const {
+    return 0;
+}
+double WindowBackend::audioOutputLatency() const {
+    return 0.0;
+}
 void WindowBackend::Draw() {}
 void WindowBackend::DrawCameras(const std::vector<Ref<Camera>>&, float) {}
 std::optional<RgbaImage> WindowBackend::RenderCameras(const std::vector<Ref<Camera>>&, int, int) {

@@ -106,6 +106,15 @@ class WindowBackend : public Backend {
     double audioQueuedSeconds() const;
     // Frames the device has taken since it opened (at the mixer's rate), silence padded in included.
     long long audioFramesPlayed() const;
+    // Frames the device asked for and found missing, and in how many of its pulls: gaps in the sound.
+    long long audioStarvedFrames() const;
+    long long audioGaps() const;
+    // The device's buffer (what it pulls at a time), and from a sample's mix to its sound: the ring
+    // ahead of it and the device's buffer. 0 without a device.
+    int audioDeviceBufferFrames() const;
+    double audioOutputLatency() const;
+    // Writes the frame's mix into the ring the device pulls from (the engine calls it after the mix).
+    void AudioMixed() override;
 
     const WindowFrameStats& stats() const { return stats_; }
     void ResetStats() { stats_ = {}; }
@@ -117,7 +126,6 @@ class WindowBackend : public Backend {
     void PollEvents();
     void UpdateViewport();
     void ReleaseAllTaps();
-    void QueueAudio();
     void Draw();
     void DrawCameras(const std::vector<Ref<Camera>>& cameras, float viewHeight);
     void Capture();

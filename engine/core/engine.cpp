@@ -88,10 +88,15 @@ void Engine::RunFrame() {
     EngineState& s = State();
     double dt = s.backend->BeginFrame();
     InputDriver::BeginFrame();
-    // The frame's audio first, so the step reads the clock at the end of what has been rendered and a
-    // Play() in it starts at the next rendered sample.
-    if (s.mixer) s.mixer->Advance(dt);
+    // The audio clock moves to the frame's end before the step, which reads it there (a Play() in it
+    // starts at the frame's end, as before); the frame's samples are rendered after the step, so a sound
+    // it places on a moment inside the frame (the beat it passed) still lands on its sample.
+    if (s.mixer) s.mixer->BeginFrame(dt);
     s.world->Step(dt);
+    if (s.mixer) {
+        s.mixer->RenderFrame();
+        s.backend->AudioMixed();
+    }
     s.backend->EndFrame();
 }
 

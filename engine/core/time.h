@@ -15,6 +15,9 @@ struct TimeState {
     double fixedAccumulator = 0.0;
     double dspTime = 0.0;  // the audio clock; the mixer drives it once there is one
     bool dspDrivenExternally = false;
+    // Seconds from a sample's place on the audio clock to its sound leaving the device (the backend's
+    // ring and buffer); 0 headless.
+    double outputLatency = 0.0;
     long long frameCount = 0;
     bool inFixedStep = false;
 };
@@ -42,6 +45,8 @@ class AudioSettings {
     // The audio clock in seconds: double precision, advanced by the mixer (or by frame time headless).
     static double dspTime();
     static int outputSampleRate() { return 48000; }
+    // How long after its place on the audio clock a sample is heard (0 headless).
+    static double outputLatency();
 };
 
 }  // namespace quorvel

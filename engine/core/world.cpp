@@ -77,6 +77,9 @@ double Time::unscaledTimeAsDouble() {
 double AudioSettings::dspTime() {
     return World::Current().time().dspTime;
 }
+double AudioSettings::outputLatency() {
+    return World::HasCurrent() ? World::Current().time().outputLatency : 0.0;
+}
 
 // --- world ----------------------------------------------------------------------------------------
 
@@ -169,8 +172,9 @@ void World::List(Behaviour& b) {
         const std::uint8_t bit = static_cast<std::uint8_t>(1 << which);
         if ((b.listed_ & bit) || (b.notOverridden_ & bit)) continue;
         UpdateList& list = updateLists_[which];
-        auto at = std::lower_bound(list.entries.begin(), list.entries.end(), b.order_,
-                                   [](const UpdateList::Entry& e, long long order) { return e.order < order; });
+        auto at =
+            std::lower_bound(list.entries.begin(), list.entries.end(), b.order_,
+                             [](const UpdateList::Entry& e, long long order) { return e.order < order; });
         const std::size_t index = static_cast<std::size_t>(at - list.entries.begin());
         if (at != list.entries.end() && at->order == b.order_) {
             at->behaviour = &b;  // its hole from earlier in this pass
@@ -189,8 +193,9 @@ void World::Unlist(Behaviour& b, std::uint8_t which) {
         const std::uint8_t bit = static_cast<std::uint8_t>(1 << i);
         if (!(which & bit) || !(b.listed_ & bit)) continue;
         UpdateList& list = updateLists_[i];
-        auto at = std::lower_bound(list.entries.begin(), list.entries.end(), b.order_,
-                                   [](const UpdateList::Entry& e, long long order) { return e.order < order; });
+        auto at =
+            std::lower_bound(list.entries.begin(), list.entries.end(), b.order_,
+                             [](const UpdateList::Entry& e, long long order) { return e.order < order; });
         if (at != list.entries.end() && at->behaviour == &b) {
             at->behaviour = nullptr;
             ++list.holes;

@@ -140,7 +140,9 @@ class World {
 
     // How many behaviours each frame call visits (FixedUpdate, Update, LateUpdate): those that are
     // started, enabled, active and have the call.
-    std::size_t updateListSize(int which) const { return updateLists_[which].size() - updateLists_[which].holes; }
+    std::size_t updateListSize(int which) const {
+        return updateLists_[which].size() - updateLists_[which].holes;
+    }
 
   private:
     // Scratch lists reused by depth of nesting (an OnDisable that destroys, a destroy that deactivates):

@@ -157,9 +157,9 @@ void InputDriver::Release(std::string_view button, std::optional<double> time) {
     State().queued.push_back({std::string(button), false, 0, time});
 }
 
-void InputDriver::Tap(std::string_view button) {
+void InputDriver::Tap(std::string_view button, std::optional<double> time) {
     std::lock_guard lock(State().mutex);
-    State().queued.push_back({std::string(button), true, 0, std::nullopt});
+    State().queued.push_back({std::string(button), true, 0, time});
     State().queued.push_back({std::string(button), false, 1, std::nullopt});
 }
 

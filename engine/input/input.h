@@ -94,8 +94,8 @@ class InputDriver {
     // change takes effect in.
     static void Press(std::string_view button, std::optional<double> time = std::nullopt);
     static void Release(std::string_view button, std::optional<double> time = std::nullopt);
-    // Down in the next frame, up in the frame after it.
-    static void Tap(std::string_view button);
+    // Down in the next frame (at `time` when given, as Press), up in the frame after it.
+    static void Tap(std::string_view button, std::optional<double> time = std::nullopt);
     static void SetPointer(Vector2 position);
     static void PressKey(KeyCode key) { Press(KeyButtonName(key).data()); }
     static void ReleaseKey(KeyCode key) { Release(KeyButtonName(key).data()); }

@@ -40,8 +40,8 @@ class Component : public Object {
     // object; the transform is owned by its object and only points back.
     GameObject* gameObject_ = nullptr;
     std::shared_ptr<GameObject> keepAlive_;
-    long long order_ = 0;     // creation order: the order of every per-frame call
-    std::size_t slot_ = 0;    // index in the world's component list
+    long long order_ = 0;   // creation order: the order of every per-frame call
+    std::size_t slot_ = 0;  // index in the world's component list
 };
 
 // A component with the lifecycle: Awake, OnEnable, Start, FixedUpdate, Update, LateUpdate, OnDisable,
@@ -117,7 +117,7 @@ class Behaviour : public Component {
     bool awoken_ = false;
     bool started_ = false;
     bool startQueued_ = false;
-    bool enabledCalled_ = false;  // OnEnable ran without a matching OnDisable
+    bool enabledCalled_ = false;      // OnEnable ran without a matching OnDisable
     std::uint8_t notOverridden_ = 0;  // per frame call: the base ran, so there is nothing to call
     std::uint8_t listed_ = 0;         // per frame call: in the world's list for it
     std::size_t behaviourSlot_ = 0;   // index in the world's behaviour list

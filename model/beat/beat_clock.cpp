@@ -15,6 +15,19 @@ Ref<BeatClock> BeatClock::Instance() {
     return g_instance;
 }
 
+float BeatClock::HeardDelay() {
+    return static_cast<float>(AudioSettings::outputLatency());
+}
+
+double BeatClock::DspTimeOf(float clockTime) const {
+    const double now = AudioSettings::dspTime();
+    if (!running_) return now;
+    // The audio clock is unscaled; this clock runs on scaled time.
+    const double scale = Time::timeScale();
+    const double behind = (Time::timeAsDouble() - static_cast<double>(startTime_)) - clockTime;
+    return scale > 0.0 ? now - behind / scale : now;
+}
+
 void BeatClock::Awake() {
     g_instance = Ref<BeatClock>::FromThis(this);
 }

@@ -36,9 +36,17 @@ class BeatClock : public Behaviour {
     }
     void RemoveListener(BeatListener* listener) { listeners_.Remove(listener); }
     float GetCurrentTime() const { return currentTime_; }
-    // The clock's time at a moment of the engine's clock (an input's time, Time::time); while the clock
-    // is stopped, its current time.
-    float TimeAt(float engineTime) const { return running_ ? engineTime - startTime_ : currentTime_; }
+    // The clock's time of what the player heard at a moment of the engine's clock (an input's time):
+    // the beats are passed when they are mixed, and heard the device's output latency later, so a tap on
+    // the heard beat reads as on the beat. While the clock is stopped, its current time.
+    float TimeAt(float engineTime) const {
+        return running_ ? engineTime - startTime_ - HeardDelay() : currentTime_;
+    }
+    // How far behind the clock the sound of it is heard (0 headless).
+    static float HeardDelay();
+    // The audio clock's time of a moment of this clock (a beat's time): where a sound that belongs on
+    // that moment is placed. The current audio time while the clock is stopped.
+    double DspTimeOf(float clockTime) const;
     bool running() const { return running_; }
 
     void StartClock();

@@ -15,9 +15,9 @@
 #include "services/achievements/achievements_reporter.h"
 #include "services/ads/advert_manager.h"
 #include "services/gameservices/game_service_id_table.h"
-#include "services/root/services_root.h"
 #include "services/promo/promo_popup.h"
 #include "services/offers/offers_screen.h"
+#include "services/root/services_root.h"
 #include "services/shop/item_shop_screen.h"
 #include "services/rewards/reward_screen.h"
 #include "tools/artgen/default_sprites.h"
@@ -64,8 +64,8 @@ GameServiceIdTable* GameServices() {
     return root ? root->GetGameServices() : nullptr;
 }
 
-// The home screen's services: the game services of the services root, the adverts' offerwall and the
-// network probe; a part the process lacks stays unset.
+// The home screen's services: the game services of the services root, the adverts' offerwall, the
+// network probe and the promotion popup; a part the process lacks stays unset.
 void FillHomeServices() {
     HomeServices& s = HomeScreen::services;
     if (!s.isSignedIn)
@@ -106,6 +106,10 @@ void FillHomeServices() {
             else
                 done(false);
         };
+    if (!s.showPromo)
+        s.showPromo = [] {
+            if (Ref<PromoPopup> popup = PromoPopup::Instance()) popup->Show();
+        };
     if (!SceneRoot::isChinaRegion) SceneRoot::isChinaRegion = [] { return AdvertManager::IsChinaRegion(); };
 }
 
@@ -131,11 +135,6 @@ void MenuScene::Register() {
     FillHomeServices();
     // Offerwall credits become coins only while the menu's root is up.
     AdvertManager::SceneRootPresent = [] { return static_cast<bool>(SceneRoot::Instance()); };
-    // The promotion popup the home screen opens.
-    if (!HomeScreen::services.showPromo)
-        HomeScreen::services.showPromo = [] {
-            if (Ref<PromoPopup> popup = PromoPopup::Instance()) popup->Show();
-        };
     SceneManager::Register(kSplashIndex, "Splash", [] { BuildFromFile(kSplashPrefab); });
     SceneManager::Register(kMenuIndex, "Menu", [] { BuildFromFile(kMenuPrefab); });
 }

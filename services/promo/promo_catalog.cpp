@@ -127,6 +127,7 @@ void PromoCatalog::OnCatalogueDownloaded(bool success, const std::string& text) 
     if (!catalog) {
         // Nothing of it is kept: a half-read catalogue would show half a popup.
         PromoLog::Warning("the catalogue is refused: " + error);
+        Refused.Raise();
         return;
     }
     headerTitle = std::move(catalog->headerTitle);

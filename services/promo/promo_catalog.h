@@ -59,6 +59,8 @@ class PromoCatalog : public Behaviour {
     // (success, the catalogue text or the reason it failed)
     Event<bool, const std::string&> Downloaded;
     Event<> Ready;
+    // A catalogue that came but does not read whole (not JSON, fields missing or mistyped).
+    Event<> Refused;
     Event<const PromoTexture&, int> IconLoaded;
 
     int retryCount = 0;

@@ -111,6 +111,7 @@ void PromoPopup::Awake() {
     if (catalogue) {
         catalogue->Ready.Add(this, &PromoPopup::OnCatalogueReady);
         catalogue->Ready.Add(this, &PromoPopup::RelayCatalogueReady);
+        catalogue->Refused.Add(this, &PromoPopup::OnCatalogueRefused);
         iconViews_ = std::make_shared<IconViews>(*this);
         catalogue->SetIconViews(iconViews_);
     }
@@ -187,11 +188,23 @@ void PromoPopup::Show() {
 
 void PromoPopup::Hide() {
     if (!closable) return;
+    Close(true);
+}
+
+void PromoPopup::Close(bool scheduleAutoShow) {
+    if (!IsOpen()) return;
     if (eventSystemInUse) eventSystemInUse->SetPixelDragThreshold(static_cast<float>(savedDragThreshold));
     if (panel) panel->SetActive(false);
     Closed.Raise();
     SetOtherButtonsEnabled(true);
-    if (PromoSettings::Current().autoShow) StartCoroutine(AutoShowRoutine());
+    if (scheduleAutoShow && PromoSettings::Current().autoShow) StartCoroutine(AutoShowRoutine());
+}
+
+void PromoPopup::OnCatalogueRefused() {
+    // Nothing is shown half-built: an open popup with no items closes, and waits for the next Show.
+    if (!IsOpen() || !Empty(itemViews)) return;
+    PromoLog::Warning("the popup closes: its catalogue was refused");
+    Close(false);
 }
 
 void PromoPopup::OnLinkChoice(int choice) {

@@ -102,6 +102,9 @@ class PromoPopup : public Behaviour {
 
     // Internal steps, public for the prefab's events and the tests.
     void OnCatalogueReady();
+    void OnCatalogueRefused();
+    // Closes at once, restoring the scene; the automatic show follows only when asked.
+    void Close(bool scheduleAutoShow);
     void ApplyHeaderImage(const PromoTexture& texture);
     void BuildItems();
     void CreateItem(int index);

@@ -10,6 +10,7 @@
 #include "ui/menu/daily_run_screen.h"
 #include "ui/menu/home_screen.h"
 #include "ui/menu/scene_root.h"
+#include "ui/menu/settings_prefab_types.h"
 #include "ui/menu/world_select_screen.h"
 #include "ui/widgets/widget_prefab_types.h"
 
@@ -18,6 +19,7 @@ namespace quorvel {
 void RegisterMenuPrefabTypes() {
     RegisterScreenPrefabTypes();
     RegisterMenuWidgetPrefabTypes();
+    RegisterSettingsPrefabTypes();
     RegisterUiAnimatorPrefabTypes();
     RegisterShowcasePrefabTypes();
 

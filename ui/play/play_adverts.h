@@ -1,6 +1,5 @@
-// The rewarded videos as the play screens ask for them, in one place. The advert manager answers
-// offline today: whether a video is ready and whether watching it is rewarded come from the settings
-// below (the tests set them), and the answer comes back on the spot.
+// The rewarded videos as the play screens ask for them, in one place. The game asks the advert manager;
+// tests answer from the offline settings below, on the spot.
 #pragma once
 
 #include <functional>
@@ -26,6 +25,9 @@ class PlayAdverts {
         int requests = 0;
     };
     static OfflineAnswer& offline();
+    // The game answers from the advert manager (its installed provider); tests leave this off and set
+    // the offline answer.
+    static inline bool fromAdvertManager = false;
 
     static bool IsRewardedVideoReady();
     // The callback hears the result once.

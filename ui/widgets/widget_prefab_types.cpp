@@ -10,6 +10,7 @@
 #include "ui/widgets/level_button.h"
 #include "ui/widgets/prize_machine_panel.h"
 #include "ui/widgets/small_components.h"
+#include "ui/widgets/small_ui_behaviours.h"
 #include "ui/widgets/timed_progress_bar.h"
 
 namespace quorvel {
@@ -83,6 +84,24 @@ void RegisterMenuWidgetPrefabTypes() {
         .Method("ShowAlternate", &StateSwapVisual::ShowAlternate)
         .Method("ApplySetting", &StateSwapVisual::ApplySetting);
     PrefabTypes::Register<EmptyComponentA>("EmptyComponentA");
+    PrefabTypes::Register<AnimatorTrigger>("AnimatorTrigger")
+        .Field("animator", &AnimatorTrigger::animator)
+        .Method("Fire", &AnimatorTrigger::Fire);
+    PrefabTypes::Register<FocusableToggle>("FocusableToggle")
+        .Field("lockValue", &FocusableToggle::lockValue)
+        .Field("broadcastId", &FocusableToggle::broadcastId)
+        .Field("silentLock", &FocusableToggle::silentLock)
+        .Field("broadcastOn", &FocusableToggle::broadcastOn)
+        .Field("pressScaling", &FocusableToggle::pressScaling);
+    PrefabTypes::Register<AutoScrollView>("AutoScrollView")
+        .Field("scrollView", &AutoScrollView::scrollView)
+        .Field("duration", &AutoScrollView::duration)
+        .Method("Pause", &AutoScrollView::Pause)
+        .Method("Resume", &AutoScrollView::Resume);
+    PrefabTypes::Register<OnboardingSkipGesture>("OnboardingSkipGesture")
+        .Method("Press", &OnboardingSkipGesture::Press)
+        .Method("Release", &OnboardingSkipGesture::Release);
+    PrefabTypes::Register<EmptyComponentE>("EmptyComponentE");
 }
 
 }  // namespace quorvel

@@ -3,8 +3,7 @@
 
 namespace quorvel {
 
-// PercentLabel, ColouredLabel, AnnouncementLabel, AnimatorBoolWidget, LevelButton, LevelButtonSpawner,
-// LoadingStepSpinner and ChildPrefabAttacher, with the methods events may call.
+// The menu and play widgets, layout helpers, meters and small behaviours, with the methods events may call.
 void RegisterMenuWidgetPrefabTypes();
 
 }  // namespace quorvel

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <set>
@@ -15,7 +17,10 @@
 #include "core/autoplay/play_driver.h"
 #include "core/autoplay/play_reporter.h"
 #include "core/director/game_director.h"
+#include "engine/audio/mixer.h"
+#include "engine/audio/wav.h"
 #include "engine/core/time.h"
+#include "model/beat/beat_clock.h"
 #include "save/manager/save_store.h"
 #include "scenes/play/play_scene.h"
 #include "tests/support/engine_fixture.h"
@@ -52,11 +57,14 @@ class PlaySceneSoundTest : public testing::EngineTest {
         Ref<SoundManager> manager = SoundManager::Instance();
         if (!manager) return;
         for (const auto& e : manager->effects()) {
-            if (std::find(seen_.begin(), seen_.end(), e) != seen_.end() || !e->source()) continue;
-            seen_.push_back(e);
+            if (!e->source()) continue;
+            // A finished effect's object serves its sound's next play: one start per play of it.
+            if (!seenStarts_.insert({e.get(), e->source()->startDspTime()}).second) continue;
+            if (std::find(seen_.begin(), seen_.end(), e) == seen_.end()) seen_.push_back(e);
             const auto& calls = e->source()->calls();
             const auto play = std::find_if(calls.begin(), calls.end(), [](const AudioSourceCall& c) {
-                return c.kind == AudioSourceCall::Kind::Play;
+                return c.kind == AudioSourceCall::Kind::Play ||
+                       c.kind == AudioSourceCall::Kind::PlayScheduled;
             });
             if (play != calls.end()) starts_.push_back({e->soundId, Time::frameCount(), play->dspTime});
         }
@@ -77,6 +85,7 @@ class PlaySceneSoundTest : public testing::EngineTest {
     }
 
     std::vector<std::shared_ptr<EffectObject>> seen_;
+    std::set<std::pair<const void*, double>> seenStarts_;
     std::vector<Start> starts_;
 };
 
@@ -151,6 +160,80 @@ TEST_F(PlaySceneSoundTest, ALevelSoundsFromItsIntroToItsWinAndItsRestartHasNoInt
     ASSERT_TRUE(RunUntil([&] { return loaded; }, 60));
     RunUntil([] { return false; }, 60);
     EXPECT_TRUE(StartsOf(SoundId::LevelIntro).empty());
+}
+
+// The steps sound on the sample of their beat, not in the frame that passed it: in the soundtrack
+// every step sound (a click on its first sample; everything else silent) begins within one sample of
+// a beat the clock passed, at frame lengths that never divide the beat.
+TEST_F(PlaySceneSoundTest, StepSoundsBeginOnTheSampleOfTheirBeatInTheSoundtrack) {
+    SoundBank::SetClipLoader([](const std::string& name) -> Strong<AudioClip> {
+        std::vector<float> data(4800, 0.0f);
+        const bool step = name.find("step_") != std::string::npos || name.find("hop_") != std::string::npos ||
+                          name.find("jump_") != std::string::npos;
+        if (step) data[0] = 0.5f;
+        return AudioClip::FromFloat(name, 1, Mixer::kSampleRate, std::move(data));
+    });
+    const std::filesystem::path wav = std::filesystem::path(data_->str()) / "soundtrack.wav";
+    Engine::Shutdown();
+    EngineOptions options;
+    options.persistentDataPath = data_->str();
+    options.frameSeconds = 1.0 / 47.0;
+    options.audioRecordingPath = wav.string();
+    Engine::Boot(std::move(options));
+    PlayScene::Register();
+    auto args = std::make_shared<ScreenArgs>();
+    args->Set(ArgKeys::kLevelParams, LevelParams("w0_l0", 0, 0));
+    SceneLoader::LoadScene(PlayScene::kBuildIndex, false, args, false);
+    Engine::RunFrame();
+    Ref<GameDirector> director = GameDirector::Instance();
+    ASSERT_TRUE(static_cast<bool>(director));
+    // Where each beat lies on the audio clock, as the clock passes it.
+    struct Beats : BeatListener {
+        Ref<BeatClock> clock;
+        std::vector<long long> samples;
+        void Started(float) override {}
+        void Stopped() override {}
+        void Beat(int, float time) override {
+            samples.push_back(std::llround(clock->DspTimeOf(time) * Mixer::kSampleRate));
+        }
+        void BeatEntered(int, float) override {}
+        void BeatLeft(int, float) override {}
+    };
+    auto beats = std::make_shared<Beats>();
+    beats->clock = director->beatClock;
+    director->beatClock->AddListener(beats);
+    Ref<GameObject> runner = GameObject::Create("Runner");
+    runner->AddComponent<PlayDriver>()->director = director;
+    Ref<PlayReporter> reporter = runner->AddComponent<PlayReporter>();
+    reporter->director = director;
+    ASSERT_TRUE(Engine::RunUntil([&] { return reporter->finished(); }, 47 * 120));
+    ASSERT_TRUE(Engine::mixer()->StopRecording());
+
+    const WavReadResult read = Wav::ReadFile(wav);
+    ASSERT_TRUE(read.ok()) << read.error;
+    const std::span<const std::int16_t> pcm = read.clip->pcm16Data();
+    ASSERT_FALSE(beats->samples.empty());
+    auto isStep = [](const std::string& name) {
+        return name.find("step_") != std::string::npos || name.find("hop_") != std::string::npos ||
+               name.find("jump_") != std::string::npos;
+    };
+    // Each step sound the mixer began: its click is in the recording (sample 0 of which is sample 0 of
+    // the audio clock) right there, and a beat lies within one sample of it.
+    std::size_t steps = 0;
+    for (const MixerStart& start : Engine::mixer()->starts()) {
+        if (!start.clip || !isStep(start.clip->name()) || start.clipPosition != 0.0) continue;
+        ++steps;
+        const long long at = start.sample;
+        ASSERT_GT(at, 0);
+        ASSERT_LT(static_cast<std::size_t>(2 * at), pcm.size());
+        EXPECT_NE(pcm[static_cast<std::size_t>(2 * at)], 0) << "no click at sample " << at;
+        long long nearest = beats->samples.front();
+        for (long long b : beats->samples)
+            if (std::llabs(b - at) < std::llabs(nearest - at)) nearest = b;
+        EXPECT_LE(std::llabs(at - nearest), 1)
+            << "a step sound at sample " << at << ", its beat at " << nearest;
+    }
+    EXPECT_GT(steps, 10u);
 }
 
 }  // namespace

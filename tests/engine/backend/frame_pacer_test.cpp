@@ -67,9 +67,10 @@ TEST(FramePacer, ADisplayThatWaitsPacesAloneAndOneThatOnlyClaimsToIsHeldToThePer
     const std::vector<double> paced = RunFrames(waits, std::vector<double>(5, 0.004), kPeriod - 0.004, true);
     EXPECT_NEAR(paced[4] - paced[3], kPeriod, 1e-9);
     EXPECT_EQ(waits.After(1.0, 0.010, true), 1.0);
+    // A slow present (a software renderer copying the picture) that does not wait for the display.
     FramePacer claims;
     claims.SetPeriod(kPeriod);
-    const std::vector<double> begins = RunFrames(claims, std::vector<double>(5, 0.004), 0.0, true);
+    const std::vector<double> begins = RunFrames(claims, std::vector<double>(5, 0.004), 0.005, true);
     EXPECT_NEAR(begins[4] - begins[3], kPeriod, 1e-9);
     FramePacer off;
     off.SetPeriod(0.0);

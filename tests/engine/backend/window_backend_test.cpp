@@ -332,8 +332,14 @@ TEST_F(WindowBackendTest, MouseTapsPlayTheLevelAsHeadlessTapsDo) {
                     [this](StepInfo step) { run->moves.emplace_back(Time::frameCount(), step.Pack()); });
                 subscribed = true;
             }
-            if (d->State == PlayState::kPlaying && Input::GetButtonDown(Buttons::kTap))
-                run->tapFrames.push_back(Time::frameCount());
+            if (d->State == PlayState::kPlaying && Input::GetButtonDown(Buttons::kTap)) {
+                // The automatic player's taps carry their beat's moment, sent ahead: such a tap counts
+                // at the last frame before that moment, where a click has to land.
+                const double ahead = Input::GetButtonDownTime(Buttons::kTap) - Time::time();
+                const long long frames =
+                    ahead > 1e-6 ? static_cast<long long>(std::ceil(ahead * 60.0)) - 1 : 0;
+                run->tapFrames.push_back(Time::frameCount() + frames);
+            }
         }
     };
     auto play = [&](bool headless, const std::set<long long>& clicks, WindowBackend** windowOut) {

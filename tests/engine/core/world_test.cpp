@@ -326,11 +326,13 @@ TEST_F(WorldTest, TheFrameCallsListOnlyStartedEnabledActiveBehavioursThatHaveThe
         {"enabled again", [&] { b->SetEnabled(true); }, 2, 1},
         {"parent inactive", [&] { parent->SetActive(false); }, 1, 0},
         {"parent active", [&] { parent->SetActive(true); }, 2, 1},
-        {"moved under an inactive object", [&] {
+        {"moved under an inactive object",
+         [&] {
              auto off = GameObject::Create("Off");
              off->SetActive(false);
              child->transform().SetParent(&off->transform(), false);
-         }, 1, 0},
+         },
+         1, 0},
         {"moved back", [&] { child->transform().SetParent(&parent->transform(), false); }, 2, 1},
         {"destroyed", [&] { DestroyImmediate(b->gameObjectRef()); }, 1, 0},
     };

@@ -208,7 +208,7 @@ TEST(ButtonPressEffectFiles, EveryScreenButtonCarriesThePressEffect) {
     namespace fs = std::filesystem;
     const fs::path root = fs::path(QUORVEL_SOURCE_DIR) / "assets" / "prefabs";
     int buttons = 0;
-    for (const char* folder : {"ui", "menu", "play"}) {
+    for (const char* folder : {"ui", "menu", "play", "promo"}) {
         if (!fs::exists(root / folder)) continue;
         for (const auto& entry : fs::recursive_directory_iterator(root / folder)) {
             if (entry.path().extension() != ".json") continue;

@@ -290,20 +290,26 @@ TEST_F(PromoPopupTest, ItOpensByItself2SecondsAfterStartAndAfterEveryClose) {
     EXPECT_EQ(opened_, 2);
 }
 
-TEST_F(PromoPopupTest, AFailedCatalogueLeavesTheListEmptyAndTheNextShowAsksAgain) {
+TEST_F(PromoPopupTest, ARefusedCatalogueClosesThePopupAndTheNextShowAsksAgain) {
     server_.Serve(PromoCatalog::kCataloguePath, "<html>down</html>");
     BuildScene();
     ASSERT_TRUE(MakePopup());
     popup_->Show();
     StepSeconds(3.0);
     EXPECT_FALSE(popup_->IsCatalogueReady());
-    EXPECT_TRUE(popup_->loadingIndicator->activeSelf());
     EXPECT_TRUE(ItemNames().empty());
     EXPECT_TRUE(log_->Contains(LogType::Warning, "not JSON"));
-    popup_->Hide();
+    // Nothing half-built stays on screen, the scene has its controls back, and no automatic show loops.
+    EXPECT_FALSE(popup_->IsOpen());
+    EXPECT_EQ(closed_, 1);
+    StepSeconds(3.0);
+    EXPECT_FALSE(popup_->IsOpen());
+    int ready = 0;
+    popup_->CatalogueReady.Add([&] { ++ready; });
     ServeCatalog({Entry("Alpha"), Entry("Beta")});
     popup_->Show();
     Step();
+    EXPECT_EQ(ready, 1);
     EXPECT_EQ(server_.Hits(PromoCatalog::kCataloguePath), 2);
     EXPECT_EQ(ItemNames(), (std::vector<std::string>{"PromoItem0", "PromoItem1"}));
     EXPECT_FALSE(popup_->loadingIndicator->activeSelf());
