@@ -1,5 +1,7 @@
 // Field tables of the shops' components.
 #include "engine/scene/prefab_types.h"
+#include "fx/character/character_sprite_animator.h"
+#include "services/shop/character_shop_screen.h"
 #include "services/shop/item_shop_screen.h"
 #include "ui/framework/screen_prefab_types.h"
 #include "ui/widgets/widget_prefab_types.h"
@@ -9,6 +11,41 @@ namespace quorvel {
 void RegisterShopPrefabTypes() {
     RegisterScreenPrefabTypes();
     RegisterMenuWidgetPrefabTypes();
+    RegisterCharacterPrefabTypes();
+
+    PrefabTypes::Register<CharacterCard>("CharacterCard")
+        .Field("preview", &CharacterCard::preview)
+        .Field("previewGraphic", &CharacterCard::previewGraphic)
+        .Field("background", &CharacterCard::background)
+        .Field("marker", &CharacterCard::marker)
+        .Field("animator", &CharacterCard::animator)
+        .Method("OnClick", &CharacterCard::OnClick);
+    PrefabTypes::Register<PagedScrollSnap>("PagedScrollSnap")
+        .Field("content", &PagedScrollSnap::content)
+        .Field("pageWidth", &PagedScrollSnap::pageWidth)
+        .Method("NextPage", &PagedScrollSnap::NextPage)
+        .Method("PreviousPage", &PagedScrollSnap::PreviousPage);
+    PrefabTypes::Register<CharacterIconView>("CharacterIconView")
+        .Field("label", &CharacterIconView::label)
+        .Field("nameImage", &CharacterIconView::nameImage);
+    PrefabTypes::Register<CharacterShopScreen>("CharacterShopScreen")
+        .Field("nameLabel", &CharacterShopScreen::nameLabel)
+        .Field("primaryLabel", &CharacterShopScreen::primaryLabel)
+        .Field("revealTarget", &CharacterShopScreen::revealTarget)
+        .Field("cardTemplate", &CharacterShopScreen::cardTemplate)
+        .Field("cardPrefab", &CharacterShopScreen::cardPrefab)
+        .Field("pager", &CharacterShopScreen::pager)
+        .Field("startHidden", &CharacterShopScreen::startHidden)
+        .Field("busyIndicator", &CharacterShopScreen::busyIndicator)
+        .Field("leaveAnimator", &CharacterShopScreen::leaveAnimator)
+        .Field("primaryButton", &CharacterShopScreen::primaryButton)
+        .Field("advertButton", &CharacterShopScreen::advertButton)
+        .Field("specialBadge", &CharacterShopScreen::specialBadge)
+        .Method("OnPrimaryButton", &CharacterShopScreen::OnPrimaryButton)
+        .Method("OnAdvertButton", &CharacterShopScreen::OnAdvertButton)
+        .Method("ConfirmAndLeave", &CharacterShopScreen::ConfirmAndLeave)
+        .Method("LeaveWithSelection", &CharacterShopScreen::LeaveWithSelection)
+        .Method("Leave", &CharacterShopScreen::Leave);
 
     PrefabTypes::Register<ItemDescriptionCycler>("ItemDescriptionCycler")
         .Field("text", &ItemDescriptionCycler::text)

@@ -1,0 +1,115 @@
+// The character shop popup on the menu over the game's catalogue of seven characters (the default one,
+// one unlocked by adverts, two with their own music): the pages, free grants, the advert path and
+// selection.
+#include <optional>
+#include <vector>
+
+#include "model/catalog/content_catalog.h"
+#include "save/facade/progress_facade.h"
+#include "save/manager/save_store.h"
+#include "services/shop/character_shop_screen.h"
+#include "tests/scenes/menu/menu_fixture.h"
+#include "ui/framework/connectivity_probe.h"
+#include "platform/localisation/language_manager.h"
+
+namespace quorvel {
+namespace {
+
+constexpr int kAdvertCharacter = 4;
+
+class CharacterShopScreenTest : public testing::MenuTest {
+  protected:
+    void SetUp() override {
+        MenuTest::SetUp();
+        BootToHome();
+        progress_ = ProgressFacade::Instance();
+        ASSERT_TRUE(progress_);
+    }
+    Ref<CharacterShopScreen> Open() {
+        Root()->popupNavigator->Show(Prefabs::Get("menu/popups/character_shop"));
+        Settle();
+        for (const Ref<CharacterShopScreen>& s : FindObjectsOfType<CharacterShopScreen>(true))
+            if (s->gameObject().activeInHierarchy()) return s;
+        ADD_FAILURE() << "the character shop shows";
+        return {};
+    }
+    void Press(const CharacterShopScreen& shop, const char* path) {
+        Ref<GameObject> b = Find(shop.gameObject(), path);
+        ASSERT_TRUE(b) << path;
+        ASSERT_TRUE(b->activeInHierarchy()) << path;
+        Click(*b);
+        Engine::RunFrames(10);
+    }
+    void GoTo(CharacterShopScreen& shop, int id) {
+        const int page = shop.PageOf(id);
+        ASSERT_GE(page, 0) << id;
+        shop.pager->GoToPage(page);
+        Engine::RunFrame();
+        ASSERT_EQ(shop.CurrentId(), id);
+    }
+
+    Ref<ProgressFacade> progress_;
+};
+
+TEST_F(CharacterShopScreenTest, TheShopOpensOnTheSelectedCharacterAndGrantsAnotherFreeByThePrimaryButton) {
+    Ref<CharacterShopScreen> shop = Open();
+    ASSERT_TRUE(shop && shop->cards);
+    EXPECT_EQ(shop->CurrentId(), progress_->GetSelectedCharacter());
+    EXPECT_EQ(shop->PageOf(kAdvertCharacter), -1) << "no page for an advert character not owned, off the iPhone";
+    EXPECT_EQ(shop->state, 0);
+    EXPECT_TRUE(shop->revealed);
+
+    GoTo(*shop, 2);
+    EXPECT_EQ(shop->primaryLabel->text(), "Get it free");
+    const int coins = progress_->GetCoins();
+    Press(*shop, "Panel/Primary");
+    EXPECT_TRUE(progress_->OwnsCharacter(2));
+    EXPECT_EQ(progress_->GetSelectedCharacter(), 2);
+    EXPECT_TRUE(progress_->HasNoAdsBundle()) << "a granted character also switches adverts off";
+    EXPECT_EQ(progress_->GetCoins(), coins) << "the character shop spends no coins";
+    Engine::RunFrames(5);
+    EXPECT_EQ(shop->CurrentId(), 2);
+    EXPECT_EQ(shop->primaryLabel->text(), "Select");
+
+    // A second press on the owned character only selects it again.
+    const std::size_t owned = progress_->GetOwnedCharacterIds().size();
+    Press(*shop, "Panel/Primary");
+    EXPECT_EQ(progress_->GetOwnedCharacterIds().size(), owned);
+
+    GoTo(*shop, 0);
+    Press(*shop, "Panel/Primary");
+    EXPECT_EQ(progress_->GetSelectedCharacter(), 0) << "an owned character is selected";
+
+    ASSERT_TRUE(SaveStore::Process().Flush());
+    std::optional<GameData> disk = SaveStore::ReadRecord(SaveStore::Process().primaryPath());
+    ASSERT_TRUE(disk.has_value());
+    EXPECT_EQ(disk->GetPlayerStats().selectedCharacter, 0);
+    EXPECT_TRUE(disk->GetPlayerStats().noAdsB);
+}
+
+TEST_F(CharacterShopScreenTest, AWatchedAdvertMakesTheCharacterOwnedAndSelectedAndOfflineShowsTheMessage) {
+    Ref<CharacterShopScreen> shop = Open();
+    ASSERT_TRUE(shop && shop->cards);
+    const std::vector<int> before = progress_->GetOwnedCharacterIds();
+    shop->advertCharacter = kAdvertCharacter;
+    shop->OnAdvertWatched(false);
+    EXPECT_EQ(progress_->GetOwnedCharacterIds(), before) << "an incomplete advert changes nothing";
+
+    shop->OnAdvertWatched(true);
+    shop->OnAdvertWatched(true);  // a repeated answer grants once
+    EXPECT_TRUE(progress_->OwnsCharacter(kAdvertCharacter));
+    EXPECT_EQ(progress_->GetOwnedCharacterIds().size(), before.size() + 1);
+    EXPECT_EQ(progress_->GetSelectedCharacter(), kAdvertCharacter);
+    // Its card was not built with the others: the shop falls back to the first page.
+    Engine::RunFrames(5);
+    EXPECT_EQ(shop->currentIndex, 0);
+
+    shop->OnAdvertConnectivity(false);
+    Settle();
+    auto* message = dynamic_cast<DialogPopup*>(Root()->popupNavigator->GetCurrentScreen());
+    ASSERT_TRUE(message);
+    EXPECT_EQ(message->messageText->text(), LanguageManager::Instance().GetTextValue(UiRoot::kNoConnectionKey));
+}
+
+}  // namespace
+}  // namespace quorvel
