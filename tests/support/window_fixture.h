@@ -106,6 +106,7 @@ class WindowTest : public EngineTest {
             CaptureFolder() /
             (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + suffix + ".png"));
         Engine::RunFrame();
+        window.WaitForCaptures();  // the file is written off the frame; callers may read it at once
         return window.lastCapture();
     }
 
