@@ -59,12 +59,8 @@ void DressPlayScene() {
     });
 }
 
-// Argument: the window's width (16:9).
-void BM_WindowFrame2000Columns(benchmark::State& state) {
-    std::unique_ptr<WindowBackend> backend = bench::OpenWindow(state, static_cast<int>(state.range(0)));
-    if (!backend) return;
-    const fs::path levels = MakeLevelFolder();
-    WindowBackend* view = backend.get();
+// Boots the engine on the window with a fresh data folder and loads the 2,000-column level.
+void BootBenchLevel(std::unique_ptr<WindowBackend> backend, const fs::path& levels) {
     EngineOptions options;
     options.persistentDataPath = (fs::temp_directory_path() / "quorvel-window-bench-data").string();
     fs::remove_all(options.persistentDataPath);
@@ -76,6 +72,15 @@ void BM_WindowFrame2000Columns(benchmark::State& state) {
     auto args = std::make_shared<ScreenArgs>();
     args->Set(ArgKeys::kLevelParams, LevelParams("bench_2000"));
     SceneLoader::LoadScene(PlayScene::kBuildIndex, false, args, false);
+}
+
+// Argument: the window's width (16:9).
+void BM_WindowFrame2000Columns(benchmark::State& state) {
+    std::unique_ptr<WindowBackend> backend = bench::OpenWindow(state, static_cast<int>(state.range(0)));
+    if (!backend) return;
+    const fs::path levels = MakeLevelFolder();
+    WindowBackend* view = backend.get();
+    BootBenchLevel(std::move(backend), levels);
     Engine::RunFrame();
     GameObject::Create("Driver")->AddComponent<PlayDriver>()->director = GameDirector::Instance();
     Engine::RunUntil(
@@ -116,17 +121,7 @@ void BM_ScreenshotFrame(benchmark::State& state) {
     if (!backend) return;
     const fs::path levels = MakeLevelFolder();
     WindowBackend* view = backend.get();
-    EngineOptions options;
-    options.persistentDataPath = (fs::temp_directory_path() / "quorvel-window-bench-data").string();
-    fs::remove_all(options.persistentDataPath);
-    options.backend = std::move(backend);
-    Engine::Boot(std::move(options));
-    Resources::AddSearchRoot(levels.string());
-    PlayScene::Register();
-    DressPlayScene();
-    auto args = std::make_shared<ScreenArgs>();
-    args->Set(ArgKeys::kLevelParams, LevelParams("bench_2000"));
-    SceneLoader::LoadScene(PlayScene::kBuildIndex, false, args, false);
+    BootBenchLevel(std::move(backend), levels);
     Engine::RunFrames(60);
     const fs::path shot = fs::temp_directory_path() / "quorvel-window-bench-shot.png";
     double longest = 0;
