@@ -99,7 +99,8 @@ constexpr double kAudioSteerGain = 0.1;
 constexpr double kAudioSteerSumGain = 0.002;
 constexpr double kAudioSteerLimit = 0.0025;
 // 2.7 ms at 48 kHz: the device asks for little at a time, so a sound started between two pulls waits
-// little for the next one and little in the device after it.
+// little for the next one and little in the device after it. A power of two: SDL rounds other sizes up
+// and then hands the callback more than the buffer it made.
 constexpr int kDeviceBufferFrames = 128;
 // The frame wait sleeps on the window's events in slices of at most this many milliseconds.
 constexpr int kWaitSliceMs = 4;
@@ -136,6 +137,7 @@ struct WindowBackend::Impl {
     std::atomic<long long> pulled{0};
     std::atomic<long long> latePulls{0};   // pulls that waited for the main thread long enough to be heard
     std::atomic<long long> lateFrames{0};  // and the frames of that wait
+    long long skippedFrames = 0;           // the render moved on past, to catch up with the clock
     int deviceBufferFrames = 0;
     // How far the frames' clock should be ahead of the device's render when a frame begins.
     long long audioTargetFrames = 0;
@@ -453,6 +455,10 @@ long long WindowBackend::audioGaps() const {
     return impl_->audio ? impl_->latePulls.load(std::memory_order_relaxed) : 0;
 }
 
+long long WindowBackend::audioSkippedFrames() const {
+    return impl_->skippedFrames;
+}
+
 void WindowBackend::MixerAttached(Mixer* mixer) {
     Impl& s = *impl_;
     if (!s.audio || !mixer) return;
@@ -700,6 +706,7 @@ void WindowBackend::AudioMixed() {
         // The start (silence first gives the device its lead), or far ahead of the device (frames faster
         // than real time, or the long frame after a stall): the render goes on one lead behind the clock,
         // so the sound does not trail the picture.
+        if (s.audioPrimed) s.skippedFrames += clock - wanted - mixer->renderedSamples();
         mixer->SetRenderPosition(clock - wanted);
         s.audioPrimed = true;
     }
@@ -1032,6 +1039,9 @@ long long WindowBackend::audioStarvedFrames() const {
     return 0;
 }
 long long WindowBackend::audioGaps() const {
+    return 0;
+}
+long long WindowBackend::audioSkippedFrames() const {
     return 0;
 }
 int WindowBackend::audioDeviceBufferFrames() const {

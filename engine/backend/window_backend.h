@@ -113,6 +113,9 @@ class WindowBackend : public Backend {
     // sound), and the frames they waited.
     long long audioStarvedFrames() const;
     long long audioGaps() const;
+    // Frames the device never rendered because the clock ran far ahead of it (a device held up, or
+    // frames faster than real time): the render jumped on to one lead behind the clock.
+    long long audioSkippedFrames() const;
     // The device's buffer (what it pulls at a time), and from a sample's place on the clock to its
     // sound: the clock's lead over the render and the device's buffer. 0 without a device.
     int audioDeviceBufferFrames() const;
