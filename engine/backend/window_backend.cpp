@@ -104,6 +104,8 @@ constexpr double kAudioSteerLimit = 0.0025;
 constexpr int kDeviceBufferFrames = 128;
 // The frame wait sleeps on the window's events in slices of at most this many milliseconds.
 constexpr int kWaitSliceMs = 4;
+// The marker SDL's pump leaves at the end of the queue (SDL_POLLSENTINEL from 2.24 on).
+constexpr Uint32 kPollSentinel = 0x7F00;
 
 std::uint8_t ToByte(float v) {
     if (!(v > 0.0f)) return 0;
@@ -553,8 +555,12 @@ void WindowBackend::PollEvents() {
         }
     };
 
+    // Everything queued, also what came in behind the marker an earlier pump left (SDL_PollEvent stops
+    // there): a tap that cut the frame wait short is taken by the frame it began.
+    SDL_PumpEvents();
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+        if (e.type == kPollSentinel) continue;
         if (s.ui && s.ui->Consume(e)) continue;
         switch (e.type) {
             case SDL_QUIT:
@@ -950,7 +956,9 @@ void WindowBackend::WaitForNextFrame() {
             return;
         }
         const double left = until - t;
-        if (left > 0.001 && SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 0) {
+        const int queued = SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, kPollSentinel - 1) +
+                           SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, kPollSentinel + 1, SDL_LASTEVENT);
+        if (left > 0.001 && queued == 0) {
             // Nothing queued: sleep on the window's events (the last millisecond in the plain sleep below).
             SDL_WaitEventTimeout(nullptr, std::min(kWaitSliceMs, static_cast<int>(left * 1000.0)));
         } else {
