@@ -41,9 +41,8 @@ class CharacterShopScreenTest : public testing::MenuTest {
         Engine::RunFrames(10);
     }
     void GoTo(CharacterShopScreen& shop, int id) {
-        const int page = shop.PageOf(id);
-        ASSERT_GE(page, 0) << id;
-        shop.pager->GoToPage(page);
+        ASSERT_GE(shop.PageOf(id), 0) << id;
+        shop.GoToCharacter(id);
         Engine::RunFrame();
         ASSERT_EQ(shop.CurrentId(), id);
     }
