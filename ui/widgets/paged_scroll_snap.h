@@ -29,8 +29,9 @@ class PagedScrollSnap : public Behaviour, public IBeginDragHandler, public IEndD
     // Used as they are (first one set to 0) when the page count is 0 or less; rebuilt otherwise.
     std::vector<float> pagePositions;
     // Canvas units per second: a release faster than this is a flick.
-    float flickSpeed = 300.0f;
-    // Canvas units per second: a release slower than this snaps at once, a faster one first coasts.
+    float flickSpeed = 400.0f;
+    // Canvas units per second: a release slower than this snaps at once, a faster one first coasts. By
+    // default no swipe is that fast, so a flick moves one page and never coasts across several.
     float settleSpeed = 20000.0f;
     bool snapEnabled = true;
     // When above 0, the content is made this wide per page at start (it has no size of its own to hold
