@@ -10,6 +10,7 @@
 #include "ui/widgets/level_button.h"
 #include "ui/widgets/prize_machine_panel.h"
 #include "ui/widgets/small_components.h"
+#include "ui/widgets/small_menu_widgets.h"
 #include "ui/widgets/small_ui_behaviours.h"
 #include "ui/widgets/timed_progress_bar.h"
 
@@ -21,7 +22,9 @@ void RegisterMenuWidgetPrefabTypes() {
         .Field("nameLabel", &PrizeMachinePanel::nameLabel)
         .Field("pricePanel", &PrizeMachinePanel::pricePanel)
         .Field("flash", &PrizeMachinePanel::flash)
-        .Field("characterImage", &PrizeMachinePanel::characterImage);
+        .Field("characterImage", &PrizeMachinePanel::characterImage)
+        .Field("animator", &PrizeMachinePanel::animator);
+    RegisterSmallMenuWidgetPrefabTypes();
     PrefabTypes::Register<PercentLabel>("PercentLabel").Field("label", &PercentLabel::label);
     PrefabTypes::Register<ColouredLabel>("ColouredLabel").Field("label", &ColouredLabel::label);
     PrefabTypes::Register<AnnouncementLabel>("AnnouncementLabel")
