@@ -22,7 +22,9 @@ void DeveloperActions::Awake() {
 
 void DeveloperActions::ResetProgress() {
     if (!DeveloperFlagAllows("reset progress")) return;
-    if (Ref<ProgressFacade> progress = ProgressFacade::Instance()) progress->ResetProgress();
+    // The first facade serves the process even once its scene is gone: a plain reference test.
+    Ref<ProgressFacade> progress = ProgressFacade::Instance();
+    if (!progress.IsNull()) progress->ResetProgress();
 }
 
 void DeveloperActions::ResetAchievements() {
@@ -33,7 +35,9 @@ void DeveloperActions::ResetAchievements() {
 
 void DeveloperActions::MarkOnboardingDone() {
     if (!DeveloperFlagAllows("mark onboarding done")) return;
-    if (Ref<ProgressFacade> progress = ProgressFacade::Instance()) progress->MarkOnboardingDone();
+    // The first facade serves the process even once its scene is gone: a plain reference test.
+    Ref<ProgressFacade> progress = ProgressFacade::Instance();
+    if (!progress.IsNull()) progress->MarkOnboardingDone();
 }
 
 void DeveloperActions::BackupToCloud() {

@@ -53,7 +53,8 @@ void DeveloperPlayPanel::Update() {
         shownChunk_ = *chunk;
         infoLabel->SetText(director->runGenerator->chunkUses[*chunk].name);
     } else if (const std::optional<LevelParams>& level = director->GetLevelParams()) {
-        if (level->world == shownWorld_ && level->level == shownLevel_) return;
+        if (levelShown_ && level->world == shownWorld_ && level->level == shownLevel_) return;
+        levelShown_ = true;
         shownWorld_ = level->world;
         shownLevel_ = level->level;
         infoLabel->SetText(std::to_string(level->world + 1) + kSeparator + std::to_string(level->level + 1));
@@ -86,7 +87,9 @@ void DeveloperPlayPanel::CollectAndWin(int count) {
 
 void DeveloperPlayPanel::AddCoins() {
     if (!DeveloperFlagAllows("add coins")) return;
-    if (Ref<ProgressFacade> progress = ProgressFacade::Instance()) progress->AddCoins(kCoinsAdded);
+    // The first facade serves the process even once its scene is gone: a plain reference test.
+    Ref<ProgressFacade> progress = ProgressFacade::Instance();
+    if (!progress.IsNull()) progress->AddCoins(kCoinsAdded);
 }
 
 // --- RunChunkLabel ---------------------------------------------------------------------------------

@@ -41,6 +41,7 @@ class DeveloperPlayPanel : public Behaviour {
   private:
     void ShowSwitch(bool on);
     int shownChunk_ = -1;
+    bool levelShown_ = false;
     int shownWorld_ = -1;
     int shownLevel_ = -1;
 };
