@@ -12,6 +12,7 @@
 #include "ui/widgets/paged_scroll_snap.h"
 #include "ui/widgets/prize_machine_panel.h"
 #include "ui/widgets/small_components.h"
+#include "ui/widgets/small_menu_widgets.h"
 #include "ui/widgets/small_ui_behaviours.h"
 #include "ui/widgets/timed_progress_bar.h"
 
@@ -23,7 +24,9 @@ void RegisterMenuWidgetPrefabTypes() {
         .Field("nameLabel", &PrizeMachinePanel::nameLabel)
         .Field("pricePanel", &PrizeMachinePanel::pricePanel)
         .Field("flash", &PrizeMachinePanel::flash)
-        .Field("characterImage", &PrizeMachinePanel::characterImage);
+        .Field("characterImage", &PrizeMachinePanel::characterImage)
+        .Field("animator", &PrizeMachinePanel::animator);
+    RegisterSmallMenuWidgetPrefabTypes();
     PrefabTypes::Register<CharacterCard>("CharacterCard")
         .Field("root", &CharacterCard::root)
         .Field("preview", &CharacterCard::preview)
