@@ -29,8 +29,8 @@ std::shared_ptr<const SharedLevelRecords> ShareLevelRecords(
                 i < known && (*previous)[i].first == key && SameLevelRecord(*(*previous)[i].second, record);
             if (!same && !fresh) startFresh(i);
             if (fresh)
-                fresh->try_emplace(key, same ? (*previous)[i].second
-                                             : std::make_shared<const LevelProgressRecord>(record));
+                fresh->try_emplace(
+                    key, same ? (*previous)[i].second : std::make_shared<const LevelProgressRecord>(record));
             ++i;
         }
     }

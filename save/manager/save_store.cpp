@@ -1,5 +1,5 @@
-// The save store: lazy load with fallbacks, and a writer that replaces each file atomically, writes the
-// backup only from a text that read back, retries failures and flushes on stop.
+// The save store: lazy load with fallbacks, and a writer that replaces each file atomically, counts a
+// file written only when it reads back byte for byte, retries failures and flushes on stop.
 #include "save/manager/save_store.h"
 
 #include <cstring>
@@ -11,7 +11,6 @@
 #include "model/log/game_log.h"
 #include "platform/serializer/serializer.h"
 
-#include "save/cipher/save_cipher.h"
 #include "save/cipher/save_file.h"
 #include "save/cloud/progress_score.h"
 #include "save/legacy/legacy_save_importer.h"
@@ -279,7 +278,8 @@ bool SaveStore::WriteFile(FileState& file, std::string_view bytes, std::string* 
     // The file counts as written only when the disk gives back the very bytes it was handed; that
     // is the whole check of what was written, no parse needed.
     std::string readWhy;
-    std::optional<std::vector<std::uint8_t>> back = Files::ReadAllBytes(file.path, SaveFile::kMaxFileBytes, &readWhy);
+    std::optional<std::vector<std::uint8_t>> back =
+        Files::ReadAllBytes(file.path, SaveFile::kMaxFileBytes, &readWhy);
     if (!back || back->size() != bytes.size() || std::memcmp(back->data(), bytes.data(), bytes.size()) != 0) {
         const std::string reason = back ? "it reads back different from what was written"
                                         : "it cannot be read back (" + readWhy + ")";
@@ -288,6 +288,11 @@ bool SaveStore::WriteFile(FileState& file, std::string_view bytes, std::string* 
         return false;
     }
     return true;
+}
+
+void SaveStore::SetAfterWriteForTests(std::function<void(const std::string& path)> hook) {
+    std::lock_guard files(fileLock_);
+    afterWrite_ = std::move(hook);
 }
 
 namespace {
@@ -336,8 +341,6 @@ bool SaveStore::Pass() {
     if (!warnings.empty() && !Deserialize(text)) return retry("the record does not read back");
     std::optional<std::string> bytes = SaveFile::Encode(text);
     if (!bytes) return retry("the record could not be enciphered");
-    if (SaveCipher::Decrypt(Files::StripBom(*bytes)) != text)
-        return retry("the enciphered record does not read back");
 
     bool primaryOk, backupOk;
     std::string primaryWhy, backupWhy;

@@ -86,7 +86,7 @@ class SaveStore {
     long long writePasses() const { return writePasses_.load(); }
     // Called on the writer with each file's path after it is written and before it is read back
     // (tests that damage a file the disk took).
-    void SetAfterWriteForTests(std::function<void(const std::string& path)> hook) { afterWrite_ = std::move(hook); }
+    void SetAfterWriteForTests(std::function<void(const std::string& path)> hook);
 
     static std::string Serialize(GameData& data);
     // Only a whole record reads: every member of the format present and of its type, and the
@@ -151,7 +151,7 @@ class SaveStore {
     std::chrono::milliseconds pollInterval_ = kDefaultPollInterval;
     std::atomic<long long> writePasses_{0};
     std::atomic<bool> writerSleeping_{false};
-    std::function<void(const std::string&)> afterWrite_;
+    std::function<void(const std::string&)> afterWrite_;  // under fileLock_
 };
 
 }  // namespace quorvel
