@@ -72,11 +72,17 @@ void BM_SaveCallEveryRecordChanged(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveCallEveryRecordChanged)->Unit(benchmark::kMicrosecond);
 
+// A pass after a run's save: the one changed record is serialised, the others' texts are kept.
 void BM_WriterPass(benchmark::State& state) {
     Boot();
-    Fill(SaveStore::Process().GetData(), static_cast<int>(state.range(0)));
+    const int levels = static_cast<int>(state.range(0));
+    GameData& data = SaveStore::Process().GetData();
+    Fill(data, levels);
+    int run = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        ++run;
+        ++data.GetLevelRecord((run % levels) / 10, run % 10).playCount;
         SaveStore::Process().Save();
         state.ResumeTiming();
         SaveStore::Process().Flush();

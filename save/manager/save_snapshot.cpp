@@ -5,9 +5,17 @@
 
 namespace quorvel {
 
-bool SameLevelRecord(const LevelProgressRecord& a, const LevelProgressRecord& b) {
-    // The record's own equality, so a member added later is compared too.
-    return a == b;
+const std::string& SharedLevelRecord::EntryText() const {
+    if (entryText_.empty()) {
+        // As the serializer writes one entry of a map: {"key":…,"value":…}. A level record holds no
+        // text, so dumping it cannot fail on bad UTF-8.
+        serializer_detail::Context context(nullptr);
+        JsonTree entry = JsonTree::object();
+        entry["key"] = JsonWriter::Value(key_, context);
+        entry["value"] = JsonWriter::Value(record_, context);
+        entryText_ = entry.dump();
+    }
+    return entryText_;
 }
 
 std::shared_ptr<const SharedLevelRecords> ShareLevelRecords(
@@ -19,18 +27,18 @@ std::shared_ptr<const SharedLevelRecords> ShareLevelRecords(
     auto startFresh = [&](std::size_t sharedPrefix) {
         fresh = std::make_shared<SharedLevelRecords>();
         fresh->reserve(count);
-        for (std::size_t j = 0; j < sharedPrefix; ++j)
-            fresh->try_emplace((*previous)[j].first, (*previous)[j].second);
+        if (previous)
+            fresh->assign(previous->begin(), previous->begin() + static_cast<std::ptrdiff_t>(sharedPrefix));
     };
     std::size_t i = 0;
     if (live) {
         for (const auto& [key, record] : *live) {
-            const bool same =
-                i < known && (*previous)[i].first == key && SameLevelRecord(*(*previous)[i].second, record);
+            // The record's own equality, so a member added to it later is compared too.
+            const bool same = i < known && (*previous)[i]->key() == key && (*previous)[i]->record() == record;
             if (!same && !fresh) startFresh(i);
             if (fresh)
-                fresh->try_emplace(
-                    key, same ? (*previous)[i].second : std::make_shared<const LevelProgressRecord>(record));
+                fresh->push_back(same ? (*previous)[i]
+                                      : std::make_shared<const SharedLevelRecord>(key, record));
             ++i;
         }
     }
@@ -42,14 +50,31 @@ std::shared_ptr<const SharedLevelRecords> ShareLevelRecords(
 }
 
 std::string SerializeSnapshot(const SaveSnapshot& snapshot, std::vector<std::string>* warnings) {
-    JsonTree tree = ToJson(snapshot.rest, warnings);
-    // The copy's empty level map holds the member's place in the text; the shared records fill it.
-    serializer_detail::Context context(warnings);
-    {
-        serializer_detail::PathScope scope(context, "levelRecords");
-        tree["levelRecords"] = JsonWriter::Value(*snapshot.levels, context);
+    // Member by member as the compact dump of the whole record would write them, with the level map's
+    // entries from the texts its records keep: only records new to this copy are serialised.
+    const JsonTree tree = ToJson(snapshot.rest, warnings);
+    std::string text;
+    text.reserve(4096 + snapshot.levels->size() * 160);
+    text += '{';
+    bool first = true;
+    for (auto it = tree.begin(); it != tree.end(); ++it) {
+        if (!first) text += ',';
+        first = false;
+        text += JsonTree(it.key()).dump();
+        text += ':';
+        if (it.key() == "levelRecords") {
+            text += '[';
+            for (std::size_t i = 0; i < snapshot.levels->size(); ++i) {
+                if (i > 0) text += ',';
+                text += (*snapshot.levels)[i]->EntryText();
+            }
+            text += ']';
+        } else {
+            text += DumpCompact(it.value(), warnings);
+        }
     }
-    return DumpCompact(tree, warnings);
+    text += '}';
+    return text;
 }
 
 }  // namespace quorvel

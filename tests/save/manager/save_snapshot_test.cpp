@@ -29,8 +29,8 @@ void ExpectHoldsTheLiveRecords(const SharedLevelRecords& shared, const LevelReco
     ASSERT_EQ(shared.size(), live.size());
     std::size_t i = 0;
     for (const auto& [key, record] : live) {
-        EXPECT_EQ(shared[i].first, key) << i;
-        EXPECT_EQ(*shared[i].second, record) << i;
+        EXPECT_EQ(shared[i]->key(), key) << i;
+        EXPECT_EQ(shared[i]->record(), record) << i;
         ++i;
     }
 }
@@ -72,11 +72,9 @@ TEST_F(SaveSnapshotTest, OnlyChangedRecordsAreCopiedAndTheCopyHoldsTheLiveMap) {
         const auto next = ShareLevelRecords(&live, previous);
         ExpectHoldsTheLiveRecords(*next, live);
         if (std::string(c.name) == "nothing") EXPECT_EQ(next, previous) << "an unchanged map is no new list";
-        for (const auto& [key, record] : *next) {
-            const SharedLevelRecord* before = nullptr;
-            for (const auto& [oldKey, oldRecord] : *previous)
-                if (oldKey == key) before = &oldRecord;
-            const bool shared = before && *before == record;
+        for (const auto& entry : *next) {
+            const LevelKey key = entry->key();
+            const bool shared = std::find(previous->begin(), previous->end(), entry) != previous->end();
             EXPECT_EQ(shared, std::find(c.copied.begin(), c.copied.end(), key) == c.copied.end())
                 << key.world << "," << key.level;
         }
@@ -85,19 +83,36 @@ TEST_F(SaveSnapshotTest, OnlyChangedRecordsAreCopiedAndTheCopyHoldsTheLiveMap) {
     }
 }
 
+// The snapshot's text is put together member by member from texts its level records keep; it must be
+// the serializer's text of the whole record to the byte, bad text mended the same way included.
 TEST_F(SaveSnapshotTest, ASnapshotWritesTheTextOfTheWholeRecord) {
-    GameData live = testing::PopulatedRecord();
-    live.GetLevelRecord(4, 4).collectedPickups.insert(GridPoint(1, 2));
-    SaveSnapshot snapshot{GameData(live, nullptr, GameData::LevelRecordsCopy::Empty),
-                          ShareLevelRecords(&*live.levelRecords, nullptr)};
-    EXPECT_EQ(SerializeSnapshot(snapshot), SerializeCompact(GameData(live, nullptr)));
-
-    GameData noLevels = testing::PopulatedRecord();
-    noLevels.levelRecords.reset();
-    SaveSnapshot empty{GameData(noLevels, nullptr, GameData::LevelRecordsCopy::Empty),
-                       ShareLevelRecords(nullptr, nullptr)};
-    EXPECT_EQ(SerializeSnapshot(empty), SerializeCompact(GameData(noLevels, nullptr)));
-    EXPECT_FALSE(noLevels.levelRecords.has_value()) << "copying adds no level map to the source";
+    struct Case {
+        const char* name;
+        std::function<void(GameData&)> shape;
+        bool warned;
+    };
+    const Case cases[] = {
+        {"populated", [](GameData& d) { d.GetLevelRecord(4, 4).collectedPickups.insert(GridPoint(1, 2)); },
+         false},
+        {"no level map", [](GameData& d) { d.levelRecords.reset(); }, false},
+        {"an empty level map", [](GameData& d) { d.levelRecords->clear(); }, false},
+        {"a text that is not UTF-8", [](GameData& d) { d.GetSettings().languageCode = "bad \xFF\xC3"; },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameData live = testing::PopulatedRecord();
+        c.shape(live);
+        const bool hadLevels = live.levelRecords.has_value();
+        SaveSnapshot snapshot{GameData(live, nullptr, GameData::LevelRecordsCopy::Empty),
+                              ShareLevelRecords(hadLevels ? &*live.levelRecords : nullptr, nullptr)};
+        EXPECT_EQ(live.levelRecords.has_value(), hadLevels) << "copying adds no level map to the source";
+        std::vector<std::string> warnings, fullWarnings;
+        const std::string full = SerializeCompact(GameData(live, nullptr), &fullWarnings);
+        EXPECT_EQ(SerializeSnapshot(snapshot, &warnings), full);
+        EXPECT_EQ(!warnings.empty(), c.warned);
+        EXPECT_EQ(SerializeSnapshot(snapshot), full) << "the kept entry texts write the same again";
+    }
 }
 
 }  // namespace
