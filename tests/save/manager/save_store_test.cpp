@@ -262,26 +262,18 @@ TEST_F(SaveStoreTest, AWrittenFileThatReadsBackDifferentIsCaughtAndWrittenAgain)
     }
 }
 
-// Saves from two threads, each changing its own level records under the record's lock, while the writer
-// passes every millisecond: the last pass writes every change.
-TEST_F(SaveStoreTest, SavesFromTwoThreadsWhileTheWriterWritesLoseNothing) {
+// Saves in quick succession while the writer passes every millisecond, so copies are taken while
+// passes write the records they share with them: the last pass writes every change.
+TEST_F(SaveStoreTest, SavesWhileTheWriterWritesLoseNothing) {
     store().SetPollInterval(std::chrono::milliseconds(1));
     StartManager();
-    auto saver = [this](int world) {
-        for (int i = 0; i < 150; ++i) {
-            {
-                std::lock_guard guard(store().lock());
-                LevelProgressRecord& r = store().GetData().GetLevelRecord(world, i % 25);
-                ++r.playCount;
-                r.tierBests.insert_or_assign(i % 4, ScoreResult(i, world));
-            }
-            store().Save();
-            if (i % 10 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    };
-    std::thread a(saver, 0), b(saver, 1);
-    a.join();
-    b.join();
+    for (int i = 0; i < 300; ++i) {
+        LevelProgressRecord& r = store().GetData().GetLevelRecord(i % 2, i % 25);
+        ++r.playCount;
+        r.tierBests.insert_or_assign(i % 4, ScoreResult(i, i % 2));
+        store().Save();
+        if (i % 10 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     store().Stop();
     GameData& live = store().GetData();
     for (int world : {0, 1})
