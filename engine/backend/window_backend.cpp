@@ -234,6 +234,8 @@ struct WindowBackend::Impl {
         for (auto& [path, entry] : textures)
             if (entry.texture) SDL_DestroyTexture(entry.texture);
         // The device's thread may wait for the lock: closing waits for that thread.
+        if (!audioLockHeld) audioLock.lock();
+        audioLockHeld = true;
         mixer = nullptr;
         LetAudioGo();
         if (audio) SDL_CloseAudioDevice(audio);
