@@ -130,7 +130,8 @@ void BM_AudioLatency(benchmark::State& state) {
     const double p95 = delays.empty() ? 0.0 : delays[delays.size() * 95 / 100];
     state.counters["device_buffer_ms"] = buffer * 1000.0;
     state.counters["output_latency_ms"] = latency * 1000.0;
-    state.counters["clock_ahead_of_render_ms"] = aheadSum / static_cast<double>(std::max(aheadCount, 1LL)) * 1000.0;
+    state.counters["clock_ahead_of_render_ms"] =
+        aheadSum / static_cast<double>(std::max(aheadCount, 1LL)) * 1000.0;
     state.counters["taps"] = static_cast<double>(delays.size());
     state.counters["tap_to_step_mean_ms"] = mean * 1000.0;
     state.counters["tap_to_step_p95_ms"] = p95 * 1000.0;

@@ -76,9 +76,7 @@ class Mixer {
     // frames' clock, which the device's render trails).
     long long clockSamples() const { return live_ ? liveClock_ : rendered_ + frameSamples_; }
     // Samples of the clock not rendered yet: where a sound scheduled in the past can still start.
-    long long pendingSamples() const {
-        return live_ ? std::max(0LL, liveClock_ - rendered_) : frameSamples_;
-    }
+    long long pendingSamples() const { return live_ ? std::max(0LL, liveClock_ - rendered_) : frameSamples_; }
 
     // Live rendering, for a device that pulls on its own thread. Its owner keeps one lock that the main
     // thread holds whenever it may touch a source (all the time but the frame's draw and wait) and the

@@ -685,7 +685,8 @@ double WindowBackend::BeginFrame() {
             const long long ahead = s.mixer->clockSamples() - s.mixer->renderedSamples();
             // The device rendered past the clock (the main thread was held up in its draw): the game
             // moves on over it as the sound did, so the clock stays with what is heard.
-            if (ahead < 0) dt = std::min(dt + static_cast<double>(-ahead) / Mixer::kSampleRate, kMaxFrameSeconds);
+            if (ahead < 0)
+                dt = std::min(dt + static_cast<double>(-ahead) / Mixer::kSampleRate, kMaxFrameSeconds);
             // Game time follows the device: a clock further ahead of the render than its target means
             // the frames ran ahead of the sound card, so they are made a touch shorter (and longer below).
             const double error = static_cast<double>(ahead - s.audioTargetFrames) / Mixer::kSampleRate;

@@ -39,11 +39,11 @@ struct WindowOptions {
 // Time spent per part of the frame, summed since the window opened (or the last ResetStats).
 struct WindowFrameStats {
     long long frames = 0;
-    double logicSeconds = 0.0;    // from the end of BeginFrame to the start of EndFrame: audio mix and world
-    double drawSeconds = 0.0;     // building and issuing the draw lists, and presenting
-    double waitSeconds = 0.0;     // holding to the target frame rate
+    double logicSeconds = 0.0;  // from the end of BeginFrame to the start of EndFrame: audio mix and world
+    double drawSeconds = 0.0;   // building and issuing the draw lists, and presenting
+    double waitSeconds = 0.0;   // holding to the target frame rate
     long long framesBegunForInput = 0;  // waits a tap (or another button) cut short
-    double captureSeconds = 0.0;  // reading frames back
+    double captureSeconds = 0.0;        // reading frames back
     long long spritesDrawn = 0;
     long long particlesDrawn = 0;
     long long meshesDrawn = 0;

@@ -50,8 +50,8 @@ TEST_F(LiveMixerTest, TheDeviceRendersBehindTheClockAndPastSoundsStartWhereItIs)
     EXPECT_EQ(AudioSettings::dspTime(), 3200.0 / Mixer::kSampleRate);
 
     Ref<AudioSource> now = Source(0.1f), past = Source(0.2f), between = Source(0.4f);
-    now->Play();                                      // on the clock
-    past->PlayScheduled(0.0);                         // already gone by: where the device is
+    now->Play();                                          // on the clock
+    past->PlayScheduled(0.0);                             // already gone by: where the device is
     between->PlayScheduled(2800.0 / Mixer::kSampleRate);  // ahead of the device: on its sample
 
     std::vector<float> out(2 * 1600, -1.0f);

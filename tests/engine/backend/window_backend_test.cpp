@@ -818,7 +818,9 @@ TEST_F(WindowBackendTest, ATapEndsTheFrameWaitAndTheDeadlineIsKept) {
     tapper->window = window->windowId();
     Engine::RunFrame();  // the pacer's count starts here
     const auto start = std::chrono::steady_clock::now();
-    auto since = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
+    auto since = [&] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
     tapper->armed = true;
     Engine::RunFrame();
     const double cut = since();
