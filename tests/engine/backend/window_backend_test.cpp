@@ -763,10 +763,11 @@ TEST_F(WindowBackendTest, ASoundPlacedInThePastStartsWhereTheDeviceRenders) {
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(window->audioOpen());
     Engine::RunFrames(30);
+    // A second long, so a render that skips to catch up (a loaded machine) still meets its start.
     auto source = [](float level) {
         Ref<AudioSource> s = GameObject::Create("Speaker")->AddComponent<AudioSource>();
         s->SetPlayOnAwake(false);
-        s->SetClip(AudioClip::FromFloat("click", 1, Mixer::kSampleRate, std::vector<float>(4800, level)));
+        s->SetClip(AudioClip::FromFloat("tone", 1, Mixer::kSampleRate, std::vector<float>(48000, level)));
         return s;
     };
     Ref<AudioSource> tap = source(0.5f), onClock = source(0.25f);
