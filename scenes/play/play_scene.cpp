@@ -50,6 +50,7 @@
 #include "services/root/services_root.h"
 #include "tools/artgen/default_sprites.h"
 #include "ui/framework/state_swap_visual.h"
+#include "ui/menu/developer_prefab_types.h"
 #include "ui/play/game_hud.h"
 #include "ui/play/level_markers.h"
 #include "ui/play/main_menu_screen.h"
@@ -324,6 +325,7 @@ void BuildScene() {
     // The screens over the board: the overlay with its navigators, the HUD and the results. Its in-play
     // group is the director's HUD object.
     RegisterPlayScreenPrefabTypes();
+    RegisterDeveloperPrefabTypes();
     Instantiate(Prefabs::Get(kEventSystemPrefab));
     if (Ref<GameObject> overlay = Instantiate(Prefabs::Get(kOverlayPrefab))) {
         for (int i = 0; i < overlay->transform().childCount(); ++i)

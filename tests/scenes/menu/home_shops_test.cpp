@@ -125,7 +125,7 @@ TEST_F(HomeShopsTest, TheAdvertButtonUnlocksThroughTheProbeAndTheRewardedVideo) 
         const int page = shop->PageOf(kAdvertCharacter);
         EXPECT_GE(page, 0) << "a ready video gives the advert character a page";
         if (page < 0) return {};
-        shop->pager->GoToPage(page);
+        shop->GoToCharacter(kAdvertCharacter);
         Engine::RunFrames(5);
         return Ref<CharacterShopScreen>::FromThis(shop);
     };
