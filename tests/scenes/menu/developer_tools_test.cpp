@@ -104,7 +104,7 @@ TEST_F(DeveloperToolsTest, WithTheFlagTheLevelPickerRefusesAPathAndPlaysACatalog
     Click(*Find(actions->gameObject(), "Onboarding Done"));
     EXPECT_TRUE(ProgressFacade::Instance()->IsOnboardingDone());
 
-    Home()->OpenDeveloperScene();
+    Click(*Find(actions->gameObject(), "Level Picker"));
     ASSERT_TRUE(RunUntil([] { return ActiveScene() == DeveloperScene::kBuildIndex && FindAny<DeveloperLevelLoader>(); }));
     Engine::RunFrames(3);
     Ref<DeveloperLevelLoader> loader = FindAny<DeveloperLevelLoader>();
