@@ -54,7 +54,7 @@ void DeveloperActions::RestoreFromCloud() {
 
 void DeveloperActions::OpenDeveloperScene() {
     if (!DeveloperFlagAllows("open the developer scene")) return;
-    if (Ref<HomeScreen> home = FindObjectOfType<HomeScreen>())
+    if (Ref<HomeScreen> home = World::Current().FindObjectOfType<HomeScreen>(true))
         home->OpenDeveloperScene();
     else
         GameLog::Warning("developer: no home screen to open the developer scene from");
