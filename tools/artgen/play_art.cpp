@@ -50,7 +50,7 @@ SpriteArt Play(std::string name, int w, int h, std::function<void(Canvas&)> draw
 // without a seam: a few sine waves whose periods divide the width.
 std::vector<Vector2> Ridge(float width, float bottom, float base, std::initializer_list<Vector2> waves) {
     std::vector<Vector2> p;
-    constexpr int kSteps = 96;
+    constexpr int kSteps = 192;
     for (int i = 0; i <= kSteps; ++i) {
         const float x = width * static_cast<float>(i) / kSteps;
         float y = base;
@@ -132,25 +132,27 @@ void AddPlayArt(std::vector<SpriteArt>& list) {
         c.RoundedRect(56, 18, 72, 78, 5, kInk);
     }));
     // The play backdrop's two layers, taller than the view: the camera climbs from their bottom to their
-    // top through a level. Mostly clear, so the world's own background colour shows through.
-    // Far: distant peaks at the bottom and faint stars above them.
-    list.push_back({"backgrounds/far", 512, 512, {0.5f, 0.5f}, 1.0f, {}, [](Canvas& c) {
-                        for (int i = 0; i < 46; ++i) {
+    // top through a level, so what is drawn low sinks out of view as the ball rises. The top of the view
+    // shows a row at least the layer's size up the texture: everything is drawn below that, and the
+    // world's own background colour fills the sky. Mostly clear, so that colour shows through.
+    // Far (its view is the lower half): faint stars over distant peaks. Twice as wide as high, since the
+    // far layer spans half the texture width the near one does for the same view.
+    list.push_back({"backgrounds/far", 1024, 512, {0.5f, 0.5f}, 1.0f, {}, [](Canvas& c) {
+                        for (int i = 0; i < 48; ++i) {
                             // Spread by a fixed sequence, clear of the sides so no star is cut.
-                            const float x = 12.0f + static_cast<float>((i * 149) % 488);
-                            const float y = 16.0f + static_cast<float>((i * 83) % 300);
-                            c.Circle(x, y, 1.2f + static_cast<float>(i % 3) * 0.7f, WithAlpha(kWhite, 0.35f));
+                            const float x = 12.0f + static_cast<float>((i * 149) % 1000);
+                            const float y = 304.0f + static_cast<float>((i * 37) % 72);
+                            c.Circle(x, y, 1.2f + static_cast<float>(i % 3) * 0.6f, WithAlpha(kWhite, 0.3f));
                         }
-                        c.Polygon(Ridge(512, 512, 410, {{2, 34}, {5, 14}, {9, 6}}), WithAlpha(Hex("#0D1B2A"), 0.30f));
-                        c.Polygon(Ridge(512, 512, 448, {{3, 22}, {7, 9}}), WithAlpha(Hex("#0D1B2A"), 0.40f));
+                        c.Polygon(Ridge(1024, 512, 434, {{4, 30}, {10, 12}, {18, 5}}), WithAlpha(Hex("#0D1B2A"), 0.30f));
+                        c.Polygon(Ridge(1024, 512, 466, {{6, 20}, {14, 8}}), WithAlpha(Hex("#0D1B2A"), 0.40f));
                     }});
-    // Near: soft clouds over the whole height and rolling hills at the bottom.
+    // Near (its view is the lower 60 %): soft clouds and rolling hills.
     list.push_back({"backgrounds/near", 512, 512, {0.5f, 0.5f}, 1.0f, {}, [](Canvas& c) {
-                        Cloud(c, 80, 90, 46, WithAlpha(kWhite, 0.16f));
-                        Cloud(c, 330, 160, 60, WithAlpha(kWhite, 0.13f));
-                        Cloud(c, 470, 260, 40, WithAlpha(kWhite, 0.15f));
-                        Cloud(c, 190, 330, 54, WithAlpha(kWhite, 0.12f));
-                        c.Polygon(Ridge(512, 512, 470, {{1, 16}, {3, 10}}), WithAlpha(Hex("#1B3A2E"), 0.45f));
+                        Cloud(c, 80, 290, 40, WithAlpha(kWhite, 0.15f));
+                        Cloud(c, 330, 330, 50, WithAlpha(kWhite, 0.12f));
+                        Cloud(c, 460, 380, 36, WithAlpha(kWhite, 0.14f));
+                        c.Polygon(Ridge(512, 512, 478, {{1, 14}, {3, 9}}), WithAlpha(Hex("#1B3A2E"), 0.45f));
                     }});
     // The ring on the level's start cell (world units, a tile is 100 wide).
     list.push_back({"play/start_marker", 96, 40, {0.5f, 0.5f}, 1.0f, {}, [](Canvas& c) {
@@ -168,7 +170,7 @@ void AddPlayArt(std::vector<SpriteArt>& list) {
         for (int i = 0; i < 12; ++i) {
             const float inset = static_cast<float>(i) * 3.0f;
             const float a = 0.045f * static_cast<float>(12 - i) / 12.0f;
-            const Color band = WithAlpha(kGold, a * 6.0f);
+            const Color band = WithAlpha(kGold, a * 4.0f);
             c.Rect(inset, inset, 96 - inset, inset + 3, band);
             c.Rect(inset, 93 - inset, 96 - inset, 96 - inset, band);
             c.Rect(inset, inset + 3, inset + 3, 93 - inset, band);
