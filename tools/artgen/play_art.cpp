@@ -165,12 +165,12 @@ void AddPlayArt(std::vector<SpriteArt>& list) {
         c.Circle(48, 48, 10, WithAlpha(kWhite, 0.9f));
     }));
     list.push_back(Play("heart_small", 64, 64, [](Canvas& c) { Heart(c, 32, 29, 58, WithAlpha(kRed, 0.85f)); }));
-    // A glow along the screen's edges, clear in the middle; sliced, so only the border is drawn thick.
+    // A glow along the screen's edges, fading to clear in the middle; sliced, so only the border is drawn
+    // thick. Full strength here: the image's colour says how strong it shows.
     list.push_back(Play("edge_glow", 96, 96, [](Canvas& c) {
         for (int i = 0; i < 12; ++i) {
             const float inset = static_cast<float>(i) * 3.0f;
-            const float a = 0.045f * static_cast<float>(12 - i) / 12.0f;
-            const Color band = WithAlpha(kGold, a * 4.0f);
+            const Color band = WithAlpha(kGold, static_cast<float>(12 - i) / 12.0f);
             c.Rect(inset, inset, 96 - inset, inset + 3, band);
             c.Rect(inset, 93 - inset, 96 - inset, 96 - inset, band);
             c.Rect(inset, inset + 3, inset + 3, 93 - inset, band);

@@ -215,7 +215,9 @@ void RandomDecoration::Spawn() {
         return;
     }
     const Ref<Prefab>& prefab = prefabs[static_cast<std::size_t>(Random::Range(0, static_cast<int>(prefabs.size())))];
-    Ref<GameObject> copy = Instantiate(prefab);
+    // Made where this object is: a screen element's own place before it is under a canvas is the
+    // canvas's corner, where keeping it would leave every decoration.
+    Ref<GameObject> copy = Instantiate(prefab, transform().position(), transform().rotation());
     if (!copy) {
         Debug::LogWarning("random decoration '" + gameObject().name() + "': a decoration prefab is missing");
         return;

@@ -296,12 +296,14 @@ TEST_F(PlayWidgetsTest, EachLivesEffectAddsADecorationBehindTheOthers) {
     Ref<GameDirector> director = Open(LevelArgs());
     ASSERT_TRUE(RunToIntro(director));
     Ref<GameObject> host = GameObject::Create("Decorations");
+    host->transform().SetPosition({300.0f, 200.0f, 0.0f});
     Ref<RandomDecoration> decoration = host->AddComponent<RandomDecoration>();
     decoration->prefabs = {Prefabs::Get("play/decorations/sparkle"), Prefabs::Get("play/decorations/heart_small")};
     Engine::RunFrame();
     director->LivesChanged.Raise();
     ASSERT_EQ(host->transform().childCount(), 1);
     const Transform* first = host->transform().GetChild(0);
+    EXPECT_EQ(first->position(), Vector3(300.0f, 200.0f, 0.0f)) << "made where the decorations are";
     director->LivesChanged.Raise();
     ASSERT_EQ(host->transform().childCount(), 2);
     EXPECT_EQ(host->transform().GetChild(1), first) << "the newer one goes first, behind";
