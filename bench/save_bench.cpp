@@ -1,5 +1,6 @@
-// What a save costs the main thread (a deep copy handed over), what one writer pass costs, and how long
-// the main thread waits to read progress while the writer writes, for a record of 500 level records.
+// What a save costs the main thread (a copy of what changed handed over), what one writer pass costs
+// against the disk's floor for its two atomic replaces, and how long the main thread waits to read
+// progress while the writer writes, for records of 500 and 5,000 level records.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -8,6 +9,8 @@
 #include <vector>
 
 #include "engine/core/engine.h"
+#include "engine/io/files.h"
+#include "save/cipher/save_file.h"
 #include "save/manager/save_store.h"
 
 namespace {
@@ -25,8 +28,8 @@ void Boot() {
     SaveStore::Process().Configure(folder.string());
 }
 
-void Fill(GameData& data) {
-    for (int w = 0; w < 50; ++w)
+void Fill(GameData& data, int levels = 500) {
+    for (int w = 0; w < levels / 10; ++w)
         for (int l = 0; l < 10; ++l) {
             auto& r = data.GetLevelRecord(w, l);
             r.completed = (w + l) % 2 == 0;
@@ -35,21 +38,51 @@ void Fill(GameData& data) {
         }
 }
 
+// As the end of a run saves: one level record and the coins changed since the last save.
 void BM_SaveCallOnTheMainThread(benchmark::State& state) {
     Boot();
-    Fill(SaveStore::Process().GetData());
-    for (auto _ : state)
+    const int levels = static_cast<int>(state.range(0));
+    GameData& data = SaveStore::Process().GetData();
+    Fill(data, levels);
+    SaveStore::Process().Save();
+    int run = 0;
+    for (auto _ : state) {
+        ++run;
+        ++data.GetLevelRecord((run % levels) / 10, run % 10).playCount;
+        ++data.GetPlayerStats().coins;
         SaveStore::Process().Save();
+    }
     SaveStore::ResetProcess();
     Engine::Shutdown();
 }
-BENCHMARK(BM_SaveCallOnTheMainThread)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaveCallOnTheMainThread)->Arg(500)->Arg(5000)->Unit(benchmark::kMicrosecond);
 
+// The worst case: every level record changed since the last save, so every one is copied.
+void BM_SaveCallEveryRecordChanged(benchmark::State& state) {
+    Boot();
+    GameData& data = SaveStore::Process().GetData();
+    Fill(data);
+    for (auto _ : state) {
+        for (auto& [key, record] : data.GetLevelRecords())
+            ++record.playCount;
+        SaveStore::Process().Save();
+    }
+    SaveStore::ResetProcess();
+    Engine::Shutdown();
+}
+BENCHMARK(BM_SaveCallEveryRecordChanged)->Unit(benchmark::kMicrosecond);
+
+// A pass after a run's save: the one changed record is serialised, the others' texts are kept.
 void BM_WriterPass(benchmark::State& state) {
     Boot();
-    Fill(SaveStore::Process().GetData());
+    const int levels = static_cast<int>(state.range(0));
+    GameData& data = SaveStore::Process().GetData();
+    Fill(data, levels);
+    int run = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        ++run;
+        ++data.GetLevelRecord((run % levels) / 10, run % 10).playCount;
         SaveStore::Process().Save();
         state.ResumeTiming();
         SaveStore::Process().Flush();
@@ -57,7 +90,25 @@ void BM_WriterPass(benchmark::State& state) {
     SaveStore::ResetProcess();
     Engine::Shutdown();
 }
-BENCHMARK(BM_WriterPass)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriterPass)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+// The disk's floor for a pass: the same file bytes put in place twice by atomic replace, nothing else.
+void BM_TwoAtomicReplaces(benchmark::State& state) {
+    Boot();
+    GameData data = GameData::CreateDefault();
+    Fill(data, static_cast<int>(state.range(0)));
+    const std::string bytes = *SaveFile::Encode(SaveStore::Serialize(data));
+    const std::string folder = SaveStore::Process().primaryPath() + ".floor";
+    Files::CreateDirectories(folder);
+    for (auto _ : state) {
+        Files::AtomicWrite(Files::Combine(folder, "a.dat"), bytes);
+        Files::AtomicWrite(Files::Combine(folder, "b.dat"), bytes);
+    }
+    state.counters["file_bytes"] = static_cast<double>(bytes.size());
+    SaveStore::ResetProcess();
+    Engine::Shutdown();
+}
+BENCHMARK(BM_TwoAtomicReplaces)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 // The writer passes every millisecond while the main thread reads progress as a frame would and saves
 // every few frames; each read's wait for the record's lock is timed.

@@ -1,15 +1,16 @@
-// The save store: lazy load with fallbacks, and a writer that replaces each file atomically, writes the
-// backup only from a text that read back, retries failures and flushes on stop.
+// The save store: lazy load with fallbacks, and a writer that replaces each file atomically, counts a
+// file written only when it reads back byte for byte, retries failures and flushes on stop.
 #include "save/manager/save_store.h"
 
+#include <cstring>
 #include <filesystem>
+
 #include "engine/core/engine.h"
 #include "engine/io/files.h"
 #include "engine/io/player_prefs.h"
 #include "model/log/game_log.h"
 #include "platform/serializer/serializer.h"
 
-#include "save/cipher/save_cipher.h"
 #include "save/cipher/save_file.h"
 #include "save/cloud/progress_score.h"
 #include "save/legacy/legacy_save_importer.h"
@@ -212,9 +213,13 @@ void SaveStore::QueueCopy(std::shared_ptr<GameData> data, bool duringLoad) {
     GameLog::Info("save: queued, progress score " + std::to_string(ProgressScore::Compute(*data)));
     {
         std::lock_guard guard(lock_);
-        // The deep copy is made before the hand-over: the writer waits for a pointer, not a copy.
-        auto copy = duringLoad ? std::make_unique<GameData>(*data, data->effectsPreset.get())
-                               : std::make_unique<GameData>(*data);
+        // The copy is made before the hand-over: the writer waits for a pointer, not a copy. Level
+        // records unchanged since the last copy are shared with it instead of copied again.
+        constexpr auto kEmpty = GameData::LevelRecordsCopy::Empty;
+        auto copy = std::make_unique<SaveSnapshot>(SaveSnapshot{
+            duringLoad ? GameData(*data, data->effectsPreset.get(), kEmpty) : GameData(*data, kEmpty),
+            ShareLevelRecords(data->levelRecords ? &*data->levelRecords : nullptr, lastLevels_)});
+        lastLevels_ = copy->levels;
         {
             std::lock_guard pending(pendingLock_);
             pending_ = std::move(copy);
@@ -233,6 +238,7 @@ void SaveStore::ResetToDefault() {
     {
         std::lock_guard guard(lock_);
         cached_.reset();
+        lastLevels_.reset();
         std::lock_guard pending(pendingLock_);
         pending_.reset();
         dirty_.store(false);
@@ -267,7 +273,26 @@ bool SaveStore::WriteFile(FileState& file, std::string_view bytes, std::string* 
         }
         file.known = true;
     }
-    return SaveFile::WriteEncoded(file.path, bytes, why);
+    if (!SaveFile::WriteEncoded(file.path, bytes, why)) return false;
+    if (afterWrite_) afterWrite_(file.path);
+    // The file counts as written only when the disk gives back the very bytes it was handed; that
+    // is the whole check of what was written, no parse needed.
+    std::string readWhy;
+    std::optional<std::vector<std::uint8_t>> back =
+        Files::ReadAllBytes(file.path, SaveFile::kMaxFileBytes, &readWhy);
+    if (!back || back->size() != bytes.size() || std::memcmp(back->data(), bytes.data(), bytes.size()) != 0) {
+        const std::string reason = back ? "it reads back different from what was written"
+                                        : "it cannot be read back (" + readWhy + ")";
+        GameLog::Error("save: " + file.path + " was written but " + reason);
+        if (why) *why = reason;
+        return false;
+    }
+    return true;
+}
+
+void SaveStore::SetAfterWriteForTests(std::function<void(const std::string& path)> hook) {
+    std::lock_guard files(fileLock_);
+    afterWrite_ = std::move(hook);
 }
 
 namespace {
@@ -284,7 +309,7 @@ bool SaveStore::LastProcessSaveReachedDisk() {
 
 bool SaveStore::Pass() {
     std::lock_guard pass(passLock_);
-    std::unique_ptr<GameData> copy;
+    std::unique_ptr<SaveSnapshot> copy;
     std::uint64_t generation = 0;
     {
         std::lock_guard pending(pendingLock_);
@@ -306,14 +331,16 @@ bool SaveStore::Pass() {
     };
     // Serialising, enciphering and writing hold none of the main thread's locks: it reads and saves
     // progress meanwhile without waiting for the disk.
-    std::string text = Serialize(*copy);
+    std::vector<std::string> warnings;
+    std::string text = SerializeSnapshot(*copy, &warnings);
+    for (const auto& w : warnings)
+        GameLog::Warning("save: serializing: " + w);
     if (text.empty()) return retry("the record could not be serialized");
-    // Only a text that reads back whole, and bytes that decipher to it, reach either file.
-    if (!Deserialize(text)) return retry("the record does not read back");
+    // A text the serializer had to mend is no faithful image of the record: only then is it parsed
+    // to show it still reads back whole. Otherwise the bytes compared below carry the check.
+    if (!warnings.empty() && !Deserialize(text)) return retry("the record does not read back");
     std::optional<std::string> bytes = SaveFile::Encode(text);
     if (!bytes) return retry("the record could not be enciphered");
-    if (SaveCipher::Decrypt(Files::StripBom(*bytes)) != text)
-        return retry("the enciphered record does not read back");
 
     bool primaryOk, backupOk;
     std::string primaryWhy, backupWhy;

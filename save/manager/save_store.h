@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -12,6 +13,7 @@
 #include <thread>
 
 #include "engine/io/folder_lock.h"
+#include "save/manager/save_snapshot.h"
 #include "save/record/game_data.h"
 
 namespace quorvel {
@@ -61,7 +63,8 @@ class SaveStore {
     std::shared_ptr<GameData> GetDataShared();
     bool loaded() const;
 
-    // Makes `data` the live record and queues a deep copy of it for the writer.
+    // Makes `data` the live record and queues a save copy of it for the writer: a deep copy of every
+    // member but the level records, which are copied only where they changed since the last copy.
     void SaveCopy(std::shared_ptr<GameData> data);
     // Queues a copy of the live record (loads it first if needed).
     void Save();
@@ -81,6 +84,9 @@ class SaveStore {
     void SetPollInterval(std::chrono::milliseconds interval) { pollInterval_ = interval; }
     // The number of passes that wrote the primary file (tests).
     long long writePasses() const { return writePasses_.load(); }
+    // Called on the writer with each file's path after it is written and before it is read back
+    // (tests that damage a file the disk took).
+    void SetAfterWriteForTests(std::function<void(const std::string& path)> hook);
 
     static std::string Serialize(GameData& data);
     // Only a whole record reads: every member of the format present and of its type, and the
@@ -103,7 +109,8 @@ class SaveStore {
     SaveStore() = default;
     std::shared_ptr<GameData> LoadData();
     std::optional<GameData> LoadFile(FileState& file, const char* which);
-    // Under fileLock_: moves an unknown, unreadable file aside, then writes. False when either fails.
+    // Under fileLock_: moves an unknown, unreadable file aside, writes, and reads the file back: it
+    // counts as written only when it holds exactly `bytes`. False when any step fails.
     bool WriteFile(FileState& file, std::string_view bytes, std::string* why);
     // During a load the preset in force cannot be asked for (the lookup reads the record being loaded):
     // the copy keeps the record's own preset.
@@ -133,7 +140,9 @@ class SaveStore {
     std::atomic<std::uint64_t> generation_{0};  // changed under pendingLock_; read under any lock
     std::atomic<bool> lastSaveLost_{false};
     std::shared_ptr<GameData> cached_;
-    std::unique_ptr<GameData> pending_;
+    // The level records of the last copy queued (under lock_); the next copy shares what is unchanged.
+    std::shared_ptr<const SharedLevelRecords> lastLevels_;
+    std::unique_ptr<SaveSnapshot> pending_;
     std::atomic<bool> dirty_{false};
     std::atomic<bool> stopRequested_{false};
     std::thread writer_;
@@ -142,6 +151,7 @@ class SaveStore {
     std::chrono::milliseconds pollInterval_ = kDefaultPollInterval;
     std::atomic<long long> writePasses_{0};
     std::atomic<bool> writerSleeping_{false};
+    std::function<void(const std::string&)> afterWrite_;  // under fileLock_
 };
 
 }  // namespace quorvel

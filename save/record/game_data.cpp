@@ -29,9 +29,10 @@ void GameData::SetPresetInForce(PresetInForce lookup) {
     PresetLookup() = std::move(lookup);
 }
 
-GameData::GameData(GameData& source) : GameData(source, PresetLookup() ? PresetLookup()() : nullptr) {}
+GameData::GameData(GameData& source, LevelRecordsCopy levels)
+    : GameData(source, PresetLookup() ? PresetLookup()() : nullptr, levels) {}
 
-GameData::GameData(GameData& source, const EffectsPreset* presetInForce) {
+GameData::GameData(GameData& source, const EffectsPreset* presetInForce, LevelRecordsCopy levels) {
     // Member by member, in the order the getters of the source would be asked.
     settings = source.GetSettings();
     settings->syncId = 0;  // a restored file must not claim the cloud backup it came from
@@ -44,7 +45,10 @@ GameData::GameData(GameData& source, const EffectsPreset* presetInForce) {
     ownedCharacters = source.GetOwnedCharacters();
     unlockedWorlds = source.GetUnlockedWorlds();
     // Read directly: copying must not add a level map to a source that has none.
-    levelRecords = source.levelRecords ? *source.levelRecords : LevelRecordMap{};
+    if (levels == LevelRecordsCopy::Deep && source.levelRecords)
+        levelRecords = *source.levelRecords;
+    else
+        levelRecords.emplace();
     dailyChallenge = source.GetDailyChallenge();
     scoreTotals = source.GetScoreTotals();
     milestones = source.GetMilestones();

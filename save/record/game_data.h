@@ -43,6 +43,10 @@ class GameData {
     std::optional<ScoreTotalMap> scoreTotals;
     std::optional<MilestoneMap> milestones;
 
+    // Empty: the save copy holds an empty level map, for a caller that shares the level records
+    // with earlier copies instead of copying each one.
+    enum class LevelRecordsCopy { Deep, Empty };
+
     // Every member missing; see CreateDefault for a fresh player's record.
     GameData() = default;
 
@@ -50,8 +54,9 @@ class GameData {
     // ids and the preset in force (a default preset when none is). Missing members are created in
     // the source through its getters, except the level records. Explicit and taking the source by
     // reference because it is not a value copy: it differs from its source and changes it.
-    explicit GameData(GameData& source);
-    GameData(GameData& source, const EffectsPreset* presetInForce);
+    explicit GameData(GameData& source, LevelRecordsCopy levels = LevelRecordsCopy::Deep);
+    GameData(GameData& source, const EffectsPreset* presetInForce,
+             LevelRecordsCopy levels = LevelRecordsCopy::Deep);
 
     GameData(GameData&&) = default;
     GameData& operator=(GameData&&) = default;

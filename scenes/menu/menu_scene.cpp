@@ -10,6 +10,7 @@
 #include "model/catalog/content_catalog.h"
 #include "model/config/game_config.h"
 #include "model/log/game_log.h"
+#include "scenes/developer/developer_scene.h"
 #include "save/facade/progress_facade.h"
 #include "save/manager/save_manager.h"
 #include "services/achievements/achievements_reporter.h"
@@ -23,6 +24,7 @@
 #include "tools/artgen/default_sprites.h"
 #include "ui/framework/connectivity_probe.h"
 #include "ui/menu/daily_reset_timer.h"
+#include "ui/menu/developer_prefab_types.h"
 #include "ui/menu/home_screen.h"
 #include "ui/menu/menu_prefab_types.h"
 #include "ui/menu/scene_root.h"
@@ -122,6 +124,7 @@ void BuildFromFile(const char* prefab) {
 
 void MenuScene::RegisterPrefabs() {
     RegisterMenuPrefabTypes();
+    RegisterDeveloperPrefabTypes();
     RegisterPromoPrefabTypes();
     RegisterOffersPrefabTypes();
     RegisterShopPrefabTypes();
@@ -137,6 +140,8 @@ void MenuScene::Register() {
     AdvertManager::SceneRootPresent = [] { return static_cast<bool>(SceneRoot::Instance()); };
     SceneManager::Register(kSplashIndex, "Splash", [] { BuildFromFile(kSplashPrefab); });
     SceneManager::Register(kMenuIndex, "Menu", [] { BuildFromFile(kMenuPrefab); });
+    // The home screen's developer button opens it (developer flag only).
+    DeveloperScene::Register();
 }
 
 }  // namespace quorvel

@@ -50,6 +50,7 @@
 #include "services/root/services_root.h"
 #include "tools/artgen/default_sprites.h"
 #include "ui/framework/state_swap_visual.h"
+#include "ui/menu/developer_prefab_types.h"
 #include "ui/play/game_hud.h"
 #include "ui/play/level_markers.h"
 #include "ui/play/main_menu_screen.h"
@@ -325,6 +326,7 @@ void BuildScene() {
     // The screens over the board: the overlay with its navigators, the HUD and the results. Its in-play
     // group is the director's HUD object.
     RegisterPlayScreenPrefabTypes();
+    RegisterDeveloperPrefabTypes();
     director->levelMarkers = InstantiateAs<LevelMarkers>(Prefabs::Get(kLevelMarkersPrefab));
     if (!director->levelMarkers)
         director->levelMarkers = GameObject::Create("Level Markers")->AddComponent<LevelMarkers>();

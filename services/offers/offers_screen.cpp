@@ -83,7 +83,13 @@ void OfferItemView::Init(Ref<OffersScreen> screen, int itemIndex) {
 }
 
 void OfferItemView::OnChoose() {
-    if (owner) owner->GrantOffer(Kind());
+    if (!owner) return;
+    if (!owner->TakesTaps()) {
+        // The second tap of a double tap: the first one's grant already took the list's place.
+        GameLog::Warning("offers: a tap on " + std::string(OfferKindName(Kind())) + " while a grant shows; nothing granted");
+        return;
+    }
+    owner->GrantOffer(Kind());
 }
 
 void OfferItemView::OnSelected() {
@@ -212,6 +218,15 @@ void OffersScreen::GrantOffer(OfferKind kind) {
         default: GameLog::Error("unknown offer kind " + std::to_string(static_cast<int>(kind))); return;
     }
     AnalyticsEvents::LogEventWithParameter(kGrantEvent, kKindParameter, OfferKindName(kind));
+}
+
+bool OffersScreen::TakesTaps() {
+    Ref<UiRoot> root = GetUiRoot();
+    if (!root || !root->popupNavigator) return true;
+    // The grant's dialog is queued on the navigator: until it has come up, the navigator is moving.
+    if (root->popupNavigator->InTransition()) return false;
+    ScreenBase* current = root->popupNavigator->GetCurrentScreen();
+    return !current || current == this;
 }
 
 void OffersScreen::GrantOfferByName(std::string name) {

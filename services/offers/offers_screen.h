@@ -101,6 +101,9 @@ class OffersScreen : public ScreenBase {
     void RefreshCoins();
 
     void GrantOffer(OfferKind kind);
+    // Whether a tap on an offer counts: not while the popups move or another one (the last grant's
+    // dialog) has taken the offers' place.
+    bool TakesTaps();
     // A name that is no kind is logged as an error and grants nothing.
     void GrantOfferByName(std::string name);
     void GrantWorldPack(int world);

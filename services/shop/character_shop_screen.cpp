@@ -53,9 +53,9 @@ void CharacterShopScreen::Awake() {
 void CharacterShopScreen::Start() {
     if (startHidden) startHidden->SetActive(false);
     if (pager) {
-        pager->DragBegan.Add(this, &CharacterShopScreen::HideCard);
-        pager->PageNearest.Add(this, &CharacterShopScreen::ShowDetails);
-        pager->PageSettled.Add(this, &CharacterShopScreen::ShowCard);
+        pager->OnDragBegan.Add(this, &CharacterShopScreen::HideCard);
+        pager->OnNearestPage.Add(this, &CharacterShopScreen::ShowDetails);
+        pager->OnPageSettled.Add(this, &CharacterShopScreen::ShowCard);
     }
     StartCoroutine(BuildWhenReadyRoutine());
 }
@@ -168,7 +168,7 @@ void CharacterShopScreen::Refresh(bool stopRoutines) {
     const bool running = gameObject().activeInHierarchy();
     if (pager && pager->enabled() && Built()) {
         if (running) StartCoroutine(ReturnToSelectedRoutine());
-        ShowDetails(pager->currentPage);
+        ShowDetails(pager->GetCurrentPage());
     }
     Refreshed.Raise();
     RefreshCards();
@@ -181,7 +181,7 @@ void CharacterShopScreen::RefreshCards() {
         const Ref<CharacterCard>& card = (*cards)[i];
         if (!card) continue;
         card->OnEnable();
-        if (static_cast<int>(i) == currentIndex) card->triggerCallback = [](int id) { CardTriggered.Raise(id); };
+        if (static_cast<int>(i) == currentIndex) card->TriggerFired.Assign([](int id) { CardTriggered.Raise(id); });
         const bool owned = Owns(card->characterId);
         card->SetState(owned, card->characterId == Selected());
         card->PlayTriggerAfter(0.0f);
@@ -192,9 +192,9 @@ void CharacterShopScreen::RefreshCards() {
 void CharacterShopScreen::GoToCharacter(int id) {
     const int page = PageOf(id);
     if (page < 0 || !pager) return;
-    HideCard(pager->currentPage);
+    HideCard(pager->GetCurrentPage());
     pager->GoToPage(page);
-    ShowCard(pager->currentPage);
+    ShowCard(pager->GetCurrentPage());
 }
 
 void CharacterShopScreen::SelectPath(int id) {
@@ -296,9 +296,9 @@ Coroutine CharacterShopScreen::BuildWhenReadyRoutine() {
 Coroutine CharacterShopScreen::ReturnToSelectedRoutine() {
     co_yield nullptr;
     if (!pager) co_return;
-    HideCard(pager->currentPage);
+    HideCard(pager->GetCurrentPage());
     pager->GoToPage(SelectedIndex());
-    ShowCard(pager->currentPage);
+    ShowCard(pager->GetCurrentPage());
 }
 
 Coroutine CharacterShopScreen::RevealRoutine(float delay) {
@@ -333,6 +333,9 @@ Coroutine CharacterShopScreen::LeaveRoutine() {
         (*cards)[static_cast<std::size_t>(currentIndex)]->SetVisible(false);
     if (nameLabel) nameLabel->gameObject().SetActive(false);
     if (leaveAnimator) leaveAnimator->SetTrigger(kLeaveTrigger);
+    if (cards)
+        for (const Ref<CharacterCard>& card : *cards)
+            if (card && card->animator) card->animator->Play(kCardLeaveState);
     co_yield WaitForSeconds(kLeaveSeconds);
     state = 0;
     // The shop opens as a popup over the home screen: leaving closes it.

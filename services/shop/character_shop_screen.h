@@ -16,6 +16,7 @@
 #include "engine/ui/text_label.h"
 #include "ui/framework/screen_base.h"
 #include "ui/widgets/character_card.h"
+#include "ui/widgets/paged_scroll_snap.h"
 
 namespace quorvel {
 
@@ -52,7 +53,7 @@ class CharacterShopScreen : public ScreenBase {
     static constexpr const char* kGrantedEvent = "character_granted";
     static constexpr const char* kCharacterKey = "character";
     static constexpr const char* kLeaveTrigger = "Leave";
-    static constexpr const char* kCardLeaveState = "Leave";
+    static constexpr const char* kCardLeaveState = "CardLeave";
     static constexpr float kSelectionLeaveSeconds = 1.0f;
     static constexpr float kLeaveSeconds = 0.4f;
 

@@ -13,18 +13,6 @@ void RegisterShopPrefabTypes() {
     RegisterMenuWidgetPrefabTypes();
     RegisterCharacterPrefabTypes();
 
-    PrefabTypes::Register<CharacterCard>("CharacterCard")
-        .Field("preview", &CharacterCard::preview)
-        .Field("previewGraphic", &CharacterCard::previewGraphic)
-        .Field("background", &CharacterCard::background)
-        .Field("marker", &CharacterCard::marker)
-        .Field("animator", &CharacterCard::animator)
-        .Method("OnClick", &CharacterCard::OnClick);
-    PrefabTypes::Register<PagedScrollSnap>("PagedScrollSnap")
-        .Field("content", &PagedScrollSnap::content)
-        .Field("pageWidth", &PagedScrollSnap::pageWidth)
-        .Method("NextPage", &PagedScrollSnap::NextPage)
-        .Method("PreviousPage", &PagedScrollSnap::PreviousPage);
     PrefabTypes::Register<CharacterIconView>("CharacterIconView")
         .Field("label", &CharacterIconView::label)
         .Field("nameImage", &CharacterIconView::nameImage);

@@ -107,6 +107,34 @@ void AddMenuArt(std::vector<SpriteArt>& list) {
                 c.RoundedRect(x, y, x + 20, y + 20, 5, kWhite);
         }
     }));
+    list.push_back(Round("items", Hex("#5E35B1"), [](Canvas& c) {
+        // The music items: two beamed notes.
+        c.Ellipse(34, 66, 11, 8, kWhite);
+        c.Ellipse(64, 60, 11, 8, kWhite);
+        c.Rect(41, 30, 46, 66, kWhite);
+        c.Rect(71, 24, 76, 60, kWhite);
+        c.Polygon({{41, 30}, {76, 22}, {76, 32}, {41, 40}}, kWhite);
+    }));
+    list.push_back(Round("prize", Hex("#FFB300"), [](Canvas& c) {
+        // The prize machine: a dome of capsules on a stand with its slot.
+        const Color back = Hex("#FFB300");
+        c.Circle(48, 38, 22, kWhite);
+        c.Circle(40, 34, 6, Hex("#E53935"));
+        c.Circle(55, 32, 6, Hex("#1E88E5"));
+        c.Circle(48, 46, 6, Hex("#43A047"));
+        c.RoundedRect(28, 56, 68, 78, 5, kWhite);
+        c.RoundedRect(42, 62, 54, 72, 2, back);
+    }));
+    list.push_back(Round("offers", Hex("#D81B60"), [](Canvas& c) {
+        // The offers: a five-pointed star, the sign of something given.
+        std::vector<Vector2> star;
+        for (int i = 0; i < 10; ++i) {
+            const float a = -kPi / 2.0f + static_cast<float>(i) * kPi / 5.0f;
+            const float r = i % 2 == 0 ? 30.0f : 13.0f;
+            star.push_back({48 + std::cos(a) * r, 50 + std::sin(a) * r});
+        }
+        c.Polygon(star, kWhite);
+    }));
 }
 
 }  // namespace quorvel::artgen

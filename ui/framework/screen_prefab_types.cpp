@@ -7,6 +7,7 @@
 #include "platform/localisation/localized_text.h"
 #include "ui/framework/back_key_button.h"
 #include "ui/framework/blocking_overlay.h"
+#include "ui/framework/connectivity_probe.h"
 #include "ui/framework/dialog_popup.h"
 #include "ui/framework/localized_fonts.h"
 #include "ui/framework/screen_navigator.h"
@@ -92,6 +93,10 @@ void RegisterScreenPrefabTypes() {
         .Field("overlayPrefab", &BlockingOverlay::overlayPrefab)
         .Method("Show", &BlockingOverlay::Show)
         .Method("Hide", &BlockingOverlay::Hide);
+    // Both scenes ask it before anything that needs the network.
+    PrefabTypes::Register<ConnectivityProbe>("ConnectivityProbe")
+        .Field("host", &ConnectivityProbe::host)
+        .Field("timeoutSeconds", &ConnectivityProbe::timeoutSeconds);
     PrefabTypes::Register<PopupHost>("PopupHost")
         .Field("transitionDuration", &PopupHost::transitionDuration)
         .Field("popupParent", &PopupHost::popupParent)

@@ -12,7 +12,6 @@
 #include "fx/ui/sprite_flash.h"
 #include "fx/ui/ui_behaviour_prefab_types.h"
 #include "fx/ui/ui_element_animator.h"
-#include "ui/framework/connectivity_probe.h"
 #include "ui/framework/screen_prefab_types.h"
 #include "save/effects_preset/effects_preset_setting.h"
 #include "ui/play/game_hud.h"
@@ -38,9 +37,6 @@ void RegisterPlayScreenPrefabTypes() {
     RegisterMenuWidgetPrefabTypes();
     RegisterUiAnimatorPrefabTypes();
 
-    PrefabTypes::Register<ConnectivityProbe>("ConnectivityProbe")
-        .Field("host", &ConnectivityProbe::host)
-        .Field("timeoutSeconds", &ConnectivityProbe::timeoutSeconds);
     PrefabTypes::Register<TapTimingJudge>("TapTimingJudge").Field("target", &TapTimingJudge::target);
 
     PrefabTypes::Register<MainMenuScreen>("MainMenuScreen")

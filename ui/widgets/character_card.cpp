@@ -1,61 +1,65 @@
 #include "ui/widgets/character_card.h"
 
-#include <algorithm>
-
 #include "engine/object/game_object.h"
+#include "engine/random/random.h"
 #include "model/catalog/content_catalog.h"
 
 namespace quorvel {
 
-void CharacterCard::SetCharacter(const std::string& skin, int id) {
-    skinPath = skin;
+void CharacterCard::SetCharacter(const std::string& skinPath, int id) {
     characterId = id;
-    if (preview) preview->LoadSkin(skin);
+    // A path without frames is logged by the preview, which keeps what it showed.
+    if (preview) preview->LoadSkin(skinPath);
 }
 
-void CharacterCard::SetState(bool isOwned, bool isSelected) {
-    owned = isOwned;
-    selected = isSelected;
-    Ref<ContentCatalog> catalog = ContentCatalog::Instance();
-    if (background && catalog)
-        background->SetColor(catalog->GetColor(isSelected ? kSelectedColour : isOwned ? kOwnedColour : kLockedColour));
+void CharacterCard::SetState(bool owned, bool selected) {
+    if (!background) return;
+    const int palette = selected ? kSelectedColour : owned ? kOwnedColour : kNeitherColour;
+    if (Ref<ContentCatalog> catalog = ContentCatalog::Instance()) background->SetColor(catalog->GetColor(palette));
+    if (secondGraphic) secondGraphic->SetColor(background->color());
 }
 
 void CharacterCard::SetPreviewAlpha(float alpha) {
-    if (!previewGraphic) return;
-    Color c = previewGraphic->color();
-    c.a = alpha;
-    previewGraphic->SetColor(c);
+    if (preview) preview->SetTint(1.0f, 1.0f, 1.0f, alpha);
 }
 
-void CharacterCard::SetVisible(bool show) {
-    visible = show;
-    if (preview) preview->gameObject().SetActive(show);
+void CharacterCard::SetVisible(bool visible) {
+    if (root) root->SetActive(visible);
 }
 
-void CharacterCard::OnEnable() {
-    if (marker) marker->SetActive(false);
-    triggerCallback = nullptr;
+void CharacterCard::SetSelected(bool selected) {
+    if (selected && selectedMarker) selectedMarker->SetActive(true);
+    if (animator) animator->Play(selected ? kSelectedState : kUnselectedState);
 }
 
 void CharacterCard::PlayTriggerAfter(float delay) {
-    if (gameObject().activeInHierarchy()) StartCoroutine(TriggerRoutine(delay));
+    StartCoroutine(TriggerRoutine(kTrigger, delay));
 }
 
-Coroutine CharacterCard::TriggerRoutine(float delay) {
+void CharacterCard::RestartIdle() {
+    StartCoroutine(IdleRoutine());
+}
+
+void CharacterCard::OnEnable() {
+    StopAllCoroutines();
+    StartCoroutine(IdleRoutine());
+    if (selectedMarker) selectedMarker->SetActive(false);
+    TriggerFired.Clear();
+}
+
+Coroutine CharacterCard::IdleRoutine() {
+    co_yield nullptr;
+    for (;;) {
+        // A blink, unless the preview is busy with its cycle.
+        if (preview) preview->OnEnable();
+        co_yield WaitForSeconds(Random::Range(kIdleMinSeconds, kIdleMaxSeconds));
+    }
+}
+
+Coroutine CharacterCard::TriggerRoutine(const char* trigger, float delay) {
     co_yield WaitForSeconds(delay);
-    if (animator) animator->SetTrigger(kTrigger);
-    if (triggerCallback) triggerCallback(characterId);
-}
-
-void PagedScrollSnap::GoToPage(int page) {
-    if (pageCount <= 0) return;
-    page = std::clamp(page, 0, pageCount - 1);
-    if (page != currentPage) DragBegan.Raise(currentPage);
-    currentPage = page;
-    if (content) content->SetAnchoredPosition(Vector2(-pageWidth * static_cast<float>(page), content->anchoredPosition().y));
-    PageNearest.Raise(page);
-    PageSettled.Raise(page);
+    TriggerFired.Raise(characterId);
+    if (animator) animator->SetTrigger(trigger);
 }
 
 }  // namespace quorvel

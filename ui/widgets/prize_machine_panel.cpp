@@ -14,15 +14,23 @@ namespace {
 std::string Text(std::string_view key) { return LanguageManager::Instance().GetTextValue(key); }
 }  // namespace
 
+void PrizeMachinePanel::Awake() {
+    if (!animator) animator = GetComponent<Animator>();
+}
+
 int PrizeMachinePanel::Price() {
     Ref<GameConfig> config = GameConfig::Instance();
     return config ? config->prizeMachine.price : 0;
 }
 
+void PrizeMachinePanel::ShowCaption(const std::string& format, int value) {
+    if (priceLabel) priceLabel->SetText(FormatText(format, {std::to_string(value)}));
+}
+
 void PrizeMachinePanel::Reset() {
     if (priceLabel) priceLabel->SetText("");
     if (nameLabel) nameLabel->SetText("");
-    if (flash) flash->SetColor(Color(1, 1, 1, 0));
+    if (flash) flash->Hide();
     if (characterImage) characterImage->Clear();
     if (captionRoutine_) StopCoroutine(captionRoutine_);
     captionRoutine_ = {};
@@ -31,7 +39,7 @@ void PrizeMachinePanel::Reset() {
 void PrizeMachinePanel::ShowPrice() {
     Reset();
     priceFormat = Text(kPriceKey);
-    if (priceLabel) priceLabel->SetText(FormatText(priceFormat, {std::to_string(Price())}));
+    ShowCaption(priceFormat, Price());
     if (pricePanel) pricePanel->SetActive(true);
 }
 
@@ -39,31 +47,36 @@ void PrizeMachinePanel::ShowPriceShort() {
     Reset();
     priceFormat = Text(kPriceKey);
     shortFormat = Text(kShortKey);
-    if (priceLabel) priceLabel->SetText(FormatText(priceFormat, {std::to_string(Price())}));
+    ShowCaption(priceFormat, Price());
     if (pricePanel) pricePanel->SetActive(true);
+    // An inactive panel runs no routine; the screen asks again when it shows.
     if (gameObject().activeInHierarchy()) captionRoutine_ = StartCoroutine(CaptionRoutine());
 }
 
 Coroutine PrizeMachinePanel::CaptionRoutine() {
     for (;;) {
-        if (priceLabel) priceLabel->SetText(FormatText(priceFormat, {std::to_string(Price())}));
+        ShowCaption(priceFormat, Price());
         co_yield WaitForSeconds(kCaptionInterval);
+        // The balance is read anew each turn: coins earned meanwhile shrink the shortfall.
         Ref<ProgressFacade> progress = ProgressFacade::Instance();
         const int coins = progress ? progress->GetCoins() : 0;
-        if (priceLabel) priceLabel->SetText(FormatText(shortFormat, {std::to_string(std::abs(coins - Price()))}));
+        ShowCaption(shortFormat, std::abs(coins - Price()));
         co_yield WaitForSeconds(kCaptionInterval);
     }
 }
 
 void PrizeMachinePanel::PlaySpin() {
     Reset();
-    if (flash) flash->SetColor(Color(1, 1, 1, 1));
-    spinning = true;
+    if (flash) flash->Show();
+    if (animator && animator->isActiveAndEnabled()) animator->Play(kSpinState);
+    spinning_ = true;
 }
 
 void PrizeMachinePanel::StopSpin() {
-    if (flash) flash->SetColor(Color(1, 1, 1, 0));
-    spinning = false;
+    if (flash) flash->HideAgain();
+    if (animator && animator->isActiveAndEnabled()) animator->Play(kIdleState);
+    spinning_ = false;
+    // The spin leaves the panel wherever its last frame put it.
     transform().SetLocalPosition(Vector3(0, 0, 0));
     transform().SetLocalRotation(Quaternion::identity());
 }

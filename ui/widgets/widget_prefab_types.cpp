@@ -4,12 +4,15 @@
 #include "engine/scene/prefab_types.h"
 #include "ui/framework/state_swap_visual.h"
 #include "ui/widgets/animator_bool_widget.h"
+#include "ui/widgets/character_card.h"
 #include "ui/widgets/frame_rate_meters.h"
 #include "ui/widgets/label_widgets.h"
 #include "ui/widgets/layout_utilities.h"
 #include "ui/widgets/level_button.h"
+#include "ui/widgets/paged_scroll_snap.h"
 #include "ui/widgets/prize_machine_panel.h"
 #include "ui/widgets/small_components.h"
+#include "ui/widgets/small_menu_widgets.h"
 #include "ui/widgets/small_ui_behaviours.h"
 #include "ui/widgets/timed_progress_bar.h"
 
@@ -21,7 +24,27 @@ void RegisterMenuWidgetPrefabTypes() {
         .Field("nameLabel", &PrizeMachinePanel::nameLabel)
         .Field("pricePanel", &PrizeMachinePanel::pricePanel)
         .Field("flash", &PrizeMachinePanel::flash)
-        .Field("characterImage", &PrizeMachinePanel::characterImage);
+        .Field("characterImage", &PrizeMachinePanel::characterImage)
+        .Field("animator", &PrizeMachinePanel::animator);
+    RegisterSmallMenuWidgetPrefabTypes();
+    PrefabTypes::Register<CharacterCard>("CharacterCard")
+        .Field("root", &CharacterCard::root)
+        .Field("preview", &CharacterCard::preview)
+        .Field("background", &CharacterCard::background)
+        .Field("secondGraphic", &CharacterCard::secondGraphic)
+        .Field("selectedMarker", &CharacterCard::selectedMarker)
+        .Field("animator", &CharacterCard::animator)
+        .Method("OnPressed", &CharacterCard::OnPressed)
+        .Method("RestartIdle", &CharacterCard::RestartIdle);
+    PrefabTypes::Register<PagedScrollSnap>("PagedScrollSnap")
+        .Field("pageCount", &PagedScrollSnap::pageCount)
+        .Field("pagePositions", &PagedScrollSnap::pagePositions)
+        .Field("flickSpeed", &PagedScrollSnap::flickSpeed)
+        .Field("settleSpeed", &PagedScrollSnap::settleSpeed)
+        .Field("snapEnabled", &PagedScrollSnap::snapEnabled)
+        .Field("pageWidth", &PagedScrollSnap::pageWidth)
+        .Method("NextPage", &PagedScrollSnap::NextPage)
+        .Method("PreviousPage", &PagedScrollSnap::PreviousPage);
     PrefabTypes::Register<PercentLabel>("PercentLabel").Field("label", &PercentLabel::label);
     PrefabTypes::Register<ColouredLabel>("ColouredLabel").Field("label", &ColouredLabel::label);
     PrefabTypes::Register<AnnouncementLabel>("AnnouncementLabel")

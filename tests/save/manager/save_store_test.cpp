@@ -10,13 +10,16 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
+#include <thread>
 
 #include "engine/io/files.h"
 #include "engine/io/player_prefs.h"
 #include "save/cipher/save_cipher.h"
 #include "save/legacy/legacy_save_importer.h"
 #include "save/manager/save_manager.h"
+#include "tests/save/record/record_test_support.h"
 #include "tests/support/engine_fixture.h"
 
 namespace quorvel {
@@ -193,6 +196,92 @@ TEST_F(SaveStoreTest, OlderSaveKeysGoOnlyOnceTheImportIsOnDisk) {
     EXPECT_FALSE(LegacySaveImporter::HasLegacySave());
     EXPECT_EQ(PlayerPrefs::GetInt(SaveStore::kLegacyDoneKey), 1);
     EXPECT_TRUE(SaveStore::ReadRecord(store().backupPath()).has_value()) << "the import reached both files";
+}
+
+// The main thread copies only the level records that changed; what reaches the disk is still, byte for
+// byte, what a deep copy of the whole record writes.
+TEST_F(SaveStoreTest, ASaveAfterAFewChangesWritesWhatAFullCopyWrites) {
+    StartManager();
+    store().GetData() = testing::PopulatedRecord();
+    for (int l = 0; l < 40; ++l)
+        store().GetData().GetLevelRecord(3, l).playCount = l;
+    store().Save();
+    ASSERT_TRUE(store().Flush());
+    GameData& live = store().GetData();
+    live.GetLevelRecord(3, 7).tierBests.insert_or_assign(2, ScoreResult(77, 2));
+    live.GetLevelRecord(1, 4).collectedPickups.insert(GridPoint(3, 3));
+    live.GetLevelRecord(9, 9).completed = true;
+    live.GetLevelRecords().erase(LevelKey(3, 20));
+    live.GetPlayerStats().coins = 5;
+    store().Save();
+    ASSERT_TRUE(store().Flush());
+    const std::string full = SaveStore::Serialize(*std::make_unique<GameData>(live));
+    EXPECT_EQ(SaveStore::ReadDecrypted(store().primaryPath()), full);
+    EXPECT_EQ(SaveStore::ReadDecrypted(store().backupPath()), full);
+}
+
+// A file the disk took but does not give back whole counts as not written: the pass fails, the log says
+// why, and the next pass writes it again.
+TEST_F(SaveStoreTest, AWrittenFileThatReadsBackDifferentIsCaughtAndWrittenAgain) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> damage;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"a flipped byte",
+         [](const std::string& path) {
+             std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+             f.seekp(40);
+             f.put('#');
+         },
+         "reads back different"},
+        {"cut short", [](const std::string& path) { fs::resize_file(path, fs::file_size(path) / 2); },
+         "reads back different"},
+        {"gone", [](const std::string& path) { fs::remove(path); }, "cannot be read back"},
+    };
+    auto manager = StartManager();
+    int coins = 100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SaveCoins(++coins);
+        ASSERT_TRUE(store().Flush());
+        log_->Clear();
+        const std::string primary = store().primaryPath();
+        store().SetAfterWriteForTests([&](const std::string& path) {
+            if (path == primary) c.damage(path);
+        });
+        SaveCoins(++coins);
+        EXPECT_FALSE(store().Flush());
+        store().SetAfterWriteForTests(nullptr);
+        EXPECT_TRUE(log_->Contains(LogType::Error, c.logged));
+        EXPECT_TRUE(store().progressSaved()) << "the backup took it";
+        EXPECT_EQ(CoinsOnDisk(store().backupPath()), coins);
+        EXPECT_TRUE(store().Flush()) << "the primary is written again";
+        EXPECT_EQ(CoinsOnDisk(store().primaryPath()), coins);
+    }
+}
+
+// Saves in quick succession while the writer passes every millisecond, so copies are taken while
+// passes write the records they share with them: the last pass writes every change.
+TEST_F(SaveStoreTest, SavesWhileTheWriterWritesLoseNothing) {
+    store().SetPollInterval(std::chrono::milliseconds(1));
+    StartManager();
+    for (int i = 0; i < 300; ++i) {
+        LevelProgressRecord& r = store().GetData().GetLevelRecord(i % 2, i % 25);
+        ++r.playCount;
+        r.tierBests.insert_or_assign(i % 4, ScoreResult(i, i % 2));
+        store().Save();
+        if (i % 10 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    store().Stop();
+    GameData& live = store().GetData();
+    for (int world : {0, 1})
+        for (int l = 0; l < 25; ++l)
+            ASSERT_EQ(live.GetLevelRecord(world, l).playCount, 6);
+    EXPECT_EQ(SaveStore::ReadDecrypted(store().primaryPath()),
+              SaveStore::Serialize(*std::make_unique<GameData>(live)));
+    EXPECT_EQ(SaveStore::ReadRecord(store().backupPath()), GameData(live));
 }
 
 // A child process saves in a loop while the parent kills it at random moments. Every load after a kill

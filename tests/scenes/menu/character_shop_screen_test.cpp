@@ -10,6 +10,8 @@
 #include "services/shop/character_shop_screen.h"
 #include "tests/scenes/menu/menu_fixture.h"
 #include "ui/framework/connectivity_probe.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_input.h"
 #include "platform/localisation/language_manager.h"
 
 namespace quorvel {
@@ -41,9 +43,8 @@ class CharacterShopScreenTest : public testing::MenuTest {
         Engine::RunFrames(10);
     }
     void GoTo(CharacterShopScreen& shop, int id) {
-        const int page = shop.PageOf(id);
-        ASSERT_GE(page, 0) << id;
-        shop.pager->GoToPage(page);
+        ASSERT_GE(shop.PageOf(id), 0) << id;
+        shop.GoToCharacter(id);
         Engine::RunFrame();
         ASSERT_EQ(shop.CurrentId(), id);
     }
@@ -109,6 +110,46 @@ TEST_F(CharacterShopScreenTest, AWatchedAdvertMakesTheCharacterOwnedAndSelectedA
     auto* message = dynamic_cast<DialogPopup*>(Root()->popupNavigator->GetCurrentScreen());
     ASSERT_TRUE(message);
     EXPECT_EQ(message->messageText->text(), LanguageManager::Instance().GetTextValue(UiRoot::kNoConnectionKey));
+}
+
+TEST_F(CharacterShopScreenTest, SwipesAndTheArrowsPageThroughTheCardsAndTheDetailsFollow) {
+    Ref<CharacterShopScreen> shop = Open();
+    ASSERT_TRUE(shop && shop->cards && shop->cards->size() >= 3);
+    ASSERT_EQ(shop->pager->GetCurrentPage(), 0);
+    const Rect pages = RectTransform::Of(*Find(shop->gameObject(), "Panel/Pages"))->WorldRect();
+    // Drags over the cards (a press on a card's button turns into the pager's drag).
+    auto swipe = [&](float share, int frames) {
+        Vector2 p{pages.x + pages.width * 0.5f, pages.y + pages.height * 0.5f};
+        UiInput::PointerDown(UiInput::kMouse, p);
+        Engine::RunFrame();
+        for (int i = 0; i < frames; ++i) {
+            p.x += pages.width * share / static_cast<float>(frames);
+            UiInput::PointerMove(UiInput::kMouse, p);
+            Engine::RunFrame();
+        }
+        Engine::RunFrames(frames > 10 ? 30 : 0);
+        UiInput::PointerUp(UiInput::kMouse, p);
+        Engine::RunFrames(30);
+    };
+    auto shows = [&](int page) {
+        const CharacterCard& card = *(*shop->cards)[static_cast<std::size_t>(page)];
+        EXPECT_EQ(shop->pager->GetCurrentPage(), page);
+        EXPECT_EQ(shop->CurrentId(), card.characterId);
+        EXPECT_TRUE(card.root->activeSelf()) << "the settled page's card is shown";
+        const std::string name = ContentCatalog::Instance()->GetCharacter(card.characterId).name;
+        EXPECT_EQ(shop->nameLabel->text(), LanguageManager::Instance().GetTextValue(CharacterShopScreen::kNamePrefix + name));
+    };
+
+    swipe(-0.6f, 40);  // slow, past half a page
+    shows(1);
+    EXPECT_FALSE((*shop->cards)[0]->root->activeSelf()) << "the page left is hidden";
+    swipe(-0.2f, 5);  // a short flick
+    shows(2);
+    Press(*shop, "Panel/Previous");
+    Engine::RunFrames(20);
+    shows(1);
+    swipe(0.2f, 40);  // slow and short: back where it was
+    shows(1);
 }
 
 }  // namespace

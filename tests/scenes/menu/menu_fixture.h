@@ -14,10 +14,12 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_input.h"
 #include "model/log/game_log.h"
+#include "platform/network/host_resolver.h"
 #include "scenes/menu/menu_scene.h"
 #include "scenes/play/play_scene.h"
 #include "tests/support/scene_paths.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/scripted_host_resolver.h"
 #include "ui/framework/dialog_popup.h"
 #include "ui/framework/ui_root.h"
 #include "ui/menu/home_screen.h"
@@ -40,9 +42,13 @@ class MenuTest : public EngineTest {
         HomeScreen::services = HomeServices{};
         HomeScreen::services.isSignedIn = [] { return false; };
         HomeScreen::services.checkConnection = [](std::function<void(bool)> done) { done(false); };
+        // The scene's connectivity probe asks this resolver: offline unless a test says otherwise.
+        resolver_ = std::make_shared<ScriptedHostResolver>();
+        HostResolvers::Set(resolver_);
     }
     void TearDown() override {
         HomeScreen::services = HomeServices{};
+        HostResolvers::Set(nullptr);
         WallClock::SetCurrent(nullptr);
         PlatformInfo::SetForTests(std::nullopt);
         EngineTest::TearDown();
@@ -100,6 +106,7 @@ class MenuTest : public EngineTest {
     }
 
     std::shared_ptr<FixedWallClock> clock_;
+    std::shared_ptr<ScriptedHostResolver> resolver_;
 };
 
 }  // namespace quorvel::testing

@@ -23,8 +23,8 @@
 #include "services/ads/ads_provider.h"
 #include "services/root/services_root.h"
 #include "tests/engine/io/scoped_env.h"
-#include "tests/services/ads/scripted_mediation_plugin.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/scripted_mediation_plugin.h"
 #include "ui/framework/screen_args.h"
 
 namespace quorvel {

@@ -1,5 +1,5 @@
 // Advertising plug-ins for tests: every call is written down, availability is switched by the test, and
-// the test raises the plug-in's events itself.
+// the test raises the plug-in's events itself (or plays out a whole rewarded show).
 #pragma once
 
 #include <string>
@@ -37,6 +37,16 @@ class ScriptedMediationPlugin : public AdMediationPlugin {
     bool IsOfferwallAvailable() override { return offerwallAvailable; }
     void ShowOfferwall() override { calls.push_back("show offerwall"); }
     void GetOfferwallCredits() override { calls.push_back("get credits"); }
+
+    // What the plug-in does for a rewarded show once the viewer is done: opened, started and ended,
+    // the reward when it was watched to the end, then closed.
+    void FinishRewardedShow(bool watched) {
+        RewardedVideoOpened.Raise();
+        RewardedVideoStarted.Raise();
+        RewardedVideoEnded.Raise();
+        if (watched) RewardedVideoRewarded.Raise(AdPlacement{"rewarded", 1, "character"});
+        RewardedVideoClosed.Raise();
+    }
 
     std::size_t Count(const std::string& call) const {
         std::size_t n = 0;
