@@ -26,6 +26,10 @@ struct EngineState {
     std::vector<std::function<void()>> shutdownHooks;
     std::mutex singlesMutex;
     std::vector<std::pair<const void*, std::shared_ptr<void>>> singles;  // in the order made
+    // A process that ends booted: the device's thread must let go of the mixer before it goes.
+    ~EngineState() {
+        if (backend && mixer) backend->MixerDetaching();
+    }
 };
 EngineState& State() {
     static EngineState state;

@@ -113,9 +113,9 @@ TEST_F(LiveMixerTest, ADeviceThreadRendersWhileTheMainThreadPlaysAndDestroysSour
             playing.erase(playing.begin());
         }
         Engine::RunFrame();
-        // As the window does: the render kept behind the clock, so the sources are heard.
-        if (mixer_->renderedSamples() > mixer_->clockSamples() - 800)
-            mixer_->SetRenderPosition(mixer_->clockSamples() - 1600);
+        // As the window does at its start: the render a little behind the clock, so one pull reaches
+        // the sources just started however few pulls a loaded machine allows.
+        mixer_->SetRenderPosition(mixer_->clockSamples() - 256);
         main.unlock();
         std::this_thread::sleep_for(std::chrono::microseconds(300));
         main.lock();
