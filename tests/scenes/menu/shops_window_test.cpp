@@ -40,6 +40,7 @@
 #include "ui/menu/developer_level_loader.h"
 #include "ui/menu/home_screen.h"
 #include "ui/menu/scene_root.h"
+#include "ui/menu/world_select_screen.h"
 #include "ui/widgets/prize_machine_panel.h"
 #include "ui/widgets/small_menu_widgets.h"
 
@@ -290,6 +291,13 @@ TEST_F(WindowShopsTest, WithTheDeveloperFlagThePanelAndTheDeveloperSceneAreDrawn
     ASSERT_TRUE(actions) << "the developer's panel shows with the flag";
     const RgbaImage home = Shoot(*window_, "_home_developer");
     EXPECT_GT(Changed(plain, home, actions->gameObject()), 0.3) << "the panel is drawn";
+    // Beside the home screen's buttons, not over them.
+    const Rect panel = RectTransform::Of(actions->gameObject())->WorldRect();
+    const Ref<LevelButton> first = Home()->worldSelect->levelSpawner->Buttons().at(0);
+    for (const GameObject* covered : {&first->gameObject(), Find(Home()->gameObject(), "Bottom/Services").get()}) {
+        const Rect r = RectTransform::Of(*covered)->WorldRect();
+        EXPECT_FALSE(panel.Overlaps(r)) << covered->name();
+    }
 
     Click(*Find(actions->gameObject(), "Level Picker"));
     ASSERT_TRUE(Engine::RunUntil([] { return !FindShown<DeveloperLevelLoader>().IsNull(); }, 600));
