@@ -2,10 +2,12 @@
 
 #include <string>
 
+#include "engine/core/world.h"
 #include "engine/object/game_object.h"
 #include "model/log/game_log.h"
 #include "save/facade/progress_facade.h"
 #include "save/manager/save_manager.h"
+#include "ui/menu/home_screen.h"
 
 namespace quorvel {
 
@@ -48,6 +50,14 @@ void DeveloperActions::BackupToCloud() {
 void DeveloperActions::RestoreFromCloud() {
     if (!DeveloperFlagAllows("restore from cloud")) return;
     SaveManager::RunDeveloperRestore(statusText ? statusText.get() : nullptr);
+}
+
+void DeveloperActions::OpenDeveloperScene() {
+    if (!DeveloperFlagAllows("open the developer scene")) return;
+    if (Ref<HomeScreen> home = World::Current().FindObjectOfType<HomeScreen>(true))
+        home->OpenDeveloperScene();
+    else
+        GameLog::Warning("developer: no home screen to open the developer scene from");
 }
 
 }  // namespace quorvel

@@ -1,6 +1,7 @@
 // DeveloperActions: the menu's developer panel, shown only with the developer flag on. It resets the
 // saved progress, marks the onboarding done and backs the progress up to, or restores it from, the
-// cloud copy through the save manager that woke last (nothing happens before one has).
+// cloud copy through the save manager that woke last (nothing happens before one has), and opens the
+// developer scene.
 #pragma once
 
 #include "engine/object/component.h"
@@ -22,6 +23,8 @@ class DeveloperActions : public Behaviour {
     void MarkOnboardingDone();
     void BackupToCloud();
     void RestoreFromCloud();
+    // The home screen's way into the developer scene.
+    void OpenDeveloperScene();
 
   protected:
     void Awake() override;

@@ -42,12 +42,14 @@ bool DeveloperLevelName::IsAcceptable(std::string_view name, const ContentCatalo
 void DeveloperLevelLoader::Awake() {
     OnMessage<ScreenArgsRef>(SceneLoader::kReceiverName, [this](const ScreenArgsRef& args) {
         const std::string* name = args ? args->TryGet<std::string>(ArgKeys::kLevelName) : nullptr;
+        argumentsReceived_ = true;
         if (levelNameField) levelNameField->SetText(name ? *name : std::string());
     });
 }
 
 void DeveloperLevelLoader::Start() {
-    if (levelNameField) levelNameField->SetText(PlayerPrefs::GetString(kPrefsKey, kDefaultName));
+    // The scene arguments may come first; what they name wins over the stored name.
+    if (levelNameField && !argumentsReceived_) levelNameField->SetText(PlayerPrefs::GetString(kPrefsKey, kDefaultName));
 }
 
 void DeveloperLevelLoader::SetLevelNumber(int k, int n) {

@@ -51,6 +51,7 @@ class DeveloperLevelLoader : public Behaviour {
   private:
     // The field's text when it is acceptable (then stored); none, logged, otherwise.
     std::optional<std::string> AcceptedName();
+    bool argumentsReceived_ = false;
 };
 
 }  // namespace quorvel

@@ -14,7 +14,8 @@ void RegisterDeveloperPrefabTypes() {
         .Method("ResetAchievements", &DeveloperActions::ResetAchievements)
         .Method("MarkOnboardingDone", &DeveloperActions::MarkOnboardingDone)
         .Method("BackupToCloud", &DeveloperActions::BackupToCloud)
-        .Method("RestoreFromCloud", &DeveloperActions::RestoreFromCloud);
+        .Method("RestoreFromCloud", &DeveloperActions::RestoreFromCloud)
+        .Method("OpenDeveloperScene", &DeveloperActions::OpenDeveloperScene);
     PrefabTypes::Register<DeveloperPlayPanel>("DeveloperPlayPanel")
         .Field("switchLabel", &DeveloperPlayPanel::switchLabel)
         .Field("infoLabel", &DeveloperPlayPanel::infoLabel)

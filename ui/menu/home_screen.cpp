@@ -106,6 +106,10 @@ void HomeScreen::OnShow(const ScreenArgsRef& args) {
     }
     if (services.requestOfferwall) services.requestOfferwall();
     WriteCoins();
+    if (Ref<UiRoot> root = GetUiRoot(); root && root->popupNavigator && !popups_) {
+        popups_ = root->popupNavigator;
+        popups_->ScreenClosed.Add(this, &HomeScreen::OnPopupClosed);
+    }
     AskCloudSync();
     SyncWithCloud(true, true);
     if (worldSelect) worldSelect->OnShow(args);
@@ -115,6 +119,8 @@ void HomeScreen::OnShow(const ScreenArgsRef& args) {
 
 void HomeScreen::OnHide() {
     ScreenBase::OnHide();
+    if (popups_) popups_->ScreenClosed.Remove(this, &HomeScreen::OnPopupClosed);
+    popups_ = {};
     if (worldSelect) worldSelect->OnHide();
     if (showcase) showcase->StopAnimation();
     StopAllCoroutines();
@@ -169,6 +175,10 @@ void HomeScreen::WriteCoins() {
 }
 
 void HomeScreen::RefreshCoins() {
+    WriteCoins();
+}
+
+void HomeScreen::OnPopupClosed(ScreenBase*) {
     WriteCoins();
 }
 

@@ -20,6 +20,8 @@
 
 namespace quorvel {
 
+class ScreenNavigator;
+
 // What the home screen asks of the game services, the adverts, the promotion and the network. The
 // menu scene's builder fills it from the services it has; what is left unset behaves as offline: not
 // signed in, no connection, nothing credited.
@@ -129,6 +131,8 @@ class HomeScreen : public ScreenBase {
     // else the no-connection message and event.
     void Guarded(std::function<void()> action, const char* event);
     void WriteCoins();
+    // The shops are popups over this screen: what they spend or grant shows once they close.
+    void OnPopupClosed(ScreenBase* popup);
     void ShowDialog(int kind, const std::string& textKey, bool twoButtons, std::function<void(int)> callback);
     Coroutine ActivateShowcase();
     Coroutine DailyLabelsRoutine();
@@ -138,6 +142,8 @@ class HomeScreen : public ScreenBase {
     Coroutine PromoResumeRoutine();
     Coroutine FirstChallengeRoutine();
     Coroutine DailyRunRoutine(RunParams run);
+
+    Ref<ScreenNavigator> popups_;
 };
 
 // Where the coin balance shows; the home screen refreshes them all after a sync or a credit.

@@ -184,6 +184,35 @@ TEST_F(CharacterSpriteAnimatorTest, CycleStepsThroughTheTableOnTheRendererUntilS
     EXPECT_LT(changes[1].time - changes[0].time, CharacterSpriteAnimator::kCycleStepSeconds + kFrame + 1e-6);
 }
 
+// The ball asks for the cycle on every frame of a move: that still is one cycle at its own pace. A stop
+// and a start within one step leave the old cycle running beside the new one.
+TEST_F(CharacterSpriteAnimatorTest, StartingTheCycleEveryFrameKeepsOneCycleAndAStopAndStartMakesTwo) {
+    animator_->LoadSkin("test/animator/full");
+    std::vector<Change> changes{{Time::time(), RendererFrame()}};
+    for (int i = 0; i < 90; ++i) {
+        animator_->StartCycle();
+        Engine::RunFrame();
+        if (RendererFrame() != changes.back().frame) changes.push_back({Time::time(), RendererFrame()});
+    }
+    ASSERT_GE(changes.size(), 10u);
+    for (std::size_t i = 2; i < changes.size(); ++i)
+        ExpectWait(changes[i - 1].time, changes[i].time, CharacterSpriteAnimator::kCycleStepSeconds);
+
+    animator_->StopCycle();
+    animator_->StartCycle();
+    changes = Trace(1.0);
+    double shortest = 1.0;
+    for (std::size_t i = 1; i < changes.size(); ++i)
+        shortest = std::min(shortest, changes[i].time - changes[i - 1].time);
+    EXPECT_LT(shortest, CharacterSpriteAnimator::kCycleStepSeconds - 1e-6) << "two cycles take turns";
+
+    // One stop ends both, on the rest frame.
+    animator_->StopCycle();
+    Engine::RunSeconds(0.25);
+    EXPECT_EQ(RendererFrame(), 0);
+    EXPECT_EQ(Trace(0.5).size(), 1u) << "nothing runs any more";
+}
+
 TEST_F(CharacterSpriteAnimatorTest, PoseShowsOneOfTheTwoPoseFramesForAQuarterSecond) {
     animator_->LoadSkin("test/animator/full");
     std::set<int> poses;

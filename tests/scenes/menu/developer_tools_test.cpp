@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "core/autoplay/play_driver.h"
@@ -104,7 +105,7 @@ TEST_F(DeveloperToolsTest, WithTheFlagTheLevelPickerRefusesAPathAndPlaysACatalog
     Click(*Find(actions->gameObject(), "Onboarding Done"));
     EXPECT_TRUE(ProgressFacade::Instance()->IsOnboardingDone());
 
-    Home()->OpenDeveloperScene();
+    Click(*Find(actions->gameObject(), "Level Picker"));
     ASSERT_TRUE(RunUntil([] { return ActiveScene() == DeveloperScene::kBuildIndex && FindAny<DeveloperLevelLoader>(); }));
     Engine::RunFrames(3);
     Ref<DeveloperLevelLoader> loader = FindAny<DeveloperLevelLoader>();
@@ -148,6 +149,25 @@ TEST_F(DeveloperToolsTest, WithTheFlagTheLevelPickerRefusesAPathAndPlaysACatalog
     panel->CollectAndWin(0);
     EXPECT_TRUE(completed);
     EXPECT_TRUE(director->GetPlayStats()->scorePickups.empty()) << "nothing collected for a count of 0";
+}
+
+TEST_F(DeveloperToolsTest, TheSceneArgumentsNameTheLevelOrEmptyTheField) {
+    TurnOnDeveloperFlag();
+    BootToHome();
+    struct Case {
+        std::optional<std::string> name;
+        std::string field;
+    };
+    for (const Case& c : {Case{"w1_l2", "w1_l2"}, Case{std::nullopt, ""}}) {
+        auto args = std::make_shared<ScreenArgs>();
+        if (c.name) args->Set<std::string>(ArgKeys::kLevelName, *c.name);
+        else args->Set(ArgKeys::kLevelName, 12);  // not a text
+        SceneLoader::LoadSceneWithArgs(DeveloperScene::kBuildIndex, args);
+        SceneLoader::ActivatePendingScene();
+        ASSERT_TRUE(RunUntil([] { return ActiveScene() == DeveloperScene::kBuildIndex && FindAny<DeveloperLevelLoader>(); }));
+        Engine::RunFrames(10);
+        EXPECT_EQ(FindAny<DeveloperLevelLoader>()->levelNameField->text(), c.field);
+    }
 }
 
 TEST_F(DeveloperToolsTest, InARunThePanelAndTheChunkLabelNameTheChunkUnderTheBall) {

@@ -233,6 +233,7 @@ TEST_F(HomeShopsTest, ADoubleTapSpendsOrGrantsOnce) {
             ScreenBase* open = Root()->popupNavigator->GetCurrentScreen();
             if (open && open->gameObject().activeInHierarchy()) ClosePopup();
         }
+        EXPECT_EQ(Home()->coinsLabel->text(), std::to_string(c.after)) << "the home screen shows the new balance";
     }
     EXPECT_TRUE(progress_->HasShopItem(22));
     EXPECT_EQ(progress_->GetOwnedCharacterIds().size(), ownedBefore + 1) << "one prize";

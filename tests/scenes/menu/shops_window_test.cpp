@@ -64,7 +64,9 @@ class WindowShopsTest : public testing::WindowTest {
         Settle();
         ProgressFacade::Instance()->MarkOnboardingDone();
         ProgressFacade::Instance()->AddCoins(120);
-        Home()->ApplyOnboardingState();
+        // Again, as a returning player sees it: the world page with its levels.
+        SceneLoader::LoadScene(MenuScene::kMenuIndex, false, nullptr, false);
+        ASSERT_TRUE(Engine::RunUntil([] { return Home() && Home()->gameObject().activeInHierarchy(); }, 600));
         Settle();
     }
     void Click(const GameObject& object) {
