@@ -116,8 +116,11 @@ TEST_F(LiveMixerTest, ADeviceThreadRendersWhileTheMainThreadPlaysAndDestroysSour
         // As the window does at its start: the render a little behind the clock, so one pull reaches
         // the sources just started however few pulls a loaded machine allows.
         mixer_->SetRenderPosition(mixer_->clockSamples() - 256);
+        // Let the device in for at least one pull: a loaded machine may not schedule it in a fixed sleep.
+        const long long seen = pulls.load();
         main.unlock();
-        std::this_thread::sleep_for(std::chrono::microseconds(300));
+        while (pulls.load() == seen)
+            std::this_thread::yield();
         main.lock();
     }
     main.unlock();
