@@ -9,6 +9,7 @@
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
 #include "save/facade/progress_facade.h"
+#include "save/manager/save_store.h"
 #include "scenes/menu/menu_scene.h"
 #include "scenes/play/play_scene.h"
 #include "ui/framework/scene_loader.h"
@@ -45,6 +46,9 @@ void BM_MenuHomeScreenAtRest(benchmark::State& state) {
             if (home->showcase) home->showcase->StopAnimation();
             if (home->worldSelect) home->worldSelect->StopAllCoroutines();
         }
+
+    // The record changed above is written now: the writer thread's pass is no part of a frame at rest.
+    SaveStore::Process().Flush();
 
     long long frames = 0;
     const long long before = quorvel::bench::allocations.load();

@@ -97,8 +97,9 @@ class CharacterShowcaseTest : public testing::EngineTest {
             for (int f = 0; f < CharacterSpriteAnimator::kSkinFrameCount; ++f) {
                 std::string name = "f";
                 name += std::to_string(f);
-                Sprites::Register(kSkinFolder + std::string(skin) + "/" + name,
-                                  Sprite::Create(name, kSkinFolder + std::string(skin) + tag, Rect{0, 0, 8, 8}));
+                Sprites::Register(
+                    kSkinFolder + std::string(skin) + "/" + name,
+                    Sprite::Create(name, kSkinFolder + std::string(skin) + tag, Rect{0, 0, 8, 8}));
             }
     }
 
