@@ -39,7 +39,8 @@ void BM_MenuHomeScreenAtRest(benchmark::State& state) {
         progress->MarkOnboardingDone();
     }
     SceneLoader::LoadScene(MenuScene::kMenuIndex, false, nullptr, false);
-    Engine::RunSeconds(4.0);
+    // Ten minutes of menu: the showcase has had every character on once and read its frames.
+    Engine::RunSeconds(600.0);
     // Variant 1: the timed parts stopped (showcase, marker idle), to see what the rest costs.
     if (state.range(0) == 1)
         for (const Ref<HomeScreen>& home : FindObjectsOfType<HomeScreen>()) {
