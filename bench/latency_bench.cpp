@@ -1,23 +1,69 @@
 // What the player hears against what the game judges, in a window with sound on this machine's default
-// device (SDL_AUDIODRIVER picks another): the device's buffer, what the ring keeps ahead of it, the
-// output latency the beat clock takes off a tap, and from those the tap-to-sound delay; then a few
-// seconds of real-time frames, counting the gaps the device met. Needs a display: run it as
+// device (SDL_AUDIODRIVER picks another): the device's buffer, the clock's lead over the device's render,
+// the output latency the beat clock takes off a tap, and tap-to-sound: the time from a tap to the step
+// that starts its sound (measured, with taps pushed from another thread at odd moments into real-time
+// frames), then the wait for the device's next pull and its buffer. Needs a display: run it as
 // `xvfb-run -a ./latency_bench`.
 #include <benchmark/benchmark.h>
 
+#if QUORVEL_HAVE_SDL2
+#include <SDL.h>
+#endif
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <random>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "engine/audio/mixer.h"
 #include "engine/backend/backend_factory.h"
 #include "engine/backend/window_backend.h"
 #include "engine/core/engine.h"
+#include "engine/input/input.h"
+#include "engine/object/game_object.h"
 #include "engine/render/camera.h"
 #include "model/beat/beat_clock.h"
 
 namespace {
 
 using namespace quorvel;
+using Clock = std::chrono::steady_clock;
+
+std::atomic<long long> g_tappedAt{0};  // steady-clock nanoseconds of the last tap pushed
+
+long long Now() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
+}
+
+// Notes how long after its tap the step that sees it runs (where a tap's sound is started).
+class TapWatch : public Behaviour {
+  public:
+    std::vector<double> delays;
+
+  protected:
+    void Update() override {
+        if (Input::GetButtonDown(Buttons::kTap)) delays.push_back((Now() - g_tappedAt.load()) / 1e9);
+    }
+};
+
+void Push(std::uint32_t window, bool down) {
+#if QUORVEL_HAVE_SDL2
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.windowID = window;
+    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = 10;
+    e.button.y = 10;
+    SDL_PushEvent(&e);
+#else
+    (void)window, (void)down;
+#endif
+}
 
 void BM_AudioLatency(benchmark::State& state) {
     if (!BackendFactory::DisplayPresent()) {
@@ -36,33 +82,73 @@ void BM_AudioLatency(benchmark::State& state) {
         return;
     }
     WindowBackend* raw = backend.get();
+    const std::uint32_t windowId = raw->windowId();
     EngineOptions options;
     options.backend = std::move(backend);
     Engine::Boot(std::move(options));
     GameObject::Create("Camera")->AddComponent<Camera>();
-    Engine::RunFrames(30);  // the ring has its lead
+    Ref<TapWatch> watch = GameObject::Create("Watch")->AddComponent<TapWatch>();
+    Engine::RunFrames(30);  // the clock has its lead
     const long long gapsBefore = raw->audioGaps();
-    const long long framesBefore = raw->stats().frames;
-    for (auto _ : state)
-        Engine::RunSeconds(1.0);
-    const double frame = 1.0 / 60.0;
+    const long long skippedBefore = raw->audioSkippedFrames();
+    raw->ResetStats();
+
+    // Taps at odd moments against the frames: 40 to 110 ms apart, each held 20 ms.
+    std::atomic<bool> stop{false};
+    std::thread tapper([&] {
+        std::mt19937 random(12);
+        std::uniform_int_distribution<int> gap(40, 110);
+        while (!stop.load()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(gap(random)));
+            g_tappedAt = Now();
+            Push(windowId, true);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            Push(windowId, false);
+        }
+    });
+    double aheadSum = 0.0;
+    long long aheadCount = 0;
+    for (auto _ : state) {
+        const auto end = Clock::now() + std::chrono::seconds(1);
+        while (Clock::now() < end) {
+            Engine::RunFrame();
+            aheadSum += raw->audioQueuedSeconds();
+            ++aheadCount;
+        }
+    }
+    stop = true;
+    tapper.join();
+
     const double buffer = static_cast<double>(raw->audioDeviceBufferFrames()) / Mixer::kSampleRate;
     const double latency = raw->audioOutputLatency();
-    // The ring ahead of a frame's first sample when its mix arrives: the latency less the frame and the
-    // device's buffer.
-    const double ringAhead = latency - frame - buffer;
+    std::vector<double> delays = watch->delays;
+    std::sort(delays.begin(), delays.end());
+    double mean = 0.0;
+    for (double d : delays)
+        mean += d / static_cast<double>(std::max<std::size_t>(delays.size(), 1));
+    const double worst = delays.empty() ? 0.0 : delays.back();
+    const double p95 = delays.empty() ? 0.0 : delays[delays.size() * 95 / 100];
     state.counters["device_buffer_ms"] = buffer * 1000.0;
-    state.counters["ring_ahead_ms"] = ringAhead * 1000.0;
     state.counters["output_latency_ms"] = latency * 1000.0;
-    // A tap waits for the next frame's poll (half a frame on average, a whole one at worst); its sound
-    // starts the next mix and has the ring and the device's buffer before it.
-    state.counters["tap_to_sound_mean_ms"] = (frame / 2 + ringAhead + buffer) * 1000.0;
-    state.counters["tap_to_sound_worst_ms"] = (frame + ringAhead + buffer) * 1000.0;
+    state.counters["clock_ahead_of_render_ms"] =
+        aheadSum / static_cast<double>(std::max(aheadCount, 1LL)) * 1000.0;
+    state.counters["taps"] = static_cast<double>(delays.size());
+    state.counters["tap_to_step_mean_ms"] = mean * 1000.0;
+    state.counters["tap_to_step_p95_ms"] = p95 * 1000.0;
+    state.counters["tap_to_step_worst_ms"] = worst * 1000.0;
+    // The step starts a tap's sound where the device renders next: it waits for the next pull (half a
+    // buffer on average, a whole one at worst) and then leaves the device's buffer.
+    state.counters["tap_to_sound_mean_ms"] = (mean + buffer / 2 + buffer) * 1000.0;
+    state.counters["tap_to_sound_p95_ms"] = (p95 + 2 * buffer) * 1000.0;
+    state.counters["tap_to_sound_worst_ms"] = (worst + 2 * buffer) * 1000.0;
     // The judge reads a tap on the heard clock: what is left between heard and judged is what the
     // device adds beyond what it reports (SDL reports nothing of its own).
     state.counters["heard_to_judged_ms"] = (latency - BeatClock::HeardDelay()) * 1000.0;
     state.counters["gaps"] = static_cast<double>(raw->audioGaps() - gapsBefore);
-    state.counters["frames"] = static_cast<double>(raw->stats().frames - framesBefore);
+    state.counters["skipped_ms"] =
+        static_cast<double>(raw->audioSkippedFrames() - skippedBefore) / Mixer::kSampleRate * 1000.0;
+    state.counters["frames"] = static_cast<double>(raw->stats().frames);
+    state.counters["frames_begun_for_taps"] = static_cast<double>(raw->stats().framesBegunForInput);
     Engine::Shutdown();
 }
 BENCHMARK(BM_AudioLatency)->Unit(benchmark::kMillisecond)->Iterations(4);

@@ -219,11 +219,12 @@ void AudioSource::PlayScheduled(double dspTime) {
     if (!CanStart("PlayScheduled")) return;
     const double now = Now();
     Settle(now);
-    // Inside a frame the clock stands at the frame's end and the mix at its beginning: a moment in
-    // between is still ahead of the mix and is kept.
+    // Inside a frame the clock stands at the frame's end and the mix at its beginning (live, the
+    // device's render trails the clock): a moment in between is still ahead of the mix and is kept, one
+    // before it starts where the mix is.
     double earliest = now;
-    if (const Mixer* mixer = Mixer::Current(); mixer && mixer->pendingSamples() > 0)
-        earliest = std::min(now, static_cast<double>(mixer->renderedSamples()) / Mixer::kSampleRate);
+    if (const Mixer* mixer = Mixer::Current(); mixer && (mixer->pendingSamples() > 0 || mixer->live()))
+        earliest = static_cast<double>(mixer->renderedSamples()) / Mixer::kSampleRate;
     BeginPlayback(std::max(dspTime, earliest), state_ == PlayState::Stopped ? heldPosition_ : 0.0);
 }
 

@@ -133,9 +133,53 @@ void Mixer::Jump(long long toSample) {
 void Mixer::FollowClock() {
     if (!clock_ || clock_->dspTime == lastClock_) return;
     const double t = clock_->dspTime;
-    if (std::isfinite(t) && t >= 0.0 && t < 1.0e12) Jump(std::llround(t * kSampleRate));
-    lastClock_ = dspTime();
+    if (std::isfinite(t) && t >= 0.0 && t < 1.0e12) {
+        Jump(std::llround(t * kSampleRate));
+        if (live_) liveClock_ = rendered_;
+    }
+    lastClock_ = static_cast<double>(clockSamples()) / kSampleRate;
     clock_->dspTime = lastClock_;
+}
+
+void Mixer::SetLive(bool live) {
+    if (live == live_) return;
+    if (live) {
+        liveClock_ = rendered_ + frameSamples_;
+        frameSamples_ = 0;
+        frameFrames_ = 0;
+        if (!liveTap_) liveTap_ = std::make_unique<AudioRing>(kSampleRate, kChannels);
+        if (drain_.empty()) drain_.resize(2 * 1024);
+        live_ = true;
+    } else {
+        DrainLive();
+        live_ = false;
+        rendered_ = liveClock_;
+        syncToken_ = NextToken();
+    }
+    tapping_ = capturing_ || recorder_.isOpen();
+}
+
+void Mixer::SetRenderPosition(long long sample) {
+    DrainLive();
+    rendered_ = sample;
+    syncToken_ = NextToken();
+    if (capturing_) StartCapture();
+}
+
+void Mixer::RenderLive(float* out, int frames) {
+    if (!out || frames <= 0) return;
+    RenderBlock(out, frames);
+    if (tapping_) liveTap_->Write(out, static_cast<std::size_t>(frames));
+}
+
+void Mixer::DrainLive() {
+    if (!liveTap_) return;
+    const std::size_t chunk = drain_.size() / kChannels;
+    while (liveTap_->queuedFrames() > 0) {
+        const std::size_t n = std::min(chunk, liveTap_->queuedFrames());
+        liveTap_->Read(drain_.data(), n);
+        if (tapping_) Keep(std::span<const float>(drain_.data(), n * kChannels));
+    }
 }
 
 void Mixer::Sync(AudioSource& s, double step, long long begin) {
@@ -227,6 +271,15 @@ bool Mixer::MixSource(AudioSource& s, float* out, int frames, long long begin) {
 void Mixer::Render(float* out, int frames) {
     if (!out || frames <= 0) return;
     FollowClock();
+    RenderBlock(out, frames);
+    if (clock_) {
+        lastClock_ = dspTime();
+        clock_->dspTime = lastClock_;
+    }
+    Keep(std::span<const float>(out, 2 * static_cast<std::size_t>(frames)));
+}
+
+void Mixer::RenderBlock(float* out, int frames) {
     std::fill(out, out + 2 * static_cast<std::size_t>(frames), 0.0f);
     const long long begin = rendered_;
     bool dropped = false;
@@ -244,11 +297,9 @@ void Mixer::Render(float* out, int frames) {
             voices_.end());
     MasterBus(out, frames);
     rendered_ += frames;
-    if (clock_) {
-        lastClock_ = dspTime();
-        clock_->dspTime = lastClock_;
-    }
-    const std::span<const float> block(out, 2 * static_cast<std::size_t>(frames));
+}
+
+void Mixer::Keep(std::span<const float> block) {
     if (capturing_) captured_.insert(captured_.end(), block.begin(), block.end());
     if (recorder_.isOpen() && !recorder_.Append(block)) {
         std::string error;
@@ -257,6 +308,7 @@ void Mixer::Render(float* out, int frames) {
                                               "' could not take more audio; it ends here"
                                         : error;
         Debug::LogError("Mixer: " + recordingError_);
+        tapping_ = capturing_;
     }
 }
 
@@ -321,7 +373,19 @@ long long Mixer::BeginFrame(double seconds) {
         Debug::LogWarning("Mixer: a frame of " + std::to_string(seconds) + " s; the audio skips " +
                           std::to_string(static_cast<double>(skipped) / kSampleRate) + " s of it");
         whole = static_cast<double>(kMaxFrameSamples);
-        Jump(rendered_ + skipped);
+        if (live_)
+            liveClock_ += skipped;
+        else
+            Jump(rendered_ + skipped);
+    }
+    if (live_) {
+        // The device renders; the frame only moves the clock on.
+        liveClock_ += static_cast<long long>(whole);
+        if (clock_) {
+            lastClock_ = static_cast<double>(liveClock_) / kSampleRate;
+            clock_->dspTime = lastClock_;
+        }
+        return static_cast<long long>(whole);
     }
     frameSamples_ = static_cast<long long>(whole);
     if (clock_) {
@@ -332,6 +396,11 @@ long long Mixer::BeginFrame(double seconds) {
 }
 
 long long Mixer::RenderFrame() {
+    if (live_) {
+        frameFrames_ = 0;
+        DrainLive();
+        return 0;
+    }
     const long long total = frameSamples_;
     long long left = total;
     // Render follows the clock: the clock says the frame's end, the mix starts at its beginning.
@@ -363,11 +432,14 @@ bool Mixer::StartRecording(const std::filesystem::path& path) {
         Debug::LogError("Mixer: cannot record: " + error);
         return false;
     }
+    tapping_ = true;
     return true;
 }
 
 bool Mixer::StopRecording() {
     if (!recorder_.isOpen()) return recordingError_.empty();
+    DrainLive();
+    tapping_ = capturing_;
     std::string error;
     if (!recorder_.Close(&error)) {
         recordingError_ = error;
@@ -378,9 +450,17 @@ bool Mixer::StopRecording() {
 }
 
 void Mixer::StartCapture() {
+    DrainLive();
     captured_.clear();
     captureStart_ = rendered_;
     capturing_ = true;
+    tapping_ = true;
+}
+
+void Mixer::StopCapture() {
+    DrainLive();
+    capturing_ = false;
+    tapping_ = recorder_.isOpen();
 }
 
 std::vector<MixerStart> Mixer::starts() const {

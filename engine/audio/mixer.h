@@ -1,8 +1,10 @@
 // Mixer: renders every playing AudioSource into interleaved stereo float at 48 kHz and drives the audio
-// clock by the samples it has rendered. Headless it renders in step with the frames; the output can be
+// clock by the samples it has rendered. Headless it renders in step with the frames; live, a sound
+// device renders it on its own thread as it pulls and the frames only move the clock. The output can be
 // kept in memory or streamed to a WAV file, and the first sample of every playback is logged.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_ring.h"
 #include "engine/audio/wav.h"
 
 namespace quorvel {
@@ -69,9 +72,25 @@ class Mixer {
     // Returns the frames the frame holds.
     long long BeginFrame(double seconds);
     long long RenderFrame();
-    // The clock in samples: what is rendered plus what the frame begun has still to render.
-    long long clockSamples() const { return rendered_ + frameSamples_; }
-    long long pendingSamples() const { return frameSamples_; }
+    // The clock in samples: what is rendered plus what the frame begun has still to render (live: the
+    // frames' clock, which the device's render trails).
+    long long clockSamples() const { return live_ ? liveClock_ : rendered_ + frameSamples_; }
+    // Samples of the clock not rendered yet: where a sound scheduled in the past can still start.
+    long long pendingSamples() const { return live_ ? std::max(0LL, liveClock_ - rendered_) : frameSamples_; }
+
+    // Live rendering, for a device that pulls on its own thread. Its owner keeps one lock that the main
+    // thread holds whenever it may touch a source (all the time but the frame's draw and wait) and the
+    // device takes around RenderLive; every other call stays on the main thread. Turning live on keeps
+    // the clock where it is; BeginFrame then only moves the clock and RenderFrame renders nothing.
+    void SetLive(bool live);
+    bool live() const { return live_; }
+    // Device thread, under the lock: the next `frames` frames from the render position, the clock left
+    // alone. Allocation-free and silent: what the capture and the recording want goes through a ring
+    // the main thread empties in RenderFrame.
+    void RenderLive(float* out, int frames);
+    // Main thread, under the lock: the device renders from this sample on, every voice placed again
+    // from its source's clock state (samples before it are not rendered; after it, rendered anew).
+    void SetRenderPosition(long long sample);
     // The samples of the last Advance (interleaved stereo).
     std::span<const float> frameBuffer() const;
 
@@ -92,7 +111,7 @@ class Mixer {
     // one part of rendering that allocates). StartCapture drops an earlier capture, and so does a clock
     // moved from outside: a capture is one unbroken stretch of output.
     void StartCapture();
-    void StopCapture() { capturing_ = false; }
+    void StopCapture();
     std::span<const float> captured() const { return captured_; }
     // The output sample index of captured()[0].
     long long captureStartSample() const { return captureStart_; }
@@ -113,6 +132,9 @@ class Mixer {
     void Sync(AudioSource& source, double step, long long begin);
     void LogStart(const AudioSource& source, long long sample);
     void Jump(long long toSample);
+    void RenderBlock(float* out, int frames);
+    void Keep(std::span<const float> block);
+    void DrainLive();
     void MasterBus(float* out, int frames);
     static float LimiterGain(float peak);
 
@@ -121,6 +143,12 @@ class Mixer {
     long long rendered_ = 0;
     double pendingSamples_ = 0.0;
     long long frameSamples_ = 0;  // begun and not yet rendered
+    bool live_ = false;
+    long long liveClock_ = 0;  // live: the frames' clock in samples
+    // Live: the device's output on its way to the capture and the recording (when either is on).
+    std::unique_ptr<AudioRing> liveTap_;
+    bool tapping_ = false;
+    std::vector<float> drain_;
     std::uint64_t id_;
     std::uint64_t syncToken_;
 

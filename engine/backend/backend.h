@@ -11,6 +11,7 @@
 namespace quorvel {
 
 class Camera;
+class Mixer;
 
 class Backend {
   public:
@@ -20,6 +21,10 @@ class Backend {
     virtual double BeginFrame() = 0;
     // The mixer has made the frame's sound (Mixer::frameBuffer): a backend with a device hands it over.
     virtual void AudioMixed() {}
+    // The engine's mixer from boot to shutdown: a backend whose device renders it on its own thread
+    // takes it over here and lets it go before it is destroyed.
+    virtual void MixerAttached(Mixer* mixer) { (void)mixer; }
+    virtual void MixerDetaching() {}
     // Presents what the frame drew; headless does nothing.
     virtual void EndFrame() {}
     virtual bool quitRequested() const { return false; }

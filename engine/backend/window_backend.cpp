@@ -1,18 +1,20 @@
-// Window backend on SDL2: events to buttons, the mixer's samples to a queued sound device, the cameras'
-// draw lists through SDL_RenderGeometry, read-backs for captures, and frame pacing.
+// Window backend on SDL2: events to buttons, the mixer rendered by the sound device's own thread, the
+// cameras' draw lists through SDL_RenderGeometry, read-backs for captures, and frame pacing that a tap
+// cuts short.
 #include "engine/backend/window_backend.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <mutex>
 #include <optional>
 #include <thread>
 #include <unordered_map>
 #include <vector>
 
-#include "engine/audio/audio_ring.h"
 #include "engine/audio/mixer.h"
 #include "engine/backend/effects_draw.h"
 #include "engine/backend/frame_pacer.h"
@@ -96,8 +98,14 @@ constexpr double kMaxFrameSeconds = 0.1;
 constexpr double kAudioSteerGain = 0.1;
 constexpr double kAudioSteerSumGain = 0.002;
 constexpr double kAudioSteerLimit = 0.0025;
-// 5.3 ms at 48 kHz: the device asks for little at a time, so little waits in it.
-constexpr int kDeviceBufferFrames = 256;
+// 2.7 ms at 48 kHz: the device asks for little at a time, so a sound started between two pulls waits
+// little for the next one and little in the device after it. A power of two: SDL rounds other sizes up
+// and then hands the callback more than the buffer it made.
+constexpr int kDeviceBufferFrames = 128;
+// The frame wait sleeps on the window's events in slices of at most this many milliseconds.
+constexpr int kWaitSliceMs = 4;
+// The marker SDL's pump leaves at the end of the queue (SDL_POLLSENTINEL from 2.24 on).
+constexpr Uint32 kPollSentinel = 0x7F00;
 
 std::uint8_t ToByte(float v) {
     if (!(v > 0.0f)) return 0;
@@ -122,30 +130,73 @@ struct WindowBackend::Impl {
     double refreshRate = 0.0;
 
     SDL_AudioDeviceID audio = 0;
-    // The device pulls from here on its own thread; a frame's mix is written as soon as it is made.
-    std::unique_ptr<AudioRing> ring;
+    // The device renders the mixer on its own thread as it pulls. The main thread holds this lock
+    // whenever it may touch a source, which is always but for the draw, the present and the wait for the
+    // next frame; the device takes it for each pull.
+    std::mutex audioLock;
+    Mixer* mixer = nullptr;      // the one the device renders; set and cleared under audioLock
+    bool audioLockHeld = false;  // by the main thread
+    std::atomic<long long> pulled{0};
+    std::atomic<long long> latePulls{0};   // pulls that waited for the main thread long enough to be heard
+    std::atomic<long long> lateFrames{0};  // and the frames of that wait
+    long long skippedFrames = 0;           // the render moved on past, to catch up with the clock
     int deviceBufferFrames = 0;
-    long long audioTargetFrames = 0;  // what should wait in the ring when a frame's mix arrives
+    // How far the frames' clock should be ahead of the device's render when a frame begins.
+    long long audioTargetFrames = 0;
     long long frameAudioFrames = 800;
-    double outputLatency = 0.0;      // from a sample's mix to its sound: the ring ahead of it and the device
-    double extraLead = 0.0;          // seconds added to the ring's lead after gaps, slowly given back
-    long long starvedSeen = 0;       // the ring's starved frames already made up for
-    long long gapsSeen = 0;
+    double outputLatency = 0.0;  // from a sample's place on the clock to its sound leaving the device
     bool audioPrimed = false;
     double audioErrorAverage = 0.0;  // seconds, smoothed
     double audioErrorSum = 0.0;
+    // A frame wait cut short by a tap: the deadline the frame after it keeps.
+    double resumeAt = 0.0;
 
-    // What waits in the ring when a mix arrives: one device buffer and a quarter frame, and `more` once
-    // the device has found it dry (a loaded machine), so that the pull just before the next mix still
-    // finds samples.
-    void SetAudioTarget(double more) {
+    // When a frame begins, the clock is one device buffer and a quarter frame ahead of the render; the
+    // frame then adds its own length. So a beat the next frame passes is still ahead of the render when
+    // its sound is placed on it, whatever the device pulled meanwhile.
+    void SetAudioTarget() {
         const double frame = static_cast<double>(frameAudioFrames) / Mixer::kSampleRate;
-        const double extra = frame / 4 + std::clamp(more, 0.0, 0.1);
-        audioTargetFrames = deviceBufferFrames + std::llround(extra * Mixer::kSampleRate);
-        // The newest sample of a mix has the target and its own frame ahead of it in the ring, then the
-        // device's buffer. SDL reports nothing of the driver's own delay.
+        audioTargetFrames = deviceBufferFrames + std::llround(frame / 4 * Mixer::kSampleRate);
+        // A sample at the clock is rendered that lead and a frame later, then leaves the device's buffer.
+        // SDL reports nothing of the driver's own delay.
         outputLatency = static_cast<double>(audioTargetFrames + frameAudioFrames + deviceBufferFrames) /
                         Mixer::kSampleRate;
+    }
+
+    void HoldAudio() {
+        if (mixer && !audioLockHeld) {
+            audioLock.lock();
+            audioLockHeld = true;
+        }
+    }
+    void LetAudioGo() {
+        if (audioLockHeld) {
+            audioLockHeld = false;
+            audioLock.unlock();
+        }
+    }
+
+    // The device's thread: renders the mixer for each pull. No allocation, no log.
+    static void Pull(void* self, Uint8* stream, int bytes) {
+        Impl& s = *static_cast<Impl*>(self);
+        float* out = reinterpret_cast<float*>(stream);
+        const int frames = bytes / static_cast<int>(sizeof(float) * Mixer::kChannels);
+        std::unique_lock lock(s.audioLock, std::try_to_lock);
+        if (!lock.owns_lock()) {
+            // The main thread is in its step: a short wait, unless the frame is a long one.
+            const Clock::time_point waitStart = Clock::now();
+            lock.lock();
+            const long long waited = std::llround(Seconds(Clock::now() - waitStart) * Mixer::kSampleRate);
+            if (2 * waited > frames) {
+                s.latePulls.fetch_add(1, std::memory_order_relaxed);
+                s.lateFrames.fetch_add(waited, std::memory_order_relaxed);
+            }
+        }
+        if (s.mixer)
+            s.mixer->RenderLive(out, frames);
+        else
+            std::fill(out, out + static_cast<std::size_t>(frames) * Mixer::kChannels, 0.0f);
+        s.pulled.fetch_add(frames, std::memory_order_relaxed);
     }
 
     std::unique_ptr<EffectsDraw> effects;
@@ -182,6 +233,11 @@ struct WindowBackend::Impl {
         ui.reset();
         for (auto& [path, entry] : textures)
             if (entry.texture) SDL_DestroyTexture(entry.texture);
+        // The device's thread may wait for the lock: closing waits for that thread.
+        if (!audioLockHeld) audioLock.lock();
+        audioLockHeld = true;
+        mixer = nullptr;
+        LetAudioGo();
         if (audio) SDL_CloseAudioDevice(audio);
         if (renderer) SDL_DestroyRenderer(renderer);
         if (window) SDL_DestroyWindow(window);
@@ -323,19 +379,13 @@ std::unique_ptr<WindowBackend> WindowBackend::Open(WindowOptions options, std::s
             Debug::LogWarning(std::string("Window: no sound (") + SDL_GetError() +
                               "); the mixer runs silent");
         } else {
-            // Half a second of room; the ring is kept far emptier than that.
-            s.ring = std::make_unique<AudioRing>(Mixer::kSampleRate / 2, Mixer::kChannels);
             SDL_AudioSpec want{};
             want.freq = Mixer::kSampleRate;
             want.format = AUDIO_F32SYS;
             want.channels = Mixer::kChannels;
             want.samples = kDeviceBufferFrames;
-            want.callback = [](void* ring, Uint8* stream, int bytes) {
-                static_cast<AudioRing*>(ring)->Read(
-                    reinterpret_cast<float*>(stream),
-                    static_cast<std::size_t>(bytes) / (sizeof(float) * Mixer::kChannels));
-            };
-            want.userdata = s.ring.get();
+            want.callback = &Impl::Pull;
+            want.userdata = &s;
             SDL_AudioSpec have{};
             s.audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
             if (!s.audio) {
@@ -344,11 +394,9 @@ std::unique_ptr<WindowBackend> WindowBackend::Open(WindowOptions options, std::s
                 SDL_QuitSubSystem(SDL_INIT_AUDIO);
             } else {
                 s.deviceBufferFrames = have.samples > 0 ? have.samples : want.samples;
-                // When a frame's mix arrives, one device buffer and a quarter frame still wait: the pull
-                // that comes just before the next mix, and a late frame, find samples.
                 const double fps = o.targetFrameRate > 0 ? o.targetFrameRate : 60.0;
                 s.frameAudioFrames = std::llround(Mixer::kSampleRate / fps);
-                s.SetAudioTarget(0.0);
+                s.SetAudioTarget();
                 SDL_PauseAudioDevice(s.audio, 0);
             }
         }
@@ -394,21 +442,45 @@ bool WindowBackend::audioOpen() const {
 }
 
 double WindowBackend::audioQueuedSeconds() const {
-    if (!impl_->audio) return 0.0;
-    return static_cast<double>(impl_->ring->queuedFrames()) / Mixer::kSampleRate;
+    const Mixer* mixer = impl_->mixer;
+    if (!impl_->audio || !mixer) return 0.0;
+    return static_cast<double>(mixer->clockSamples() - mixer->renderedSamples()) / Mixer::kSampleRate;
 }
 
 long long WindowBackend::audioFramesPlayed() const {
-    if (!impl_->audio) return 0;
-    return impl_->ring->framesPulled();
+    return impl_->audio ? impl_->pulled.load(std::memory_order_relaxed) : 0;
 }
 
 long long WindowBackend::audioStarvedFrames() const {
-    return impl_->audio ? impl_->ring->starvedFrames() : 0;
+    return impl_->audio ? impl_->lateFrames.load(std::memory_order_relaxed) : 0;
 }
 
 long long WindowBackend::audioGaps() const {
-    return impl_->audio ? impl_->ring->starvedPulls() : 0;
+    return impl_->audio ? impl_->latePulls.load(std::memory_order_relaxed) : 0;
+}
+
+long long WindowBackend::audioSkippedFrames() const {
+    return impl_->skippedFrames;
+}
+
+void WindowBackend::MixerAttached(Mixer* mixer) {
+    Impl& s = *impl_;
+    if (!s.audio || !mixer) return;
+    // The main thread keeps the lock from here on but for its draw and wait.
+    s.audioLock.lock();
+    s.audioLockHeld = true;
+    s.mixer = mixer;
+    mixer->SetLive(true);
+    s.audioPrimed = false;
+}
+
+void WindowBackend::MixerDetaching() {
+    Impl& s = *impl_;
+    if (!s.mixer) return;
+    s.HoldAudio();
+    s.mixer->SetLive(false);
+    s.mixer = nullptr;
+    s.LetAudioGo();
 }
 
 int WindowBackend::audioDeviceBufferFrames() const {
@@ -485,8 +557,12 @@ void WindowBackend::PollEvents() {
         }
     };
 
+    // Everything queued, also what came in behind the marker an earlier pump left (SDL_PollEvent stops
+    // there): a tap that cut the frame wait short is taken by the frame it began.
+    SDL_PumpEvents();
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+        if (e.type == kPollSentinel) continue;
         if (s.ui && s.ui->Consume(e)) continue;
         switch (e.type) {
             case SDL_QUIT:
@@ -605,29 +681,15 @@ double WindowBackend::BeginFrame() {
     } else {
         const double nominal = options_.targetFrameRate > 0 ? 1.0 / options_.targetFrameRate : 1.0 / 60.0;
         dt = s.firstFrame ? nominal : std::clamp(Seconds(now - s.lastBegin), 0.0, kMaxFrameSeconds);
-        if (s.audio && !s.firstFrame) {
-            // Each gap the device met adds a quarter frame of lead; it is given back at 3 ms a second,
-            // slowly enough that the ring's level (and so the clock against the sound) barely moves.
-            const long long gaps = s.ring->starvedPulls();
-            s.extraLead = std::max(0.0, s.extraLead - 0.00005) +
-                          static_cast<double>(gaps - s.gapsSeen) * static_cast<double>(s.frameAudioFrames) /
-                              (4.0 * Mixer::kSampleRate);
-            s.gapsSeen = gaps;
-            s.SetAudioTarget(s.extraLead);
-        }
-        if (s.audio) {
-            // The device played silence where the ring ran dry: the game moves on over the gap as the
-            // sound did, so the clock stays with what is heard.
-            const long long starved = s.ring->starvedFrames();
-            dt += static_cast<double>(starved - s.starvedSeen) / Mixer::kSampleRate;
-            s.starvedSeen = starved;
-            dt = std::min(dt, kMaxFrameSeconds);
-        }
-        if (s.audio && Engine::mixer()) {
-            // Game time follows the device: a queue above its target means the frames ran ahead of the
-            // sound card, so they are made a touch shorter (and longer below it).
-            const double error =
-                audioQueuedSeconds() - static_cast<double>(s.audioTargetFrames) / Mixer::kSampleRate;
+        if (s.mixer) {
+            const long long ahead = s.mixer->clockSamples() - s.mixer->renderedSamples();
+            // The device rendered past the clock (the main thread was held up in its draw): the game
+            // moves on over it as the sound did, so the clock stays with what is heard.
+            if (ahead < 0)
+                dt = std::min(dt + static_cast<double>(-ahead) / Mixer::kSampleRate, kMaxFrameSeconds);
+            // Game time follows the device: a clock further ahead of the render than its target means
+            // the frames ran ahead of the sound card, so they are made a touch shorter (and longer below).
+            const double error = static_cast<double>(ahead - s.audioTargetFrames) / Mixer::kSampleRate;
             s.audioErrorAverage += 0.1 * (error - s.audioErrorAverage);
             const double sumLimit = kAudioSteerLimit / kAudioSteerSumGain;
             s.audioErrorSum = std::clamp(s.audioErrorSum + error, -sumLimit, sumLimit);
@@ -637,41 +699,26 @@ double WindowBackend::BeginFrame() {
     }
     s.firstFrame = false;
     s.lastBegin = now;
-    if (World::HasCurrent()) World::Current().time().outputLatency = s.audio ? s.outputLatency : 0.0;
+    if (World::HasCurrent()) World::Current().time().outputLatency = s.mixer ? s.outputLatency : 0.0;
     s.logicStart = Clock::now();
     return dt;
 }
 
 void WindowBackend::AudioMixed() {
     Impl& s = *impl_;
-    Mixer* mixer = Engine::mixer();
-    if (!s.audio || !mixer) return;
-    const std::span<const float> samples = mixer->frameBuffer();
-    const long long frames = static_cast<long long>(samples.size()) / Mixer::kChannels;
-    // Just after writing, the ring should hold its target plus about one frame, which the device plays
-    // before the next frame's mix arrives.
+    Mixer* mixer = s.mixer;
+    if (!mixer) return;
+    // Just after the step the clock should be its target and about one frame ahead of the render.
+    const long long clock = mixer->clockSamples();
     const long long wanted = s.audioTargetFrames + s.frameAudioFrames;
-    long long queued = static_cast<long long>(s.ring->queuedFrames());
-    long long from = 0;
-    if (queued + frames > wanted + Mixer::kSampleRate / 20) {
-        // Far ahead of the device (frames faster than real time, or the long frame after a stall): what
-        // waits is dropped and only the newest samples kept, so the sound does not trail the picture.
-        s.ring->Clear();
-        queued = 0;
-        from = std::max(0LL, frames - wanted);
+    if (!s.audioPrimed || clock - mixer->renderedSamples() > wanted + Mixer::kSampleRate / 20) {
+        // The start (silence first gives the device its lead), or far ahead of the device (frames faster
+        // than real time, or the long frame after a stall): the render goes on one lead behind the clock,
+        // so the sound does not trail the picture.
+        if (s.audioPrimed) s.skippedFrames += clock - wanted - mixer->renderedSamples();
+        mixer->SetRenderPosition(clock - wanted);
+        s.audioPrimed = true;
     }
-    const long long adding = frames - from;
-    if (!s.audioPrimed && queued + adding < wanted) {
-        // The start: silence first gives the device its lead. Later a gap is made up by the clock (the
-        // next frame is longer by it, so its mix refills the ring), not by silence the clock never saw.
-        static const std::vector<float> silence(Mixer::kChannels * Mixer::kSampleRate / 5, 0.0f);
-        const long long pad = std::min<long long>(wanted - queued - adding,
-                                                  static_cast<long long>(silence.size()) / Mixer::kChannels);
-        s.ring->Write(silence.data(), static_cast<std::size_t>(pad));
-    }
-    if (adding > 0)
-        s.ring->Write(samples.data() + from * Mixer::kChannels, static_cast<std::size_t>(adding));
-    s.audioPrimed = true;
 }
 
 void WindowBackend::Draw() {
@@ -883,21 +930,51 @@ const RgbaImage& WindowBackend::lastCapture() const {
     return lastCapture_ ? *lastCapture_ : kNone;
 }
 
+namespace {
+
+// A button change or a quit waits in the queue: the frame should run now, not at its deadline.
+bool ButtonEventWaiting() {
+    return SDL_HasEvents(SDL_KEYDOWN, SDL_KEYUP) || SDL_HasEvents(SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP) ||
+           SDL_HasEvent(SDL_FINGERDOWN) || SDL_HasEvent(SDL_FINGERUP) || SDL_HasEvent(SDL_QUIT);
+}
+
+}  // namespace
+
 void WindowBackend::WaitForNextFrame() {
     Impl& s = *impl_;
     if (options_.fixedFrameSeconds || !(options_.targetFrameRate > 0)) return;
     // The display's own rate where the renderer waits for it (and it is known), else the target.
     const double rate = s.vsync && s.refreshRate > 0 ? s.refreshRate : options_.targetFrameRate;
     s.pacer.SetPeriod(1.0 / rate);
-    const double now = Seconds(Clock::now() - s.epoch);
-    const double until = s.pacer.After(now, s.lastPresentSeconds, s.vsync);
-    if (until > now)
-        std::this_thread::sleep_until(
-            s.epoch + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(until)));
+    auto now = [&] { return Seconds(Clock::now() - s.epoch); };
+    // The frame after one a tap began early keeps the deadline that was cut short.
+    const double until = s.resumeAt > 0.0 ? s.resumeAt : s.pacer.After(now(), s.lastPresentSeconds, s.vsync);
+    s.resumeAt = 0.0;
+    // Not a blind sleep: a tap ends the wait, so its frame (and the sound it starts) runs at once.
+    for (double t = now(); t < until; t = now()) {
+        SDL_PumpEvents();
+        if (ButtonEventWaiting()) {
+            s.resumeAt = until;
+            ++stats_.framesBegunForInput;
+            return;
+        }
+        const double left = until - t;
+        const int queued = SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, kPollSentinel - 1) +
+                           SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, kPollSentinel + 1, SDL_LASTEVENT);
+        if (left > 0.001 && queued == 0) {
+            // Nothing queued: sleep on the window's events (the last millisecond in the plain sleep below).
+            SDL_WaitEventTimeout(nullptr, std::min(kWaitSliceMs, static_cast<int>(left * 1000.0)));
+        } else {
+            // Other events wait for the frame (pointer motion): check again shortly.
+            std::this_thread::sleep_for(std::chrono::duration<double>(std::min(left, 0.0005)));
+        }
+    }
 }
 
 void WindowBackend::EndFrame() {
     Impl& s = *impl_;
+    // The draw and the wait touch no source: the device renders meanwhile without waiting.
+    s.LetAudioGo();
     const Clock::time_point drawStart = Clock::now();
     stats_.logicSeconds += Seconds(drawStart - s.logicStart);
     Draw();
@@ -917,6 +994,7 @@ void WindowBackend::EndFrame() {
     WaitForNextFrame();
     stats_.waitSeconds += Seconds(Clock::now() - presented);
     ++stats_.frames;
+    s.HoldAudio();
 }
 
 #else  // no SDL in this build
@@ -966,10 +1044,15 @@ void WindowBackend::PollEvents() {}
 void WindowBackend::UpdateViewport() {}
 void WindowBackend::ReleaseAllTaps() {}
 void WindowBackend::AudioMixed() {}
+void WindowBackend::MixerAttached(Mixer*) {}
+void WindowBackend::MixerDetaching() {}
 long long WindowBackend::audioStarvedFrames() const {
     return 0;
 }
 long long WindowBackend::audioGaps() const {
+    return 0;
+}
+long long WindowBackend::audioSkippedFrames() const {
     return 0;
 }
 int WindowBackend::audioDeviceBufferFrames() const {

@@ -39,10 +39,11 @@ struct WindowOptions {
 // Time spent per part of the frame, summed since the window opened (or the last ResetStats).
 struct WindowFrameStats {
     long long frames = 0;
-    double logicSeconds = 0.0;    // from the end of BeginFrame to the start of EndFrame: audio mix and world
-    double drawSeconds = 0.0;     // building and issuing the draw lists, and presenting
-    double waitSeconds = 0.0;     // holding to the target frame rate
-    double captureSeconds = 0.0;  // reading frames back
+    double logicSeconds = 0.0;  // from the end of BeginFrame to the start of EndFrame: audio mix and world
+    double drawSeconds = 0.0;   // building and issuing the draw lists, and presenting
+    double waitSeconds = 0.0;   // holding to the target frame rate
+    long long framesBegunForInput = 0;  // waits a tap (or another button) cut short
+    double captureSeconds = 0.0;        // reading frames back
     long long spritesDrawn = 0;
     long long particlesDrawn = 0;
     long long meshesDrawn = 0;
@@ -61,9 +62,10 @@ class WindowBackend : public Backend {
 
     std::string name() const override { return "window"; }
     // Polls the window's events into InputDriver and returns the frame's length: fixed, or measured and
-    // steered so the samples rendered keep a steady lead over what the sound device has played.
+    // steered so the frames' audio clock keeps a steady lead over what the sound device has rendered.
     double BeginFrame() override;
-    // Queues the frame's audio, draws every camera, fulfils a capture request and presents.
+    // Draws every camera, fulfils a capture request, presents, and waits for the next frame's time (a
+    // tap ends the wait early).
     void EndFrame() override;
     bool quitRequested() const override { return quit_; }
     std::optional<RgbaImage> RenderCameras(const std::vector<Ref<Camera>>& cameras, int width,
@@ -102,18 +104,26 @@ class WindowBackend : public Backend {
 
     // True when a sound device plays the mixer; false for silent mixing.
     bool audioOpen() const;
-    // Seconds of rendered audio the device has not played yet.
+    // Seconds the frames' audio clock is ahead of what the device has rendered.
     double audioQueuedSeconds() const;
-    // Frames the device has taken since it opened (at the mixer's rate), silence padded in included.
+    // Frames the device has taken since it opened (at the mixer's rate), silence before the mixer
+    // included.
     long long audioFramesPlayed() const;
-    // Frames the device asked for and found missing, and in how many of its pulls: gaps in the sound.
+    // Pulls that waited for the main thread longer than half the device's buffer (likely gaps in the
+    // sound), and the frames they waited.
     long long audioStarvedFrames() const;
     long long audioGaps() const;
-    // The device's buffer (what it pulls at a time), and from a sample's mix to its sound: the ring
-    // ahead of it and the device's buffer. 0 without a device.
+    // Frames the device never rendered because the clock ran far ahead of it (a device held up, or
+    // frames faster than real time): the render jumped on to one lead behind the clock.
+    long long audioSkippedFrames() const;
+    // The device's buffer (what it pulls at a time), and from a sample's place on the clock to its
+    // sound: the clock's lead over the render and the device's buffer. 0 without a device.
     int audioDeviceBufferFrames() const;
     double audioOutputLatency() const;
-    // Writes the frame's mix into the ring the device pulls from (the engine calls it after the mix).
+    // The device renders the engine's mixer on its own thread (Mixer::SetLive) while one is attached.
+    void MixerAttached(Mixer* mixer) override;
+    void MixerDetaching() override;
+    // After the step: the render starts one lead behind the clock, and catches up when far behind.
     void AudioMixed() override;
 
     const WindowFrameStats& stats() const { return stats_; }

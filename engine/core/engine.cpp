@@ -52,6 +52,7 @@ void Engine::Boot(EngineOptions options) {
         s.mixer = std::make_unique<Mixer>(&s.world->time());
         Mixer::SetCurrent(s.mixer.get());
         if (!options.audioRecordingPath.empty()) s.mixer->StartRecording(options.audioRecordingPath);
+        s.backend->MixerAttached(s.mixer.get());
     }
 }
 
@@ -71,6 +72,7 @@ void Engine::Shutdown() {
     PlayerPrefs::Save();
     if (s.mixer) {
         s.mixer->StopRecording();
+        s.backend->MixerDetaching();
         Mixer::SetCurrent(nullptr);
         s.mixer.reset();
     }

@@ -1,18 +1,21 @@
 // Multicast events: add, remove the first matching handler, assign (replace all), raise over a snapshot.
 // A handler bound to an engine object drops itself when that object is destroyed: it is skipped from
-// then on and pruned, so subscribers need no unsubscribe of their own.
+// then on and pruned, so subscribers need no unsubscribe of their own. A handler that throws is logged
+// and the raise goes on with the next one.
 #pragma once
 
 #include <array>
 #include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
+#include "engine/log/debug.h"
 #include "engine/object/object.h"
 
 namespace quorvel {
@@ -183,7 +186,8 @@ class Event {
     void Swap(Event& other) noexcept { handlers_.swap(other.handlers_); }
 
     // Handlers added during a raise are called from the next raise on. Raising allocates nothing: the
-    // handlers of destroyed objects are skipped, and pruned in place once no raise is under way.
+    // handlers of destroyed objects are skipped, and pruned in place once no raise is under way. One
+    // listener's fault must not starve the others, so an exception is logged where it happened.
     void Raise(Args... args) const {
         bool dead = false;
         {
@@ -193,7 +197,13 @@ class Event {
                     dead = true;
                     continue;
                 }
-                h.function(args...);
+                try {
+                    h.function(args...);
+                } catch (const std::exception& e) {
+                    Debug::LogException(e);
+                } catch (...) {
+                    Debug::LogError("An event handler ended with an unknown exception");
+                }
             }
         }
         if (dead && handlers_.use_count() == 1) Prune(*handlers_);

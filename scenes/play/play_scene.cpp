@@ -62,6 +62,8 @@ namespace {
 
 constexpr const char* kOverlayPrefab = "play/overlay";
 constexpr const char* kEventSystemPrefab = "play/event_system";
+constexpr const char* kLevelMarkersPrefab = "play/level_markers";
+constexpr const char* kBackgroundPrefab = "play/background";
 constexpr const char* kPlayingGroup = "Playing";
 constexpr float kAutoStartDelay = 0.5f;
 
@@ -321,11 +323,15 @@ void BuildScene() {
         return label;
     });
     director->cellEffectSpawner = spawner;
-    director->levelMarkers = GameObject::Create("Level Markers")->AddComponent<LevelMarkers>();
     // The screens over the board: the overlay with its navigators, the HUD and the results. Its in-play
     // group is the director's HUD object.
     RegisterPlayScreenPrefabTypes();
     RegisterDeveloperPrefabTypes();
+    director->levelMarkers = InstantiateAs<LevelMarkers>(Prefabs::Get(kLevelMarkersPrefab));
+    if (!director->levelMarkers)
+        director->levelMarkers = GameObject::Create("Level Markers")->AddComponent<LevelMarkers>();
+    // The backdrop hangs from the camera, in front of it, behind the board.
+    Instantiate(Prefabs::Get(kBackgroundPrefab), &cameraObject->transform(), false);
     Instantiate(Prefabs::Get(kEventSystemPrefab));
     if (Ref<GameObject> overlay = Instantiate(Prefabs::Get(kOverlayPrefab))) {
         for (int i = 0; i < overlay->transform().childCount(); ++i)

@@ -1,22 +1,28 @@
-// Level markers on the play board. The screens subsystem fills in the marker itself; the play scene
-// needs its start and its trigger.
+// The marker on the level's start cell: spawned with the level and played when the ball gets ready and
+// when the level is completed.
 #pragma once
 
 #include "core/director/level_markers_base.h"
+#include "engine/scene/prefab.h"
 
 namespace quorvel {
 
+class AnimatorTrigger;
+
 class LevelMarkers : public LevelMarkersBase {
   public:
-    // Spawns the current level's marker and listens for the level's completion.
-    void StartMarkers() override { started_ = true; }
-    void PlayMarkerTrigger() override { ++triggers_; }
-    bool started() const { return started_; }
-    int triggers() const { return triggers_; }
+    // A prefab carrying an AnimatorTrigger.
+    Ref<Prefab> markerPrefab;
+    Ref<AnimatorTrigger> startMarker;
 
-  private:
-    bool started_ = false;
-    int triggers_ = 0;
+    // After the board is built: the marker on the start cell, and the level's completion plays it.
+    void Setup();
+    void StartMarkers() override { Setup(); }
+    // A copy of the marker prefab under this object at the cell's world place; none without a prefab.
+    Ref<AnimatorTrigger> SpawnAt(int row, int column);
+    void PlayMarkerTrigger() override;
+    // For a scene event: true plays the marker.
+    void HandleCompleted(bool completed);
 };
 
 }  // namespace quorvel

@@ -2,6 +2,7 @@
 #include "ui/play/play_prefab_types.h"
 
 #include "core/judge/tap_timing_judge.h"
+#include "engine/render/sprite_renderer.h"
 #include "engine/scene/prefab_types.h"
 #include "fx/effects/celebration_effect.h"
 #include "fx/effects/effects_prefab_types.h"
@@ -12,11 +13,14 @@
 #include "fx/ui/ui_behaviour_prefab_types.h"
 #include "fx/ui/ui_element_animator.h"
 #include "ui/framework/screen_prefab_types.h"
+#include "save/effects_preset/effects_preset_setting.h"
 #include "ui/play/game_hud.h"
 #include "ui/play/hud_parts.h"
+#include "ui/play/level_markers.h"
 #include "ui/play/lives_offer_toggle.h"
 #include "ui/play/main_menu_screen.h"
 #include "ui/play/pause_popup.h"
+#include "ui/play/play_widgets.h"
 #include "ui/play/results_screen.h"
 #include "ui/play/rewarded_coins_button.h"
 #include "ui/play/unlock_popups.h"
@@ -210,6 +214,37 @@ void RegisterPlayScreenPrefabTypes() {
         .Field("spriteBAlternative", &LocalizedSpriteButton::spriteBAlternative)
         .Field("alternativeLanguageCode", &LocalizedSpriteButton::alternativeLanguageCode)
         .Method("OnPressed", &LocalizedSpriteButton::OnPressed);
+
+    // The play scene's own widgets and decorations, and the effects setting they read.
+    PrefabTypes::Register<EffectsPresetSetting>("EffectsPresetSetting");
+    PrefabTypes::Register<SpriteRenderer>("SpriteRenderer")
+        .Field("sprite", &SpriteRenderer::sprite, &SpriteRenderer::SetSprite)
+        .Field("sortingOrder", &SpriteRenderer::sortingOrder, &SpriteRenderer::SetSortingOrder);
+    PrefabTypes::Register<RunProgressLabel>("RunProgressLabel")
+        .Field("label", &RunProgressLabel::label)
+        .Field("totalColumns", &RunProgressLabel::totalColumns);
+    PrefabTypes::Register<LevelMarkers>("LevelMarkers")
+        .Field("markerPrefab", &LevelMarkers::markerPrefab)
+        .Method("PlayMarkerTrigger", &LevelMarkers::PlayMarkerTrigger)
+        .Method("HandleCompleted", &LevelMarkers::HandleCompleted);
+    PrefabTypes::Register<ParallaxBackground>("ParallaxBackground")
+        .Field("sectionCount", &ParallaxBackground::sectionCount)
+        .Field("speedB", &ParallaxBackground::speedB)
+        .Field("speedA", &ParallaxBackground::speedA)
+        .Field("sizeB", &ParallaxBackground::sizeB)
+        .Field("sizeA", &ParallaxBackground::sizeA)
+        .Field("textureA", &ParallaxBackground::textureA)
+        .Field("textureB", &ParallaxBackground::textureB);
+    PrefabTypes::Register<GameFlagVisibility>("GameFlagVisibility")
+        .Field("showInRunMode", &GameFlagVisibility::showInRunMode)
+        .Method("Apply", &GameFlagVisibility::Apply);
+    PrefabTypes::Register<RandomDecoration>("RandomDecoration")
+        .Field("prefabs", &RandomDecoration::prefabs)
+        .Method("Spawn", &RandomDecoration::Spawn);
+    PrefabTypes::Register<OptionalDecoration>("OptionalDecoration")
+        .Field("prefab", &OptionalDecoration::prefab)
+        .Field("localPosition", &OptionalDecoration::localPosition)
+        .Field("localScale", &OptionalDecoration::localScale);
 }
 
 }  // namespace quorvel

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -24,6 +25,7 @@
 #include "core/board_view/board_view.h"
 #include "core/camera/camera_fitter.h"
 #include "core/director/game_director.h"
+#include "engine/audio/audio_source.h"
 #include "engine/audio/mixer.h"
 #include "engine/backend/backend_factory.h"
 #include "engine/core/time.h"
@@ -734,18 +736,99 @@ TEST_F(WindowBackendTest, TheClockFollowsTheSamplesTheDevicePlays) {
     ASSERT_TRUE(window->audioOpen());
     Engine::RunFrames(60);  // settle
     const double dsp0 = AudioSettings::dspTime();
-    const long long played0 = window->audioFramesPlayed();
+    const long long played0 = window->audioFramesPlayed() + window->audioSkippedFrames();
     double longestQueue = 0.0;
     for (int i = 0; i < 150; ++i) {
         Engine::RunFrame();
         longestQueue = std::max(longestQueue, window->audioQueuedSeconds());
     }
     const double clock = AudioSettings::dspTime() - dsp0;
-    const double played = static_cast<double>(window->audioFramesPlayed() - played0) / Mixer::kSampleRate;
+    // A device held up (a loaded machine) is caught up by skipping: the clock goes on as the render does.
+    const double played =
+        static_cast<double>(window->audioFramesPlayed() + window->audioSkippedFrames() - played0) /
+        Mixer::kSampleRate;
     EXPECT_GT(played, 2.0) << window->rendererName() << (window->vsync() ? " with vsync" : "");
     // Within a few device buffers over two and a half seconds.
     EXPECT_NEAR(clock, played, 0.06) << "clock " << clock << " s, device " << played << " s";
     EXPECT_LT(longestQueue, 0.1);
+}
+
+// The device renders the mixer: a sound placed in the past (a tap's, whose beat is already heard) starts
+// where the device's render stands, a lead ahead of the clock, and a Play() on the clock.
+TEST_F(WindowBackendTest, ASoundPlacedInThePastStartsWhereTheDeviceRenders) {
+    WindowOptions options = Fixed();
+    options.fixedFrameSeconds.reset();
+    options.audioDriver = "dummy";
+    WindowBackend* window = OpenWindow(options);
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->audioOpen());
+    Engine::RunFrames(30);
+    auto source = [](float level) {
+        Ref<AudioSource> s = GameObject::Create("Speaker")->AddComponent<AudioSource>();
+        s->SetPlayOnAwake(false);
+        s->SetClip(AudioClip::FromFloat("click", 1, Mixer::kSampleRate, std::vector<float>(4800, level)));
+        return s;
+    };
+    Ref<AudioSource> tap = source(0.5f), onClock = source(0.25f);
+    // Between frames the main thread holds the device off: neither position moves here.
+    Mixer& mixer = *Engine::mixer();
+    const long long rendered = mixer.renderedSamples(), clock = mixer.clockSamples();
+    tap->PlayScheduled(0.0);
+    onClock->Play();
+    auto startOf = [&](const Ref<AudioSource>& s) -> std::optional<long long> {
+        for (const MixerStart& start : mixer.starts())
+            if (start.sourceInstanceId == s->GetInstanceID()) return start.sample;
+        return std::nullopt;
+    };
+    ASSERT_TRUE(Engine::RunUntil([&] { return startOf(tap) && startOf(onClock); }, 600))
+        << "the device never rendered them";
+    EXPECT_EQ(*startOf(tap), rendered);
+    EXPECT_EQ(*startOf(onClock), clock);
+}
+
+// Pushes a tap during the frame's step, as a player's tap lands while the game is busy.
+class TapInTheStep : public Behaviour {
+  public:
+    std::uint32_t window = 0;
+    bool armed = false;
+
+  protected:
+    void Update() override {
+        if (!armed) return;
+        armed = false;
+        SDL_Event e{};
+        e.type = SDL_MOUSEBUTTONDOWN;
+        e.button.windowID = window;
+        e.button.state = SDL_PRESSED;
+        e.button.button = SDL_BUTTON_LEFT;
+        SDL_PushEvent(&e);
+    }
+};
+
+// A frame a second: a tap ends the wait at once, so the frame that takes it runs without waiting for the
+// deadline, and the frame after keeps the deadline that was cut short.
+TEST_F(WindowBackendTest, ATapEndsTheFrameWaitAndTheDeadlineIsKept) {
+    WindowOptions options = Fixed();
+    options.fixedFrameSeconds.reset();
+    options.targetFrameRate = 1.0;
+    options.audio = false;
+    WindowBackend* window = OpenWindow(options);
+    ASSERT_NE(window, nullptr);
+    Ref<TapInTheStep> tapper = GameObject::Create("Tapper")->AddComponent<TapInTheStep>();
+    tapper->window = window->windowId();
+    Engine::RunFrame();  // the pacer's count starts here
+    const auto start = std::chrono::steady_clock::now();
+    auto since = [&] {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    tapper->armed = true;
+    Engine::RunFrame();
+    const double cut = since();
+    EXPECT_EQ(window->stats().framesBegunForInput, 1);
+    EXPECT_LT(cut, 0.75) << "the wait ran on to its deadline";
+    Engine::RunFrame();
+    EXPECT_TRUE(Input::GetButton(Buttons::kTap));
+    EXPECT_GE(since(), 0.95) << "the deadline cut short was not kept";
 }
 
 #endif  // QUORVEL_HAVE_SDL2

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "engine/core/world.h"
+#include "engine/log/debug.h"
 #include "tests/support/engine_fixture.h"
 
 namespace quorvel {
@@ -62,6 +65,25 @@ TEST(Event, HandlerRemovedDuringARaiseStillRunsThatOnce) {
     e.Raise();
     e.Raise();
     EXPECT_EQ(calls, 1);
+}
+
+// A throwing listener in the middle: it is logged, the ones after it still hear this raise and the
+// next, and nothing escapes to the raiser.
+TEST(Event, AThrowingHandlerIsLoggedAndTheRestStillRun) {
+    LogCapture log;
+    Event<int> e;
+    Listener before, after;
+    e.Add(&before, &Listener::On);
+    e.Add([](int v) { throw std::out_of_range("no decoration " + std::to_string(v)); });
+    e.Add([](int) { throw 7; });
+    e.Add(&after, &Listener::On);
+    EXPECT_NO_THROW(e.Raise(1));
+    EXPECT_NO_THROW(e.Raise(2));
+    EXPECT_EQ(before.got, (std::vector<int>{1, 2}));
+    EXPECT_EQ(after.got, (std::vector<int>{1, 2}));
+    EXPECT_TRUE(log.Contains(LogType::Exception, "no decoration 2"));
+    EXPECT_EQ(log.Count(LogType::Exception), 2u);
+    EXPECT_EQ(log.Count(LogType::Error), 2u);
 }
 
 TEST(Event, TokensAndOwnersRemoveFreeHandlers) {
