@@ -488,6 +488,8 @@ TEST_F(AdvertManagerTest, EventsNobodyAskedForChangeNothingAndAreLogged) {
 // The plugin's failures read "<what>: code <n>, <description>" at the info level, and nothing below it.
 TEST_F(AdvertManagerTest, PluginFailuresAreLoggedWithTheirCodeAndDescriptionPastTheInfoGate) {
     Manager();
+    // Set again: the switches load their shipped level on first use, over the one the fixture set.
+    DebugSwitches::SetLogLevel(4);
     const std::vector<std::pair<std::function<void()>, const char*>> failures = {
         {[&] { plugin_->RewardedVideoShowFailed.Raise({-7, "no fill"}); },
          "adverts: rewarded video failed: code -7, no fill"},
