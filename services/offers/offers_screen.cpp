@@ -108,7 +108,8 @@ void OffersScreen::OnShow(const ScreenArgsRef& args) {
     StartCoroutine(ResetScrollRoutine());
     StartCoroutine(CoinLabelRoutine());
     StartCoroutine(CreditsPollRoutine());
-    const int coins = ProgressFacade::Instance() ? ProgressFacade::Instance()->GetCoins() : 0;
+    const Ref<ProgressFacade> progress = ProgressFacade::Instance();
+    const int coins = !progress.IsNull() ? progress->GetCoins() : 0;
     AnalyticsEvents::LogEventWithParameter(kShowEvent, kCoinsParameter,
                                            std::to_string(AnalyticsEvents::RoundDownToMultiple(coins, 10)));
     if (Ref<AdvertManager> ads = AdvertManager::Instance()) ads->RequestOfferwall();
@@ -164,7 +165,7 @@ bool OffersScreen::PassesPlatformFilter(const OfferItemView& item) {
 
 bool OffersScreen::IsListed(OfferKind kind) {
     Ref<ProgressFacade> progress = ProgressFacade::Instance();
-    if (!progress) return false;
+    if (progress.IsNull()) return false;
     const bool adsSwitch = AdsSwitchOn();
     switch (kind) {
         case OfferKind::WorldPack1: return !progress->IsWorldUnlocked(1);
@@ -202,7 +203,7 @@ Ref<OfferItemView> OffersScreen::CreateItem(const Ref<Prefab>& prefab, int itemI
 
 void OffersScreen::RefreshCoins() {
     Ref<ProgressFacade> progress = ProgressFacade::Instance();
-    if (coinLabel && progress) coinLabel->SetText(std::to_string(progress->GetCoins()));
+    if (coinLabel && !progress.IsNull()) coinLabel->SetText(std::to_string(progress->GetCoins()));
 }
 
 void OffersScreen::GrantOffer(OfferKind kind) {
@@ -239,7 +240,7 @@ void OffersScreen::GrantOfferByName(std::string name) {
 }
 
 void OffersScreen::GrantWorldPack(int world) {
-    if (Ref<ProgressFacade> progress = ProgressFacade::Instance()) progress->UnlockWorld(world);
+    if (Ref<ProgressFacade> progress = ProgressFacade::Instance(); !progress.IsNull()) progress->UnlockWorld(world);
     auto args = std::make_shared<ScreenArgs>();
     args->Set<std::string>(ArgKeys::kWorldCaption, Text(kWorldCaptionPrefix + std::to_string(world + 1)));
     args->Set<int>(ArgKeys::kWorldIndex, world);
@@ -252,7 +253,7 @@ void OffersScreen::GrantWorldPack(int world) {
 void OffersScreen::GrantCoins(int amount) {
     // A pack never takes coins away, whatever the configuration says.
     amount = std::max(0, amount);
-    if (Ref<ProgressFacade> progress = ProgressFacade::Instance()) progress->AddCoins(amount);
+    if (Ref<ProgressFacade> progress = ProgressFacade::Instance(); !progress.IsNull()) progress->AddCoins(amount);
     Refresh();
     if (Ref<UiRoot> root = GetUiRoot())
         root->ShowDialog(3, FormatText(Text(kCoinsTextKey), {std::to_string(amount)}), 1, {ConfirmColour()},
@@ -268,13 +269,13 @@ void OffersScreen::ShowGrantDialog() {
 }
 
 void OffersScreen::GrantNoAds() {
-    if (Ref<ProgressFacade> progress = ProgressFacade::Instance()) progress->SetNoAdsPurchase(true);
+    if (Ref<ProgressFacade> progress = ProgressFacade::Instance(); !progress.IsNull()) progress->SetNoAdsPurchase(true);
     ShowGrantDialog();
     Rebuild();
 }
 
 void OffersScreen::GrantBundle() {
-    if (Ref<ProgressFacade> progress = ProgressFacade::Instance()) {
+    if (Ref<ProgressFacade> progress = ProgressFacade::Instance(); !progress.IsNull()) {
         progress->SetBundlePurchase(true);
         progress->SetNoAdsBundle(true);
     }
@@ -283,7 +284,7 @@ void OffersScreen::GrantBundle() {
 }
 
 void OffersScreen::GrantAllLevels() {
-    if (Ref<ProgressFacade> progress = ProgressFacade::Instance()) progress->UnlockAllLevels();
+    if (Ref<ProgressFacade> progress = ProgressFacade::Instance(); !progress.IsNull()) progress->UnlockAllLevels();
     for (const Ref<WorldSelectScreen>& page : FindObjectsOfType<WorldSelectScreen>()) {
         page->ShowCurrentWorld();
         break;

@@ -29,7 +29,7 @@ int Price() {
 }
 int Coins() {
     Ref<ProgressFacade> progress = ProgressFacade::Instance();
-    return progress ? progress->GetCoins() : 0;
+    return !progress.IsNull() ? progress->GetCoins() : 0;
 }
 bool AdsSwitchOn() {
     Ref<GameConfig> config = GameConfig::Instance();
@@ -45,7 +45,7 @@ std::string CharacterName(int id) {
 std::optional<int> RewardPicker() {
     Ref<ContentCatalog> catalog = ContentCatalog::Instance();
     Ref<ProgressFacade> progress = ProgressFacade::Instance();
-    if (!catalog || !progress) return std::nullopt;
+    if (!catalog || progress.IsNull()) return std::nullopt;
     std::vector<int> all;
     for (const CharacterEntry& entry : catalog->GetPlatformCharacters())
         if (entry.id != 0 && !catalog->GetCharacter(entry.id).advertUnlock) all.push_back(entry.id);
@@ -117,7 +117,7 @@ void RewardScreen::OnSpinPressed() {
 bool RewardScreen::GrantRandomCharacter() {
     const std::optional<int> id = RewardPicker();
     Ref<ProgressFacade> progress = ProgressFacade::Instance();
-    if (!id || !progress) return false;
+    if (!id || progress.IsNull()) return false;
     wonCharacterId = *id;
     GameLog::Info("prize machine: won " + CharacterName(*id));
     progress->AddOwnedCharacter(*id);
@@ -135,7 +135,7 @@ Coroutine RewardScreen::RevealRoutine() {
     if (prizePanel) prizePanel->RevealCharacter(wonCharacterId);
     co_yield WaitForSeconds(kRevealSeconds);
     Ref<ProgressFacade> progress = ProgressFacade::Instance();
-    if (progress && progress->GetOwnedCharacterIds().size() == 2 && !progress->GetOptionFlag() && !AdsSwitchOn())
+    if (!progress.IsNull() && progress->GetOwnedCharacterIds().size() == 2 && !progress->GetOptionFlag() && !AdsSwitchOn())
         if (Ref<UiRoot> root = GetUiRoot()) root->ShowLinkPrompt();
     UpdatePriceState();
     SetButtonsActive(true);

@@ -25,11 +25,11 @@ CharacterData Character(int id) {
 }
 bool Owns(int id) {
     Ref<ProgressFacade> progress = ProgressFacade::Instance();
-    return progress && progress->OwnsCharacter(id);
+    return !progress.IsNull() && progress->OwnsCharacter(id);
 }
 int Selected() {
     Ref<ProgressFacade> progress = ProgressFacade::Instance();
-    return progress ? progress->GetSelectedCharacter() : 0;
+    return !progress.IsNull() ? progress->GetSelectedCharacter() : 0;
 }
 
 }  // namespace
@@ -198,7 +198,7 @@ void CharacterShopScreen::GoToCharacter(int id) {
 }
 
 void CharacterShopScreen::SelectPath(int id) {
-    if (Ref<ProgressFacade> progress = ProgressFacade::Instance()) progress->SetSelectedCharacter(id);
+    if (Ref<ProgressFacade> progress = ProgressFacade::Instance(); !progress.IsNull()) progress->SetSelectedCharacter(id);
     RefreshCards();
     AnalyticsEvents::LogEventWithParameter(kChosenEvent, kCharacterKey, std::to_string(id));
 }
@@ -253,7 +253,7 @@ void CharacterShopScreen::OnAdvertConnectivity(bool online) {
 void CharacterShopScreen::OnAdvertWatched(bool completed) {
     if (!completed) return;
     Ref<ProgressFacade> progress = ProgressFacade::Instance();
-    if (!progress) return;
+    if (progress.IsNull()) return;
     // A repeated answer for the same press grants once.
     if (!progress->OwnsCharacter(advertCharacter)) progress->AddOwnedCharacter(advertCharacter);
     progress->SetSelectedCharacter(advertCharacter);
@@ -262,7 +262,7 @@ void CharacterShopScreen::OnAdvertWatched(bool completed) {
 
 void CharacterShopScreen::GrantCharacter(int id) {
     Ref<ProgressFacade> progress = ProgressFacade::Instance();
-    if (!progress) return;
+    if (progress.IsNull()) return;
     if (!progress->OwnsCharacter(id)) progress->AddOwnedCharacter(id);
     progress->SetSelectedCharacter(id);
     progress->SetNoAdsBundle(true);

@@ -104,7 +104,7 @@ void ItemShopScreen::OnShow(const ScreenArgsRef& args) {
     crossFadeLock = false;
     Shown.Raise();
     Ref<ProgressFacade> progress = ProgressFacade::Instance();
-    const int music = progress ? progress->GetMusicChoice() : 0;
+    const int music = !progress.IsNull() ? progress->GetMusicChoice() : 0;
     currentIndex = 0;
     items.clear();
     Ref<GameConfig> config = GameConfig::Instance();
@@ -139,7 +139,7 @@ void ItemShopScreen::UpdateSaleState() {
     Ref<ProgressFacade> progress = ProgressFacade::Instance();
     Ref<GameConfig> config = GameConfig::Instance();
     const int id = CurrentId();
-    if (config && progress)
+    if (config && !progress.IsNull())
         for (const ShopItemDefinition& record : config->musicItems) {
             if (record.id != id || progress->HasShopItem(id) || record.price < 1) continue;
             SetBuyMode(true);
@@ -169,7 +169,7 @@ void ItemShopScreen::ShowItem() {
 
 void ItemShopScreen::UpdateCoins() {
     Ref<ProgressFacade> progress = ProgressFacade::Instance();
-    if (coinLabel && progress) coinLabel->SetText(std::to_string(progress->GetCoins()));
+    if (coinLabel && !progress.IsNull()) coinLabel->SetText(std::to_string(progress->GetCoins()));
 }
 
 void ItemShopScreen::PlayHighlights(bool regular) {
@@ -217,7 +217,7 @@ void ItemShopScreen::Buy() {
         return;
     }
     Ref<ProgressFacade> progress = ProgressFacade::Instance();
-    if (!progress) return;
+    if (progress.IsNull()) return;
     const int price = CurrentRecord().price;
     const int balance = progress->GetCoins();
     if (balance < price) {
@@ -240,7 +240,7 @@ void ItemShopScreen::Buy() {
 
 void ItemShopScreen::Confirm() {
     Ref<ProgressFacade> progress = ProgressFacade::Instance();
-    if (forSale && progress) {
+    if (forSale && !progress.IsNull()) {
         const int music = progress->GetMusicChoice();
         for (std::size_t i = 0; i < items.size(); ++i)
             if (items[i] == music) currentIndex = static_cast<int>(i);
@@ -248,7 +248,7 @@ void ItemShopScreen::Confirm() {
     const int id = CurrentId();
     if (Ref<GameDirector> director = GameDirector::Instance())
         director->SelectMusic(id);
-    else if (progress)
+    else if (!progress.IsNull())
         progress->SetMusicChoice(id);
     // The shop opens as a popup over the menu: confirming closes it.
     ClosePopup();

@@ -11,6 +11,7 @@ namespace quorvel {
 void DialogButton::Awake() {
     if (!button) button = GetComponent<Button>();
     if (button) button->onClick.Add(this, &DialogButton::Click);
+    if (label) labelColour_ = label->color();
 }
 
 void DialogButton::Init(Ref<DialogPopup> newOwner, int newIndex) {
@@ -25,6 +26,8 @@ void DialogButton::SetColours(Color normal, Color accent) {
     block.pressedColor = accent;
     if (button) button->SetColors(block);
     if (background) background->SetColor(accent);
+    const float luminance = 0.2126f * accent.r + 0.7152f * accent.g + 0.0722f * accent.b;
+    if (label) label->SetColor(luminance > 0.8f ? kDarkInk : labelColour_);
 }
 
 void DialogButton::SetLabel(const std::string& text) {

@@ -40,7 +40,11 @@ class DialogButton : public Behaviour {
     int index = 0;
 
     void Init(Ref<DialogPopup> owner, int index);
-    // The kit's default colour block with the normal colour, and the accent when highlighted or pressed.
+    // Label ink on light accents (yellow, white): the label's own colour would not read on them.
+    static constexpr Color kDarkInk{0.12f, 0.16f, 0.27f, 1.0f};
+
+    // The kit's default colour block with the normal colour, and the accent when highlighted or pressed;
+    // the label in dark ink on a light accent, else in its own colour.
     void SetColours(Color normal, Color accent);
     void SetLabel(const std::string& text);
     void Click();
@@ -50,6 +54,9 @@ class DialogButton : public Behaviour {
 
   protected:
     void Awake() override;
+
+  private:
+    Color labelColour_{1, 1, 1, 1};
 };
 
 class DialogPopup : public ScreenBase {

@@ -105,22 +105,63 @@ LayerPlacement ParallaxBackground::Place(float fx, float fy, float speed, float 
 
 void ParallaxBackground::Start() {
     if (Ref<GameDirector> director = GameDirector::Instance()) follower = director->cameraFitter;
+    playCamera_ = follower ? follower->camera : Ref<Camera>();
     material = Material::Create("Parallax");
     material->SetTexture(kLayerA, textureA);
     material->SetTexture(kLayerB, textureB);
     const BoardGeometry geometry = Geometry();
     heightRange = static_cast<float>(geometry.bandHeight * (sectionCount - 1) * geometry.rowHeight);
+    gameObject().SetLayer(kLayer);
     // The far layer first: meshes draw in the order they woke.
     BuildLayer(0, kLayerA, textureA);
     BuildLayer(1, kLayerB, textureB);
+    if (playCamera_) {
+        // Where the play camera is (this object hangs in front of it), seeing only the backdrop.
+        Ref<GameObject> view = GameObject::Create("Backdrop Camera");
+        view->transform().SetParent(&transform(), false);
+        view->transform().SetPosition(playCamera_->transform().position());
+        camera_ = view->AddComponent<Camera>();
+        camera_->SetDepth(playCamera_->depth() - 1.0f);
+        camera_->SetCullingMask(1 << kLayer);
+        camera_->SetOrthographicSize(playCamera_->orthographicSize());
+        camera_->SetBackgroundColor(playCamera_->backgroundColor());
+    }
+    started_ = true;
     const std::shared_ptr<EffectsPreset> preset = CurrentPreset();
-    gameObject().SetActive(!preset || preset->flag1);
+    const bool shown = !preset || preset->flag1;
+    if (shown) TakeOverCamera();
+    gameObject().SetActive(shown);
+}
+
+void ParallaxBackground::OnEnable() {
+    if (started_) TakeOverCamera();
+}
+
+void ParallaxBackground::OnDisable() {
+    GiveBackCamera();
+}
+
+void ParallaxBackground::TakeOverCamera() {
+    if (tookOver_ || !playCamera_ || !camera_) return;
+    playClear_ = playCamera_->clearFlags();
+    playMask_ = playCamera_->cullingMask();
+    playCamera_->SetClearFlags(CameraClearFlags::Depth);
+    playCamera_->SetCullingMask(playMask_ & ~(1 << kLayer));
+    tookOver_ = true;
+}
+
+void ParallaxBackground::GiveBackCamera() {
+    if (!tookOver_) return;
+    tookOver_ = false;
+    if (!playCamera_) return;
+    playCamera_->SetClearFlags(playClear_);
+    playCamera_->SetCullingMask(playMask_);
 }
 
 void ParallaxBackground::BuildLayer(int index, std::string_view property, const Strong<Texture>& texture) {
     Ref<GameObject> child = GameObject::Create(index == 0 ? "Layer A" : "Layer B");
     child->transform().SetParent(&transform(), false);
-    child->SetLayer(gameObject().layer());
+    child->SetLayer(kLayer);
     Layer& layer = layers_[static_cast<std::size_t>(index)];
     layer.mesh = Mesh::Create(std::string(property));
     layer.mesh->MarkDynamic();
@@ -138,6 +179,11 @@ void ParallaxBackground::BuildLayer(int index, std::string_view property, const 
 }
 
 void ParallaxBackground::Update() {
+    // The sky is the play camera's colour, which each world sets during the start-up.
+    if (camera_ && playCamera_) {
+        camera_->SetBackgroundColor(playCamera_->backgroundColor());
+        camera_->SetOrthographicSize(playCamera_->orthographicSize());
+    }
     Ref<GameDirector> director = GameDirector::Instance();
     if (!director || director->State == PlayState::kStarting || !follower) return;
     if (Ref<Camera> camera = follower->camera) {

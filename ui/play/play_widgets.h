@@ -9,6 +9,7 @@
 
 #include "engine/math/vector.h"
 #include "engine/object/component.h"
+#include "engine/render/camera.h"
 #include "engine/render/mesh.h"
 #include "engine/render/texture.h"
 #include "engine/scene/prefab.h"
@@ -55,9 +56,12 @@ struct LayerPlacement {
 
 // Two texture layers behind the board that slide with the camera: the far one (A) at half the
 // horizontal rate of the near one (B), repeating sideways, and both climbing their texture as the camera
-// rises through the level's height range. The layers are meshes under the camera, drawn before the board.
+// rises through the level's height range. The layers are meshes on a layer of their own, drawn by a
+// camera of their own just before the play camera, which then draws the board over them without
+// clearing (so a board kept from the previous play is behind nothing).
 class ParallaxBackground : public Behaviour {
   public:
+    static constexpr int kLayer = 8;
     // The material's texture properties of the two layers.
     static constexpr std::string_view kLayerA = "farLayer";
     static constexpr std::string_view kLayerB = "nearLayer";
@@ -87,10 +91,15 @@ class ParallaxBackground : public Behaviour {
     const Mesh* layerMesh(int layer) const { return layers_[layer].mesh.get(); }
 
   protected:
+    void OnEnable() override;
     void Start() override;
     void Update() override;
+    void OnDisable() override;
 
   private:
+    // The play camera draws over the backdrop's while it shows, and as before once it is off.
+    void TakeOverCamera();
+    void GiveBackCamera();
     struct Layer {
         LayerPlacement placement;
         Strong<Mesh> mesh;  // rebuilt in place every frame
@@ -99,6 +108,12 @@ class ParallaxBackground : public Behaviour {
     void FillMesh(Layer& layer);
 
     std::array<Layer, 2> layers_;
+    Ref<Camera> camera_;  // the backdrop's own
+    Ref<Camera> playCamera_;
+    bool tookOver_ = false;
+    bool started_ = false;
+    CameraClearFlags playClear_ = CameraClearFlags::SolidColor;
+    int playMask_ = -1;
     std::array<Vector3, kMaxPieces * 4> vertices_{};
     std::array<Vector2, kMaxPieces * 4> uvs_{};
 };

@@ -59,7 +59,7 @@ Coroutine PrizeMachinePanel::CaptionRoutine() {
         co_yield WaitForSeconds(kCaptionInterval);
         // The balance is read anew each turn: coins earned meanwhile shrink the shortfall.
         Ref<ProgressFacade> progress = ProgressFacade::Instance();
-        const int coins = progress ? progress->GetCoins() : 0;
+        const int coins = !progress.IsNull() ? progress->GetCoins() : 0;
         ShowCaption(shortFormat, std::abs(coins - Price()));
         co_yield WaitForSeconds(kCaptionInterval);
     }

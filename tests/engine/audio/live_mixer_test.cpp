@@ -116,8 +116,11 @@ TEST_F(LiveMixerTest, ADeviceThreadRendersWhileTheMainThreadPlaysAndDestroysSour
         // As the window does: the render kept behind the clock, so the sources are heard.
         if (mixer_->renderedSamples() > mixer_->clockSamples() - 800)
             mixer_->SetRenderPosition(mixer_->clockSamples() - 1600);
+        // Let the device in for at least one pull: a loaded machine may not schedule it in a fixed sleep.
+        const long long seen = pulls.load();
         main.unlock();
-        std::this_thread::sleep_for(std::chrono::microseconds(300));
+        while (pulls.load() == seen)
+            std::this_thread::yield();
         main.lock();
     }
     main.unlock();

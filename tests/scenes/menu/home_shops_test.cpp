@@ -22,6 +22,7 @@
 #include "tests/scenes/menu/menu_fixture.h"
 #include "tests/support/scripted_mediation_plugin.h"
 #include "ui/framework/connectivity_probe.h"
+#include "ui/framework/scene_loader.h"
 
 namespace quorvel {
 namespace {
@@ -45,6 +46,7 @@ class HomeShopsTest : public testing::MenuTest {
         Home()->ApplyOnboardingState();
     }
     void SetCoins(int coins) { progress_->AddCoins(coins - progress_->GetCoins()); }
+    void DoubleTapEachShop();
 
     // Clicks a home button and returns the popup it brought up (none when nothing came up).
     ScreenBase* OpenFromHome(const char* button) {
@@ -179,9 +181,8 @@ TEST_F(HomeShopsTest, TheAdvertButtonUnlocksThroughTheProbeAndTheRewardedVideo) 
               1);
 }
 
-// Two clicks on consecutive frames, as a quick double tap gives them.
-TEST_F(HomeShopsTest, ADoubleTapSpendsOrGrantsOnce) {
-    Onboarded();
+// Each shop's spend or grant, taken once from two clicks on consecutive frames (a quick double tap).
+void HomeShopsTest::DoubleTapEachShop() {
     GameConfig& config = *GameConfig::Instance();
     config.prizeMachine.price = 100;
     config.coinPacks = {100, 250, 600};
@@ -241,6 +242,31 @@ TEST_F(HomeShopsTest, ADoubleTapSpendsOrGrantsOnce) {
     std::optional<GameData> disk = Saved();
     ASSERT_TRUE(disk.has_value());
     EXPECT_EQ(disk->GetPlayerStats().coins, 140);
+}
+
+TEST_F(HomeShopsTest, ADoubleTapSpendsOrGrantsOnce) {
+    Onboarded();
+    DoubleTapEachShop();
+}
+
+// Back from a play the menu is a new scene: the first menu's progress facade is gone but still serves,
+// and the shops must read the balance and grant through it all the same.
+TEST_F(HomeShopsTest, AReturningPlayerSpendsAndIsGrantedAsBefore) {
+    Onboarded();
+    SceneLoader::LoadScene(MenuScene::kMenuIndex, false, nullptr, false);
+    Engine::RunFrame();
+    ASSERT_TRUE(RunUntil([] { return Home() && Home()->gameObject().activeInHierarchy(); }));
+    Settle();
+    ASSERT_FALSE(static_cast<bool>(ProgressFacade::Instance())) << "the first menu's facade is destroyed";
+    ASSERT_FALSE(ProgressFacade::Instance().IsNull());
+
+    GameConfig::Instance()->prizeMachine.price = 100;
+    SetCoins(250);
+    auto* reward = dynamic_cast<RewardScreen*>(OpenFromHome("Extras/Prize"));
+    ASSERT_NE(reward, nullptr);
+    EXPECT_EQ(reward->coinCaption1->text(), "250") << "the balance, not nothing";
+    ClosePopup();
+    DoubleTapEachShop();
 }
 
 }  // namespace

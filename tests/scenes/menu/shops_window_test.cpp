@@ -1,6 +1,7 @@
 // The shops in a window under Xvfb, each opened by a mouse click on its home button and drawn (captures
-// in the test output folder, compared loosely by region), and a click in the item shop that makes its
-// music item's preview heard in the mixer's output.
+// in the test output folder, compared loosely by region), a click in the item shop that makes its music
+// item's preview heard in the mixer's output, the prize machine while it spins and once it has revealed
+// the prize, the link popups, and the developer's panel and scene with the developer flag on.
 #include <gtest/gtest.h>
 
 #if QUORVEL_HAVE_SDL2
@@ -9,15 +10,21 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
 #include "audio/manager/sound_manager.h"
 #include "engine/audio/mixer.h"
 #include "engine/clock/wall_clock.h"
+#include "engine/io/resources.h"
+#include "engine/scene/prefab.h"
 #include "engine/ui/rect_transform.h"
 #include "model/config/game_config.h"
+#include "model/log/game_log.h"
 #include "save/facade/progress_facade.h"
+#include "scenes/developer/developer_scene.h"
 #include "scenes/menu/menu_scene.h"
 #include "scenes/play/play_scene.h"
 #include "services/offers/offers_screen.h"
@@ -26,10 +33,16 @@
 #include "services/shop/item_shop_screen.h"
 #include "tests/support/scene_paths.h"
 #include "tests/support/window_fixture.h"
+#include "ui/framework/dialog_popup.h"
 #include "ui/framework/scene_loader.h"
 #include "ui/framework/ui_root.h"
+#include "ui/menu/developer_actions.h"
+#include "ui/menu/developer_level_loader.h"
 #include "ui/menu/home_screen.h"
 #include "ui/menu/scene_root.h"
+#include "ui/menu/world_select_screen.h"
+#include "ui/widgets/prize_machine_panel.h"
+#include "ui/widgets/small_menu_widgets.h"
 
 namespace quorvel {
 namespace {
@@ -49,8 +62,28 @@ class WindowShopsTest : public testing::WindowTest {
         BootToHome();
     }
     void TearDown() override {
+        if (flagRoot_) {
+            Resources::RemoveSearchRoot(flagRoot_->str());
+            flagRoot_.reset();
+            DebugSwitches::ResetForTests();
+        }
         WallClock::SetCurrent(nullptr);
         EngineTest::TearDown();
+    }
+    // The switch file in a search root of its own: the shipped assets stay as they are.
+    void TurnOnDeveloperFlag() {
+        flagRoot_ = std::make_unique<testing::TempFolder>();
+        std::filesystem::create_directories(flagRoot_->path() / "debug");
+        std::ofstream(flagRoot_->path() / "debug" / "developer.txt") << DebugSwitches::kDeveloperFlagText;
+        Resources::AddSearchRoot(flagRoot_->str());
+        DebugSwitches::ResetForTests();
+        ASSERT_TRUE(DebugSwitches::IsDeveloperFlag());
+    }
+    template <class T>
+    static Ref<T> FindShown() {
+        for (const Ref<T>& t : FindObjectsOfType<T>(true))
+            if (t->gameObject().activeInHierarchy()) return t;
+        return {};
     }
 
     // The menu with the cloud question answered and the first challenge behind the player.
@@ -126,6 +159,7 @@ class WindowShopsTest : public testing::WindowTest {
 
     WindowBackend* window_ = nullptr;
     std::shared_ptr<FixedWallClock> clock_;
+    std::unique_ptr<testing::TempFolder> flagRoot_;
 };
 
 template <class T>
@@ -196,6 +230,81 @@ TEST_F(WindowShopsTest, AClickOnAMusicItemPlaysItsPreview) {
     EXPECT_TRUE(sounds->IsTrackPlaying(next));
     EXPECT_FALSE(sounds->IsTrackPlaying(first));
     EXPECT_GT(Peak(60), 0.001f) << "the next preview is heard";
+}
+
+TEST_F(WindowShopsTest, ThePrizeMachineSpinsRevealsThePrizeAndAsksForTheLink) {
+    ProgressFacade::Instance()->AddCoins(GameConfig::Instance()->prizeMachine.price);
+    auto* screen = dynamic_cast<RewardScreen*>(OpenFromHome("Extras/Prize"));
+    ASSERT_NE(screen, nullptr);
+    Ref<PrizeMachinePanel> panel = screen->prizePanel;
+    ASSERT_TRUE(panel);
+    Ref<GameObject> machine = Find(screen->gameObject(), "Panel/Machine");
+    ASSERT_TRUE(machine);
+    const RgbaImage ready = Shoot(*window_, "_ready");
+
+    Click(*Find(screen->gameObject(), "Panel/Machine/Spin"));
+    Engine::RunFrames(60);
+    ASSERT_TRUE(panel->spinning());
+    const RgbaImage spinning = Shoot(*window_, "_spinning");
+    EXPECT_GT(Changed(ready, spinning, *machine), 0.05) << "the machine flashes and turns";
+
+    ASSERT_TRUE(Engine::RunUntil([&] { return !panel->spinning(); }, 60 * 8));
+    Engine::RunFrames(30);
+    const RgbaImage revealed = Shoot(*window_, "_revealed");
+    EXPECT_GT(Changed(spinning, revealed, *machine), 0.05) << "at rest with the prize shown";
+    EXPECT_FALSE(panel->nameLabel->text().empty()) << "the prize is named";
+
+    // The first prize asks for the link, over the reward screen.
+    ASSERT_TRUE(Engine::RunUntil([&] { return !screen->Spinning(); }, 60 * 8));
+    Settle();
+    auto* prompt = dynamic_cast<DialogPopup*>(Popups()->GetCurrentScreen());
+    ASSERT_NE(prompt, nullptr) << "the link prompt";
+    const RgbaImage asked = Shoot(*window_, "_link_prompt");
+    Ref<GameObject> dialog = Find(prompt->gameObject(), "Panel");
+    ASSERT_TRUE(dialog);
+    EXPECT_GT(Changed(revealed, asked, *dialog), 0.3) << "the prompt is drawn over the machine";
+    Click(*Find(prompt->gameObject(), "Panel/Button1"));  // later
+    Settle();
+    EXPECT_NE(Popups()->GetCurrentScreen(), static_cast<ScreenBase*>(prompt));
+}
+
+TEST_F(WindowShopsTest, TheLinkPopupIsDrawnOverTheHomeScreen) {
+    const RgbaImage home = Shoot(*window_, "_home");
+    Popups()->Show(Prefabs::Get("menu/popups/link"));
+    Settle();
+    Ref<LinkPanel> link = FindShown<LinkPanel>();
+    ASSERT_TRUE(link);
+    const RgbaImage shot = Shoot(*window_);
+    EXPECT_GT(Changed(home, shot, *Find(link->gameObject(), "Panel")), 0.5);
+    Click(*Find(link->gameObject(), "Panel/Close"));
+    Settle();
+    EXPECT_FALSE(link->gameObject().activeInHierarchy()) << "closed by its button";
+}
+
+TEST_F(WindowShopsTest, WithTheDeveloperFlagThePanelAndTheDeveloperSceneAreDrawn) {
+    const RgbaImage plain = Shoot(*window_, "_home");
+    TurnOnDeveloperFlag();
+    SceneLoader::LoadScene(MenuScene::kMenuIndex, false, nullptr, false);
+    ASSERT_TRUE(Engine::RunUntil([] { return Home() && Home()->gameObject().activeInHierarchy(); }, 600));
+    Settle();
+    Ref<DeveloperActions> actions = FindShown<DeveloperActions>();
+    ASSERT_TRUE(actions) << "the developer's panel shows with the flag";
+    const RgbaImage home = Shoot(*window_, "_home_developer");
+    EXPECT_GT(Changed(plain, home, actions->gameObject()), 0.3) << "the panel is drawn";
+    // Beside the home screen's buttons, not over them.
+    const Rect panel = RectTransform::Of(actions->gameObject())->WorldRect();
+    const Ref<LevelButton> first = Home()->worldSelect->levelSpawner->Buttons().at(0);
+    for (const GameObject* covered : {&first->gameObject(), Find(Home()->gameObject(), "Bottom/Services").get()}) {
+        const Rect r = RectTransform::Of(*covered)->WorldRect();
+        EXPECT_FALSE(panel.Overlaps(r)) << covered->name();
+    }
+
+    Click(*Find(actions->gameObject(), "Level Picker"));
+    ASSERT_TRUE(Engine::RunUntil([] { return !FindShown<DeveloperLevelLoader>().IsNull(); }, 600));
+    Engine::RunFrames(60);
+    Ref<DeveloperLevelLoader> loader = FindShown<DeveloperLevelLoader>();
+    const RgbaImage scene = Shoot(*window_, "_scene");
+    EXPECT_GT(Changed(home, scene, loader->gameObject()), 0.3) << "the developer scene replaces the menu";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "engine/core/world.h"
 #include "engine/log/debug.h"
 #include "engine/random/random.h"
+#include "engine/render/camera.h"
 #include "engine/ui/text_label.h"
 #include "model/config/game_config.h"
 #include "save/effects_preset/effects_preset_setting.h"
@@ -261,6 +263,34 @@ TEST_F(PlayWidgetsTest, TheBackdropFollowsThePlayCamera) {
         }
     }
     EXPECT_GT(director->cameraFitter->transform().position().x, firstX) << "the camera went along the board";
+}
+
+// The backdrop has a camera of its own just below the play camera, which then draws the board over it
+// without clearing: drawing order between cameras, not wake order, keeps it behind a board kept from the
+// previous play. Switched off, the play camera clears and sees every layer again.
+TEST_F(PlayWidgetsTest, TheBackdropIsDrawnByItsOwnCameraBeforeThePlayCamera) {
+    Ref<GameDirector> director = Open(LevelArgs());
+    ASSERT_TRUE(RunToIntro(director));
+    Ref<ParallaxBackground> backdrop = FindObjectOfType<ParallaxBackground>();
+    ASSERT_TRUE(backdrop);
+    Ref<Camera> play = director->cameraFitter->camera;
+    Ref<Camera> own = backdrop->GetComponentInChildren<Camera>();
+    ASSERT_TRUE(play && own);
+    ASSERT_NE(play.get(), own.get());
+    const std::vector<Ref<Camera>>& order = Camera::allCameras();
+    const auto at = [&](const Ref<Camera>& c) { return std::find(order.begin(), order.end(), c) - order.begin(); };
+    EXPECT_LT(at(own), at(play));
+    EXPECT_EQ(own->cullingMask(), 1 << ParallaxBackground::kLayer);
+    EXPECT_FALSE(play->SeesLayer(ParallaxBackground::kLayer));
+    EXPECT_EQ(play->clearFlags(), CameraClearFlags::Depth);
+    EXPECT_EQ(own->backgroundColor(), play->backgroundColor()) << "the sky in the world's colour";
+    EXPECT_EQ(own->transform().position(), play->transform().position());
+
+    backdrop->gameObject().SetActive(false);
+    EXPECT_EQ(play->clearFlags(), CameraClearFlags::SolidColor);
+    EXPECT_TRUE(play->SeesLayer(ParallaxBackground::kLayer));
+    backdrop->gameObject().SetActive(true);
+    EXPECT_EQ(play->clearFlags(), CameraClearFlags::Depth);
 }
 
 // The effects switched off in the settings: no backdrop, no optional decoration.

@@ -135,6 +135,10 @@ TEST_F(LinkPromptTest, EachChoiceSetsTheOptionFlagClosesAndOnlyTheFirstOpensTheL
         EXPECT_EQ(args->kind, UiRoot::kLinkPromptKind);
         EXPECT_EQ(args->colours, (std::vector<Color>{Color(0, 1, 0, 1), Color(1, 0.92156863f, 0.015686275f, 1),
                                                      Color(1, 0, 0, 1)}));
+        auto ink = [&](int i) { return dialog->buttons[static_cast<std::size_t>(i)]->label->color(); };
+        EXPECT_EQ(ink(1), DialogButton::kDarkInk) << "dark letters on the yellow button";
+        EXPECT_NE(ink(0), DialogButton::kDarkInk);
+        EXPECT_EQ(ink(2), ink(0));
         bool closingWhenOpened = false;
         if (c.opens) {
             // The link goes out after the popup was asked to close.
@@ -160,6 +164,10 @@ TEST_F(LinkPromptTest, EachChoiceSetsTheOptionFlagClosesAndOnlyTheFirstOpensTheL
         Settle(popups_);
         EXPECT_EQ(popups_->GetCurrentScreen(), nullptr);
     }
+    // The same slot on a dark accent next time: its own colour again.
+    root_->ShowDialog(0, "Pick one", 3, std::vector<Color>(3, Color(1, 0, 0, 1)), {"a", "b", "c"}, [](int) {});
+    Settle(popups_);
+    EXPECT_EQ(Dialog()->buttons[1]->label->color(), Dialog()->buttons[0]->label->color());
 }
 
 TEST_F(UiRootTest, TheLastIconEntryOfAKindWins) {
