@@ -18,11 +18,11 @@ void ScreenNavigator::Init(Ref<UiRoot> root) {
         if (!prefab) continue;
         Ref<ScreenBase> screen;
         if (instantiateScreens) {
-            Ref<GameObject> copy = Instantiate(prefab, transform().position(), transform().rotation());
+            Ref<GameObject> copy = Instantiate(prefab);
             if (!copy) continue;
-            // Made at the navigator's place: kept there, so the copy lands at its container's origin
-            // instead of carrying the navigator's position in as an offset (a scaled canvas shows it).
-            copy->transform().SetParent(container ? &container->transform() : &transform(), true);
+            // Parented by its own local placement: a copy kept at its world place and size would carry
+            // the canvas's scale and the navigator's corner in (a scaled canvas shows it).
+            copy->transform().SetParent(container ? &container->transform() : &transform(), false);
             copy->SetActive(false);
             screen = copy->GetComponent<ScreenBase>();
             if (!screen) GameLog::Error("screen prefab '" + copy->name() + "' has no screen component");

@@ -5,10 +5,9 @@
 #include "model/log/game_log.h"
 #include "platform/localisation/language_manager.h"
 #include "save/facade/progress_facade.h"
-#include "ui/framework/screen_navigator.h"
 #include "ui/framework/ui_root.h"
-#include "ui/play/main_menu_screen.h"
 #include "ui/play/play_adverts.h"
+#include "ui/play/rewarded_ad_prompt.h"
 
 namespace quorvel {
 
@@ -34,25 +33,13 @@ void LocalizedSpriteButton::Start() {
         button->onClick.Add(this, &LocalizedSpriteButton::OnPressed);
     }
     if (Ref<ProgressFacade> progress = ProgressFacade::Instance()) ShowAmount(progress->GetAdRewardAmount());
-    StartCoroutine(RequestRoutine());
+    request_ = std::make_shared<RewardedAdPrompt::Pending>();
+    StartCoroutine(RewardedAdPrompt::PrefetchRoutine(Ref<LocalizedSpriteButton>::FromThis(this), request_));
 }
 
 void LocalizedSpriteButton::ShowAmount(int amount) {
     if (amountLabel)
         amountLabel->SetText(FormatText(LanguageManager::Instance().GetTextValue(kAmountFormatKey), {std::to_string(amount)}));
-}
-
-Coroutine LocalizedSpriteButton::RequestRoutine() {
-    request_ = std::make_shared<Request>();
-    std::shared_ptr<Request> request = request_;
-    while (isActiveAndEnabled()) {
-        co_yield WaitForSeconds(kRequestInterval);
-        if (!isActiveAndEnabled()) break;
-        if (!request->pending && !PlayAdverts::IsRewardedVideoReady()) {
-            request->pending = true;
-            PlayAdverts::RequestRewardedVideo([request](bool) { request->pending = false; });
-        }
-    }
 }
 
 void LocalizedSpriteButton::ShowVideo() {
@@ -74,20 +61,9 @@ void LocalizedSpriteButton::OnVideoResult(int result) {
         if (ownerScreen) ownerScreen->Refresh();
         if (root)
             root->ShowDialog(kDialogIcon, FormatText(rewardText, {std::to_string(rewardAmount)}), 1, {Color(0, 1, 0, 1)},
-                             {confirmLabel}, [](int) { CloseCurrentPopup(); });
+                             {confirmLabel}, [](int) { RewardedAdPrompt::CloseCurrentPopup(); });
     }
     PlayAdverts::RewardedVideoClosed.Raise(false);
-}
-
-void LocalizedSpriteButton::CloseCurrentPopup() {
-    // The menu scene's popups when the menu is up, else the play overlay's.
-    Ref<UiRoot> menuRoot = FindObjectOfType<UiRoot>();
-    Ref<MainMenuScreen> overlay = MainMenuScreen::Instance();
-    if (overlay && overlay->popupNavigator) {
-        overlay->popupNavigator->HideCurrent();
-        return;
-    }
-    if (menuRoot && menuRoot->popupNavigator) menuRoot->popupNavigator->HideCurrent();
 }
 
 }  // namespace quorvel

@@ -13,6 +13,7 @@
 #include "engine/ui/selectable.h"
 #include "engine/ui/text_label.h"
 #include "ui/framework/screen_base.h"
+#include "ui/play/rewarded_ad_prompt.h"
 
 namespace quorvel {
 
@@ -21,7 +22,7 @@ class LocalizedSpriteButton : public Behaviour {
     static constexpr const char* kRewardTextKey = "rewarded.reward_text";
     static constexpr const char* kConfirmKey = "dialog.no_connection.button";
     static constexpr const char* kAmountFormatKey = "rewarded.amount";
-    static constexpr float kRequestInterval = 5.0f;
+    static constexpr float kRequestInterval = RewardedAdPrompt::kRequestInterval;
     static constexpr int kDialogIcon = 3;
 
     Ref<Button> button;
@@ -48,14 +49,9 @@ class LocalizedSpriteButton : public Behaviour {
     void Start() override;
 
   private:
-    struct Request {
-        bool pending = false;
-    };
-    Coroutine RequestRoutine();
     void ShowAmount(int amount);
-    static void CloseCurrentPopup();
 
-    std::shared_ptr<Request> request_;
+    std::shared_ptr<RewardedAdPrompt::Pending> request_;
 };
 
 }  // namespace quorvel

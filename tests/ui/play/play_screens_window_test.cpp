@@ -73,6 +73,12 @@ TEST_F(WindowPlayScreensTest, TheHudIsDrawnOverTheBoardAndItsPlayButtonStartsThe
     ASSERT_EQ(director->State, PlayState::kPlaying) << "the click started the play";
     Engine::RunSeconds(3.0);
     const RgbaImage& during = Shoot(*window, "_during_play");
+    // The coin panel sits in the top-left corner of the window, whatever the canvas's scale.
+    const Vector2 corner = window->ScreenToWindowPixel(Middle(Hud()->coinsLabel->transform().parent()->gameObject()));
+    EXPECT_GT(corner.x, 0.0f);
+    EXPECT_LT(corner.x, window->outputWidth() / 4.0f);
+    EXPECT_GT(corner.y, 0.0f);
+    EXPECT_LT(corner.y, window->outputHeight() / 4.0f);
     ASSERT_FALSE(during.empty());
     // The coin count's dark panel stays in its corner during play.
     const testing::Pixel coins = PixelAt(during, *window, Middle(Hud()->coinsLabel->transform().parent()->gameObject()) + Vector2(0, -30));
