@@ -9,6 +9,7 @@
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
 #include "save/facade/progress_facade.h"
+#include "save/manager/save_store.h"
 #include "scenes/menu/menu_scene.h"
 #include "scenes/play/play_scene.h"
 #include "ui/framework/scene_loader.h"
@@ -38,13 +39,17 @@ void BM_MenuHomeScreenAtRest(benchmark::State& state) {
         progress->MarkOnboardingDone();
     }
     SceneLoader::LoadScene(MenuScene::kMenuIndex, false, nullptr, false);
-    Engine::RunSeconds(4.0);
+    // Ten minutes of menu: the showcase has had every character on once and read its frames.
+    Engine::RunSeconds(600.0);
     // Variant 1: the timed parts stopped (showcase, marker idle), to see what the rest costs.
     if (state.range(0) == 1)
         for (const Ref<HomeScreen>& home : FindObjectsOfType<HomeScreen>()) {
             if (home->showcase) home->showcase->StopAnimation();
             if (home->worldSelect) home->worldSelect->StopAllCoroutines();
         }
+
+    // The record changed above is written now: the writer thread's pass is no part of a frame at rest.
+    SaveStore::Process().Flush();
 
     long long frames = 0;
     const long long before = quorvel::bench::allocations.load();

@@ -33,25 +33,37 @@ void CharacterSpriteAnimator::Awake() {
     spriteRenderer_ = GetComponentInChildren<SpriteRenderer>();
 }
 
+namespace {
+
+// Two errors, the fault and then the path, for a loader that throws and for an empty set alike.
+void ReportUnshownSkin(std::string_view fault, const std::string& skinPath) {
+    GameLog::Error(fault);
+    GameLog::Error("character skin could not be shown: " + skinPath);
+}
+
+}  // namespace
+
 void CharacterSpriteAnimator::LoadSkin(const std::string& skinPath) {
-    // Two errors, the fault and then the path, for a loader that throws and for an empty set alike.
-    auto fail = [&skinPath](std::string_view fault) {
-        GameLog::Error(fault);
-        GameLog::Error("character skin could not be shown: " + skinPath);
-    };
-    std::vector<Ref<Sprite>> loaded;
+    if (std::optional<std::vector<Ref<Sprite>>> frames = ReadSkin(skinPath)) ShowSkin(skinPath, *frames);
+}
+
+std::optional<std::vector<Ref<Sprite>>> CharacterSpriteAnimator::ReadSkin(const std::string& skinPath) {
     try {
-        loaded = Sprites::LoadAll(skinPath);
+        return Sprites::LoadAll(skinPath);
     } catch (const std::exception& e) {
-        fail(e.what());
-        return;
+        ReportUnshownSkin(e.what(), skinPath);
+        return std::nullopt;
     }
-    sprites_.assign(loaded.begin(), loaded.end());
+}
+
+void CharacterSpriteAnimator::ShowSkin(const std::string& skinPath, const std::vector<Ref<Sprite>>& frames) {
+    // Both keep their capacity from the last skin, so showing a skin again allocates nothing.
+    sprites_.assign(frames.begin(), frames.end());
     skinPath_ = skinPath;
     shortSetReported_ = false;
     if (sprites_.empty()) {
         // Nothing to show: the displays keep their picture and the cycle its flag.
-        fail("character skin has no frames");
+        ReportUnshownSkin("character skin has no frames", skinPath);
         return;
     }
     if (image_) {

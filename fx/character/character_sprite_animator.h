@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,12 @@ class CharacterSpriteAnimator : public Behaviour {
     // image and the sprite renderer, and the cycle is told to stop. A folder without sprites keeps the
     // (empty) set it got, logs two errors and leaves the displays and the cycle as they were.
     void LoadSkin(const std::string& skinPath);
+    // The skin's frames as LoadSkin reads them, sorted by path; none, with the two errors logged, when
+    // the loader throws.
+    static std::optional<std::vector<Ref<Sprite>>> ReadSkin(const std::string& skinPath);
+    // Shows frames read earlier by ReadSkin exactly as LoadSkin would, without listing the folder again:
+    // a parade that comes back to a character allocates nothing.
+    void ShowSkin(const std::string& skinPath, const std::vector<Ref<Sprite>>& frames);
     // The image's colour; the sprite renderer keeps its own.
     void SetTint(float r, float g, float b, float a);
     // The image becomes transparent and shows no sprite; the sprite renderer is left alone.

@@ -99,7 +99,11 @@ class OfflineMediationPlugin : public AdMediationPlugin {
     void GetOfferwallCredits() override { OfferwallGetCreditsFailed.Raise(NoInventory()); }
 
   private:
-    static AdError NoInventory() { return {1, kNoInventoryText}; }
+    // Built once: the home screen's credit poll fails here every few seconds.
+    static const AdError& NoInventory() {
+        static const AdError none{1, kNoInventoryText};
+        return none;
+    }
 };
 
 class OfflineNetworkSettingsPlugin : public AdNetworkSettingsPlugin {

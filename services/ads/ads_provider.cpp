@@ -4,6 +4,8 @@
 #include <charconv>
 #include <mutex>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "engine/core/engine.h"
@@ -51,8 +53,17 @@ const char* TrueFalse(bool value) {
     return value ? "True" : "False";
 }
 
-std::string Describe(const AdError& error) {
-    return "code " + std::to_string(error.code) + ", " + error.description;
+// "<what>: code <n>, <description>", past the info gate only. The offline plugin fails the credit poll
+// every few seconds at rest, so the text goes in one reused buffer (the plugin raises on the main thread).
+void LogFailure(std::string_view what, const AdError& error) {
+    if (!GameLog::InfoPasses()) return;
+    static std::string text;
+    char code[16];
+    const auto [end, fault] = std::to_chars(code, code + sizeof code, error.code);
+    text.assign(what);
+    text.append(": code ").append(code, fault == std::errc() ? end : code);
+    text.append(", ").append(error.description);
+    GameLog::Info(text);
 }
 
 std::optional<int> ToInt(const std::string& text) {
@@ -298,7 +309,7 @@ void AdsProvider::OnRewardedClosed() {
 }
 
 void AdsProvider::OnRewardedShowFailed(const AdError& error) {
-    GameLog::Info("adverts: rewarded video failed: " + Describe(error));
+    LogFailure("adverts: rewarded video failed", error);
     if (!showInProgress_) return;
     showInProgress_ = false;
     // A failed show is never closed: its caller hears now, and a later close cannot reach it.
@@ -330,11 +341,11 @@ void AdsProvider::OnOfferwallClosed() {
 
 void AdsProvider::OnOfferwallShowFailed(const AdError& error) {
     offerwallAsked_ = false;
-    GameLog::Info("adverts: offerwall failed: " + Describe(error));
+    LogFailure("adverts: offerwall failed", error);
 }
 
 void AdsProvider::OnOfferwallCreditsFailed(const AdError& error) {
-    GameLog::Info("adverts: offerwall credits failed: " + Describe(error));
+    LogFailure("adverts: offerwall credits failed", error);
 }
 
 void AdsProvider::OnOfferwallCredited(const AdCredits& credits) {
@@ -382,11 +393,11 @@ void AdsProvider::OnInterstitialShowSucceeded() {
 
 void AdsProvider::OnInterstitialShowFailed(const AdError& error) {
     interstitialAsked_ = false;
-    GameLog::Info("adverts: interstitial failed: " + Describe(error));
+    LogFailure("adverts: interstitial failed", error);
 }
 
 void AdsProvider::OnInterstitialLoadFailed(const AdError& error) {
-    GameLog::Info("adverts: interstitial did not load: " + Describe(error));
+    LogFailure("adverts: interstitial did not load", error);
 }
 
 void AdsProvider::OnInterstitialReady() {

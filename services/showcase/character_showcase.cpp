@@ -1,6 +1,8 @@
 // The character showcase's list and its pop-in, blink and pop-out passes.
 #include "services/showcase/character_showcase.h"
 
+#include <algorithm>
+
 #include "engine/math/vector.h"
 #include "engine/object/game_object.h"
 #include "engine/random/random.h"
@@ -17,6 +19,7 @@ void CharacterShowcase::Show() {
 
 void CharacterShowcase::BuildList() {
     skinPaths.clear();
+    skinFrames_.clear();
     Ref<ContentCatalog> catalog = ContentCatalog::Instance();
     if (!catalog) {
         GameLog::Error("character showcase: no content catalogue in the scene");
@@ -40,7 +43,7 @@ Coroutine CharacterShowcase::ShowcaseRoutine() {
     while (enabled()) {
         // The upper bound leaves the last path out whenever there are two or more: kept as the game has it.
         const int index = Random::Range(0, static_cast<int>(skinPaths.size()) - 1);
-        animator->LoadSkin(skinPaths[static_cast<std::size_t>(index)]);
+        ShowPicked(static_cast<std::size_t>(index));
 
         Vector3 scale = Vector3::zero();
         const Vector3 step = Vector3::one() * kScaleStep;
@@ -69,6 +72,18 @@ Coroutine CharacterShowcase::ShowcaseRoutine() {
         }
         animator->transform().SetLocalScale(Vector3::zero());
     }
+}
+
+void CharacterShowcase::ShowPicked(std::size_t index) {
+    // The list is public: a list changed from outside since the frames were read starts the table afresh.
+    if (skinFrames_.size() != skinPaths.size()) skinFrames_.assign(skinPaths.size(), std::nullopt);
+    const std::string& path = skinPaths[index];
+    std::optional<std::vector<Ref<Sprite>>>& frames = skinFrames_[index];
+    // A frame gone since (the sprite library cleared) reads the folder again, as does a loader that threw.
+    const bool stale =
+        frames && std::any_of(frames->begin(), frames->end(), [](const Ref<Sprite>& s) { return !s; });
+    if (!frames || stale) frames = CharacterSpriteAnimator::ReadSkin(path);
+    if (frames) animator->ShowSkin(path, *frames);
 }
 
 void RegisterShowcasePrefabTypes() {

@@ -4,6 +4,8 @@
 // not matter.
 #pragma once
 
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,6 +43,11 @@ class CharacterShowcase : public Behaviour {
 
   private:
     Coroutine ShowcaseRoutine();
+    // Puts the picked character on the view, from its frames read the first time it came round.
+    void ShowPicked(std::size_t index);
+
+    // Per skin path, the frames read for it: the parade lists each folder once, not on every pass.
+    std::vector<std::optional<std::vector<Ref<Sprite>>>> skinFrames_;
 };
 
 // Lets prefab files carry the showcase (and its view's animator) and their events show and stop it.

@@ -149,10 +149,14 @@ Coroutine HomeScreen::DailyLabelsRoutine() {
 
 Coroutine HomeScreen::CreditPollRoutine() {
     for (;;) {
-        if (services.queryOfferwallCredits)
-            services.queryOfferwallCredits([self = Ref<HomeScreen>::FromThis(this)](int amount) {
-                if (self) self->OnOfferwallCredits(amount);
+        if (services.queryOfferwallCredits) {
+            // The advert side keeps only the latest request's callback, so the latest poller answers; a
+            // callback without captures is made without the heap on every poll.
+            creditsReceiver_ = Ref<HomeScreen>::FromThis(this);
+            services.queryOfferwallCredits([](int amount) {
+                if (Ref<HomeScreen> self = creditsReceiver_) self->OnOfferwallCredits(amount);
             });
+        }
         co_yield WaitForSeconds(kCreditPollSeconds);
     }
 }

@@ -144,6 +144,8 @@ class HomeScreen : public ScreenBase {
     Coroutine DailyRunRoutine(RunParams run);
 
     Ref<ScreenNavigator> popups_;
+    // The home screen that polled for offerwall credits last: the one their answer goes to.
+    static inline Ref<HomeScreen> creditsReceiver_;
 };
 
 // Where the coin balance shows; the home screen refreshes them all after a sync or a credit.

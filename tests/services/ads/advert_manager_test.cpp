@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -482,6 +483,36 @@ TEST_F(AdvertManagerTest, EventsNobodyAskedForChangeNothingAndAreLogged) {
     EXPECT_TRUE(AnalyticsPlugin::Recorded().empty());
     EXPECT_TRUE(analytics_->events.empty());
     EXPECT_EQ(PlayerPrefs::GetInt(AdvertManager::kOfferwallOpenedKey, 0), 0) << "credits stay closed";
+}
+
+// The plugin's failures read "<what>: code <n>, <description>" at the info level, and nothing below it.
+TEST_F(AdvertManagerTest, PluginFailuresAreLoggedWithTheirCodeAndDescriptionPastTheInfoGate) {
+    Manager();
+    // Set again: the switches load their shipped level on first use, over the one the fixture set.
+    DebugSwitches::SetLogLevel(4);
+    const std::vector<std::pair<std::function<void()>, const char*>> failures = {
+        {[&] { plugin_->RewardedVideoShowFailed.Raise({-7, "no fill"}); },
+         "adverts: rewarded video failed: code -7, no fill"},
+        {[&] { plugin_->OfferwallShowFailed.Raise({0, ""}); }, "adverts: offerwall failed: code 0, "},
+        {[&] { plugin_->OfferwallGetCreditsFailed.Raise({1, "no advert inventory offline"}); },
+         "adverts: offerwall credits failed: code 1, no advert inventory offline"},
+        {[&] { plugin_->InterstitialShowFailed.Raise({2147483647, "busy"}); },
+         "adverts: interstitial failed: code 2147483647, busy"},
+        {[&] { plugin_->InterstitialLoadFailed.Raise({-2147483647 - 1, "longer than a short text"}); },
+         "adverts: interstitial did not load: code -2147483648, longer than a short text"},
+    };
+    for (const auto& [raise, text] : failures) {
+        log_->Clear();
+        raise();
+        const std::vector<LogCapture::Entry> logged = log_->entries();
+        auto said = [&](const LogCapture::Entry& e) { return e.type == LogType::Info && e.text == text; };
+        EXPECT_EQ(std::count_if(logged.begin(), logged.end(), said), 1) << text;
+    }
+    DebugSwitches::SetLogLevel(3);
+    log_->Clear();
+    for (const auto& failure : failures)
+        failure.first();
+    EXPECT_FALSE(log_->Contains(LogType::Info, ": code "));
 }
 
 TEST_F(AdvertManagerTest, AManagerAlreadyInTheSceneIsUsedWithoutInitialisation) {

@@ -67,13 +67,7 @@ class CharacterShowcaseTest : public testing::EngineTest {
     void SetUp() override {
         EngineTest::SetUp();
         PlatformInfo::SetForTests(PlatformInfo::kPhone);
-        for (const char* skin : {"pip", "bramble", "ember", "tide", "glimmer", "nimbus"})
-            for (int f = 0; f < CharacterSpriteAnimator::kSkinFrameCount; ++f) {
-                std::string name = "f";
-                name += std::to_string(f);
-                Sprites::Register(kSkinFolder + std::string(skin) + "/" + name,
-                                  Sprite::Create(name, kSkinFolder + std::string(skin), Rect{0, 0, 8, 8}));
-            }
+        RegisterSkins("");
         catalog_ = GameObject::Create("Catalog")->AddComponent<ContentCatalog>();
         // Six characters: one unlocked by adverts, one with its own music, one hidden on this platform.
         catalog_->characters = {Character(0, "pip"),         Character(1, "bramble"),
@@ -95,6 +89,18 @@ class CharacterShowcaseTest : public testing::EngineTest {
     void TearDown() override {
         PlatformInfo::SetForTests(std::nullopt);
         EngineTest::TearDown();
+    }
+
+    // Every skin's frames, their texture named after the skin folder and the tag.
+    static void RegisterSkins(const std::string& tag) {
+        for (const char* skin : {"pip", "bramble", "ember", "tide", "glimmer", "nimbus"})
+            for (int f = 0; f < CharacterSpriteAnimator::kSkinFrameCount; ++f) {
+                std::string name = "f";
+                name += std::to_string(f);
+                Sprites::Register(
+                    kSkinFolder + std::string(skin) + "/" + name,
+                    Sprite::Create(name, kSkinFolder + std::string(skin) + tag, Rect{0, 0, 8, 8}));
+            }
     }
 
     float Scale() const { return showcase_->animator->transform().localScale().x; }
@@ -221,6 +227,29 @@ TEST_F(CharacterShowcaseTest, StoppingFreezesTheViewAndDisablingEndsAfterThePass
     Engine::RunSeconds(1.0);
     for (const Sample& s : probe_->samples)
         EXPECT_EQ(s.scale, 0.0f);
+}
+
+// The parade reads each folder once; a character whose frames are gone since (the library cleared) is
+// read again when it comes round, never shown as nothing nor with its old frames kept alive.
+TEST_F(CharacterShowcaseTest, ACharacterComingRoundAgainShowsTheLibrarysCurrentFrames) {
+    Random::InitState(11);
+    showcase_->Show();
+    Engine::RunSeconds(30.0);  // every eligible character has been on by now
+    const std::string onAtTheClear = Skin();
+    Sprites::Clear();
+    RegisterSkins("#renewed");
+    probe_->samples.clear();
+    Engine::RunSeconds(30.0);
+    std::set<std::string> renewed;
+    for (const Sample& s : probe_->samples) {
+        ASSERT_NE(s.frame, -1) << "at " << s.time;
+        // Only the character on at the clear still holds its old frames, until another one follows.
+        if (s.skin.ends_with("#renewed"))
+            renewed.insert(s.skin);
+        else
+            ASSERT_TRUE(renewed.empty() && s.skin == onAtTheClear) << s.skin << " at " << s.time;
+    }
+    EXPECT_GT(renewed.size(), 1u) << "characters shown before the clear came round again";
 }
 
 TEST_F(CharacterShowcaseTest, WithNobodyToShowTheViewStaysEmptyAndItIsLogged) {
