@@ -22,6 +22,15 @@ Strong<ProgressFacade>& Cached() {
     return cached;
 }
 
+// The process facade outlives its scene in the engine's sense too: taken out of the scene's unload,
+// so a reference to it still reads as present in the scenes after (a destroyed one reads as absent).
+void KeepForTheProcess(ProgressFacade* facade) {
+    if (!facade) return;
+    GameObject& object = facade->gameObject();
+    if (object.transform().parent()) object.transform().SetParent(nullptr, true);
+    DontDestroyOnLoad(object);
+}
+
 }  // namespace
 
 ProgressFacade::ProgressFacade() {
@@ -37,12 +46,16 @@ Ref<ProgressFacade> ProgressFacade::Instance() {
     // A plain reference test: the facade found first stays, even once its scene is unloaded.
     if (cached.IsNull() && World::HasCurrent()) {
         Ref<ProgressFacade> found = FindObjectOfType<ProgressFacade>();
-        if (!found.IsNull()) cached = found;
+        if (found) {
+            cached = found;
+            KeepForTheProcess(found.get());
+        }
     }
     return cached;
 }
 
 void ProgressFacade::SetInstance(Ref<ProgressFacade> facade) {
+    if (facade) KeepForTheProcess(facade.get());
     Cached() = std::move(facade);
 }
 

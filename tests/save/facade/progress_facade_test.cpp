@@ -131,7 +131,7 @@ TEST_F(ProgressFacadeTest, ScenesShareOneLiveRecordAndTheFirstFacadeOutlivesItsS
 
     SceneManager::LoadScene(Scenes::kPlay);
     Engine::RunFrame();
-    ASSERT_FALSE(static_cast<bool>(menu_)) << "the menu scene is unloaded";
+    ASSERT_TRUE(static_cast<bool>(menu_)) << "the process facade is kept out of its scene's unload, so it reads as present";
     ASSERT_FALSE(play_.IsNull());
     EXPECT_EQ(ProgressFacade::Instance(), menu_) << "the first facade stays the facade of the process";
 

@@ -249,7 +249,7 @@ TEST_F(HomeShopsTest, ADoubleTapSpendsOrGrantsOnce) {
     DoubleTapEachShop();
 }
 
-// Back from a play the menu is a new scene: the first menu's progress facade is gone but still serves,
+// Back from a play the menu is a new scene: the first menu's progress facade stays the process's,
 // and the shops must read the balance and grant through it all the same.
 TEST_F(HomeShopsTest, AReturningPlayerSpendsAndIsGrantedAsBefore) {
     Onboarded();
@@ -257,8 +257,7 @@ TEST_F(HomeShopsTest, AReturningPlayerSpendsAndIsGrantedAsBefore) {
     Engine::RunFrame();
     ASSERT_TRUE(RunUntil([] { return Home() && Home()->gameObject().activeInHierarchy(); }));
     Settle();
-    ASSERT_FALSE(static_cast<bool>(ProgressFacade::Instance())) << "the first menu's facade is destroyed";
-    ASSERT_FALSE(ProgressFacade::Instance().IsNull());
+    ASSERT_TRUE(static_cast<bool>(ProgressFacade::Instance())) << "the first menu's facade outlives its scene";
 
     GameConfig::Instance()->prizeMachine.price = 100;
     SetCoins(250);

@@ -49,9 +49,13 @@ TEST_F(MenuSceneTest, TheSplashHandsOverToTheMenuWhoseManagersHomeScreenAndMusic
     std::vector<std::string> order;
     for (Transform* child : root->transform().children())
         order.push_back(child->gameObject().name());
+    // The progress facade, made fifth, is the process's: taken out to live beyond the scene.
     EXPECT_EQ(order, (std::vector<std::string>{"Content Catalog", "Daily Reset Timer", "Save Manager", "Sound Bank",
-                                               "Progress", SceneRoot::kSoundEventsName, "Game Config",
-                                               "Achievements"}));
+                                               SceneRoot::kSoundEventsName, "Game Config", "Achievements"}));
+    Ref<ProgressFacade> progress = ProgressFacade::Instance();
+    ASSERT_TRUE(progress);
+    EXPECT_EQ(progress->gameObject().name(), "Progress");
+    EXPECT_EQ(progress->transform().parent(), nullptr);
     Engine::RunFrame();
     EXPECT_EQ(LanguageManager::Instance().currentLanguageCode(), "de") << "the device's language";
     EXPECT_EQ(ProgressFacade::Instance()->GetLanguage(""), "de") << "and saved on the first run";

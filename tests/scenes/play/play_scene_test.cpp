@@ -235,12 +235,13 @@ TEST_F(PlaySceneTest, UnloadingThePlaySceneFreesEveryObjectOfIt) {
     SceneManager::Register(99, "Empty", [] {});
     SceneManager::LoadScene(99);
     Engine::RunFrame();
-    // What stays is what the process keeps by nature: the first facade found, with the save manager
-    // it saves through, and the sound bank that stays current until another one wakes.
+    // What stays is what the process keeps by nature: the save manager the first facade found saves
+    // through (the facade itself left the scene when it became the process's), and the sound bank that
+    // stays current until another one wakes.
     std::multiset<std::string> kept;
     for (const auto& c : components)
         if (std::shared_ptr<Component> alive = c.lock()) kept.insert(alive->gameObject().name());
-    EXPECT_EQ(kept, (std::multiset<std::string>{"Progress", "Progress", "Save Manager", "Save Manager",
+    EXPECT_EQ(kept, (std::multiset<std::string>{"Save Manager", "Save Manager",
                                                 "Sound Bank", "Sound Bank", "Sound Bank Template Source",
                                                 "Sound Bank Template Source"}))
         << "each is its object's transform and component";
