@@ -20,6 +20,7 @@
 #include "scenes/menu/menu_scene.h"
 #include "scenes/play/play_scene.h"
 #include "tests/support/scene_paths.h"
+#include "tests/scenes/menu/menu_window_fixture.h"
 #include "tests/support/window_fixture.h"
 #include "ui/framework/scene_loader.h"
 #include "ui/framework/ui_root.h"
@@ -30,51 +31,20 @@
 namespace quorvel {
 namespace {
 
-class WindowMenuTest : public testing::WindowTest {
+class WindowMenuTest : public testing::MenuWindowTest {
   protected:
     void SetUp() override {
         WindowTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         WindowOptions o = Fixed();
         o.audio = false;
-        window_ = OpenWindow(o);
-        ASSERT_NE(window_, nullptr);
-        clock_ = std::make_shared<FixedWallClock>(LocalDateTime{2024, 3, 10, 12, 0, 0});
-        WallClock::SetCurrent(clock_);
-        HomeScreen::services = HomeServices{};
-        MenuScene::Register();
-        PlayScene::Register();
-    }
-    void TearDown() override {
-        WallClock::SetCurrent(nullptr);
-        EngineTest::TearDown();
+        OpenMenuWindow(o);
     }
 
-    Vector2 PixelOf(const GameObject& object) const { return WindowTest::PixelOf(*window_, object); }
-    void ClickAt(Vector2 p) {
-        PushClick(*window_, p);
-        Engine::RunFrame();
-    }
-    void Click(const GameObject& object) { ClickAt(PixelOf(object)); }
-    static Ref<GameObject> Find(const GameObject& root, const std::string& path) {
-        return testing::FindPath(root, path);
-    }
-    static Ref<HomeScreen> Home() {
-        for (const Ref<HomeScreen>& h : FindObjectsOfType<HomeScreen>(true)) return h;
-        return {};
-    }
     static Ref<WorldSelectScreen> WorldPage() {
         for (const Ref<WorldSelectScreen>& w : FindObjectsOfType<WorldSelectScreen>(true))
             if (!w->GetComponentInParent<HomeScreen>()) return w;
         return {};
-    }
-    static void Settle() {
-        Ref<UiRoot> root = SceneRoot::GetUiRoot();
-        ASSERT_TRUE(root);
-        ASSERT_TRUE(Engine::RunUntil([&] {
-            return !root->mainNavigator->InTransition() && !root->popupNavigator->InTransition();
-        }, 600));
-        Engine::RunFrames(90);
     }
     // The colour of a pixel within a tolerance, for regions whose colour the screen's data sets.
     static bool Near(testing::Pixel p, const char* hex, int tolerance) {
@@ -83,8 +53,6 @@ class WindowMenuTest : public testing::WindowTest {
         return testing::Near(p, Color(r / 255.0f, g / 255.0f, b / 255.0f, 1.0f), tolerance);
     }
 
-    WindowBackend* window_ = nullptr;
-    std::shared_ptr<FixedWallClock> clock_;
 };
 
 TEST_F(WindowMenuTest, TheHomeScreenAndTheWorldPageAreDrawnAndClicksEnterPlay) {

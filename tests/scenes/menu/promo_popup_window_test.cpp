@@ -22,6 +22,7 @@
 #include "services/promo/promo_settings.h"
 #include "tests/support/local_http_server.h"
 #include "tests/support/test_images.h"
+#include "tests/scenes/menu/menu_window_fixture.h"
 #include "tests/support/window_fixture.h"
 #include "ui/framework/scene_loader.h"
 #include "ui/framework/ui_root.h"
@@ -42,7 +43,7 @@ RgbaImage Solid(int width, int height, std::array<std::uint8_t, 4> rgba) {
     return image;
 }
 
-class WindowPromoPopupTest : public testing::WindowTest {
+class WindowPromoPopupTest : public testing::MenuWindowTest {
   protected:
     void SetUp() override {
         WindowTest::SetUp();
@@ -51,8 +52,7 @@ class WindowPromoPopupTest : public testing::WindowTest {
         o.audio = false;
         window_ = OpenWindow(o);
         ASSERT_NE(window_, nullptr);
-        clock_ = std::make_shared<FixedWallClock>(LocalDateTime{2024, 3, 10, 12, 0, 0});
-        WallClock::SetCurrent(clock_);
+        PinDate();
         // The settings come from a folder of the test's own, everything else (with the generated art)
         // from where it always does.
         assets_ = Resources::searchRoots();
@@ -109,24 +109,10 @@ class WindowPromoPopupTest : public testing::WindowTest {
         for (int i = 0; i < n; ++i)
             Frame();
     }
-    static Ref<HomeScreen> Home() {
-        for (const Ref<HomeScreen>& h : FindObjectsOfType<HomeScreen>(true)) return h;
-        return {};
-    }
-    static void Settle() {
-        Ref<UiRoot> root = SceneRoot::GetUiRoot();
-        ASSERT_TRUE(root);
-        ASSERT_TRUE(Engine::RunUntil([&] {
-            return !root->mainNavigator->InTransition() && !root->popupNavigator->InTransition();
-        }, 600));
-        Engine::RunFrames(90);
-    }
 
     testing::LocalHttpServer server_;
     testing::TempFolder settingsRoot_;
     std::vector<std::string> assets_;
-    WindowBackend* window_ = nullptr;
-    std::shared_ptr<FixedWallClock> clock_;
 };
 
 TEST_F(WindowPromoPopupTest, TheHomeScreenOpensThePopupWithTheServedCatalogue) {

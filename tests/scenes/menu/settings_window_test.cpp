@@ -20,6 +20,7 @@
 #include "scenes/menu/menu_scene.h"
 #include "scenes/play/play_scene.h"
 #include "tests/support/scene_paths.h"
+#include "tests/scenes/menu/menu_window_fixture.h"
 #include "tests/support/window_fixture.h"
 #include "ui/framework/scene_loader.h"
 #include "ui/framework/ui_root.h"
@@ -30,44 +31,16 @@
 namespace quorvel {
 namespace {
 
-class WindowSettingsTest : public testing::WindowTest {
+class WindowSettingsTest : public testing::MenuWindowTest {
   protected:
     void SetUp() override {
         WindowTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        window_ = OpenWindow(Fixed());
-        ASSERT_NE(window_, nullptr);
-        clock_ = std::make_shared<FixedWallClock>(LocalDateTime{2024, 3, 10, 12, 0, 0});
-        WallClock::SetCurrent(clock_);
-        HomeScreen::services = HomeServices{};
-        MenuScene::Register();
-        PlayScene::Register();
+        OpenMenuWindow();
     }
     void TearDown() override {
         LanguageManager::Instance().ChangeLanguage("en");
-        WallClock::SetCurrent(nullptr);
-        EngineTest::TearDown();
-    }
-    Vector2 PixelOf(const GameObject& object) const { return WindowTest::PixelOf(*window_, object); }
-    void Click(const GameObject& object) {
-        const Vector2 p = PixelOf(object);
-        PushClick(*window_, p);
-        Engine::RunFrame();
-    }
-    static Ref<GameObject> Find(const GameObject& root, const std::string& path) {
-        return testing::FindPath(root, path);
-    }
-    static Ref<HomeScreen> Home() {
-        for (const Ref<HomeScreen>& h : FindObjectsOfType<HomeScreen>(true)) return h;
-        return {};
-    }
-    static void Settle() {
-        Ref<UiRoot> root = SceneRoot::GetUiRoot();
-        ASSERT_TRUE(root);
-        ASSERT_TRUE(Engine::RunUntil([&] {
-            return !root->mainNavigator->InTransition() && !root->popupNavigator->InTransition();
-        }, 600));
-        Engine::RunFrames(90);
+        MenuWindowTest::TearDown();
     }
     // The loudest sample the mixer renders over some frames.
     static float Peak(int frames) {
@@ -89,8 +62,6 @@ class WindowSettingsTest : public testing::WindowTest {
         return n;
     }
 
-    WindowBackend* window_ = nullptr;
-    std::shared_ptr<FixedWallClock> clock_;
 };
 
 TEST_F(WindowSettingsTest, TheSettingsAreDrawnInTwoLanguagesAndTheSoundSwitchSilencesTheMixer) {

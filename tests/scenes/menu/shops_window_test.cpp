@@ -32,6 +32,7 @@
 #include "services/shop/character_shop_screen.h"
 #include "services/shop/item_shop_screen.h"
 #include "tests/support/scene_paths.h"
+#include "tests/scenes/menu/menu_window_fixture.h"
 #include "tests/support/window_fixture.h"
 #include "ui/framework/dialog_popup.h"
 #include "ui/framework/scene_loader.h"
@@ -47,18 +48,13 @@
 namespace quorvel {
 namespace {
 
-class WindowShopsTest : public testing::WindowTest {
+class WindowShopsTest : public testing::MenuWindowTest {
   protected:
     void SetUp() override {
         WindowTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        window_ = OpenWindow(Fixed());
-        ASSERT_NE(window_, nullptr);
-        clock_ = std::make_shared<FixedWallClock>(LocalDateTime{2024, 3, 10, 12, 0, 0});
-        WallClock::SetCurrent(clock_);
-        HomeScreen::services = HomeServices{};
-        MenuScene::Register();
-        PlayScene::Register();
+        OpenMenuWindow();
+        if (HasFatalFailure()) return;
         BootToHome();
     }
     void TearDown() override {
@@ -67,8 +63,7 @@ class WindowShopsTest : public testing::WindowTest {
             flagRoot_.reset();
             DebugSwitches::ResetForTests();
         }
-        WallClock::SetCurrent(nullptr);
-        EngineTest::TearDown();
+        MenuWindowTest::TearDown();
     }
     // The switch file in a search root of its own: the shipped assets stay as they are.
     void TurnOnDeveloperFlag() {
@@ -102,26 +97,7 @@ class WindowShopsTest : public testing::WindowTest {
         ASSERT_TRUE(Engine::RunUntil([] { return Home() && Home()->gameObject().activeInHierarchy(); }, 600));
         Settle();
     }
-    void Click(const GameObject& object) {
-        PushClick(*window_, WindowTest::PixelOf(*window_, object));
-        Engine::RunFrame();
-    }
-    static Ref<GameObject> Find(const GameObject& root, const std::string& path) {
-        return testing::FindPath(root, path);
-    }
-    static Ref<HomeScreen> Home() {
-        for (const Ref<HomeScreen>& h : FindObjectsOfType<HomeScreen>(true)) return h;
-        return {};
-    }
     static Ref<ScreenNavigator> Popups() { return SceneRoot::GetUiRoot()->popupNavigator; }
-    static void Settle() {
-        Ref<UiRoot> root = SceneRoot::GetUiRoot();
-        ASSERT_TRUE(root);
-        ASSERT_TRUE(Engine::RunUntil([&] {
-            return !root->mainNavigator->InTransition() && !root->popupNavigator->InTransition();
-        }, 600));
-        Engine::RunFrames(90);
-    }
     // The popup a click on the home button brought up.
     ScreenBase* OpenFromHome(const char* button) {
         Ref<GameObject> b = Find(Home()->gameObject(), button);
@@ -157,8 +133,6 @@ class WindowShopsTest : public testing::WindowTest {
         return all ? static_cast<double>(changed) / all : 0.0;
     }
 
-    WindowBackend* window_ = nullptr;
-    std::shared_ptr<FixedWallClock> clock_;
     std::unique_ptr<testing::TempFolder> flagRoot_;
 };
 
