@@ -19,6 +19,7 @@
 #include "save/facade/progress_facade.h"
 #include "scenes/developer/developer_scene.h"
 #include "tests/scenes/menu/menu_fixture.h"
+#include "tests/support/developer_flag.h"
 #include "ui/framework/scene_loader.h"
 #include "ui/menu/developer_actions.h"
 #include "ui/menu/developer_level_loader.h"
@@ -30,22 +31,10 @@ namespace {
 class DeveloperToolsTest : public testing::MenuTest {
   protected:
     void TearDown() override {
-        if (flagRoot_) {
-            Resources::RemoveSearchRoot(flagRoot_->str());
-            flagRoot_.reset();
-            DebugSwitches::ResetForTests();
-        }
+        flag_.reset();
         MenuTest::TearDown();
     }
-    // The switch file in a search root of its own: the shipped assets stay as they are.
-    void TurnOnDeveloperFlag() {
-        flagRoot_ = std::make_unique<testing::TempFolder>();
-        std::filesystem::create_directories(flagRoot_->path() / "debug");
-        std::ofstream(flagRoot_->path() / "debug" / "developer.txt") << DebugSwitches::kDeveloperFlagText;
-        Resources::AddSearchRoot(flagRoot_->str());
-        DebugSwitches::ResetForTests();
-        ASSERT_TRUE(DebugSwitches::IsDeveloperFlag());
-    }
+    void TurnOnDeveloperFlag() { flag_ = std::make_unique<testing::DeveloperFlagOn>(); }
     template <class T>
     static Ref<T> FindAny() {
         for (const Ref<T>& t : FindObjectsOfType<T>(true)) return t;
@@ -65,7 +54,7 @@ class DeveloperToolsTest : public testing::MenuTest {
         Engine::RunFrame();
     }
 
-    std::unique_ptr<testing::TempFolder> flagRoot_;
+    std::unique_ptr<testing::DeveloperFlagOn> flag_;
 };
 
 TEST_F(DeveloperToolsTest, WithoutTheFlagThePanelsStayHiddenTheirHandlersDoNothingAndTheSceneIsEmpty) {

@@ -31,6 +31,7 @@
 #include "services/rewards/reward_screen.h"
 #include "services/shop/character_shop_screen.h"
 #include "services/shop/item_shop_screen.h"
+#include "tests/support/developer_flag.h"
 #include "tests/support/scene_paths.h"
 #include "tests/scenes/menu/menu_window_fixture.h"
 #include "tests/support/window_fixture.h"
@@ -58,22 +59,10 @@ class WindowShopsTest : public testing::MenuWindowTest {
         BootToHome();
     }
     void TearDown() override {
-        if (flagRoot_) {
-            Resources::RemoveSearchRoot(flagRoot_->str());
-            flagRoot_.reset();
-            DebugSwitches::ResetForTests();
-        }
+        flag_.reset();
         MenuWindowTest::TearDown();
     }
-    // The switch file in a search root of its own: the shipped assets stay as they are.
-    void TurnOnDeveloperFlag() {
-        flagRoot_ = std::make_unique<testing::TempFolder>();
-        std::filesystem::create_directories(flagRoot_->path() / "debug");
-        std::ofstream(flagRoot_->path() / "debug" / "developer.txt") << DebugSwitches::kDeveloperFlagText;
-        Resources::AddSearchRoot(flagRoot_->str());
-        DebugSwitches::ResetForTests();
-        ASSERT_TRUE(DebugSwitches::IsDeveloperFlag());
-    }
+    void TurnOnDeveloperFlag() { flag_ = std::make_unique<testing::DeveloperFlagOn>(); }
     template <class T>
     static Ref<T> FindShown() {
         for (const Ref<T>& t : FindObjectsOfType<T>(true))
@@ -133,7 +122,7 @@ class WindowShopsTest : public testing::MenuWindowTest {
         return all ? static_cast<double>(changed) / all : 0.0;
     }
 
-    std::unique_ptr<testing::TempFolder> flagRoot_;
+    std::unique_ptr<testing::DeveloperFlagOn> flag_;
 };
 
 template <class T>
