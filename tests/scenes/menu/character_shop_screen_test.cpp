@@ -27,14 +27,7 @@ class CharacterShopScreenTest : public testing::MenuTest {
         progress_ = ProgressFacade::Instance();
         ASSERT_TRUE(progress_);
     }
-    Ref<CharacterShopScreen> Open() {
-        Root()->popupNavigator->Show(Prefabs::Get("menu/popups/character_shop"));
-        Settle();
-        for (const Ref<CharacterShopScreen>& s : FindObjectsOfType<CharacterShopScreen>(true))
-            if (s->gameObject().activeInHierarchy()) return s;
-        ADD_FAILURE() << "the character shop shows";
-        return {};
-    }
+    Ref<CharacterShopScreen> Open() { return OpenPopup<CharacterShopScreen>("menu/popups/character_shop", "the character shop"); }
     void Press(const CharacterShopScreen& shop, const char* path) {
         Ref<GameObject> b = Find(shop.gameObject(), path);
         ASSERT_TRUE(b) << path;

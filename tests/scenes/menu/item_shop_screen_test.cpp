@@ -29,14 +29,7 @@ class ItemShopScreenTest : public testing::MenuTest {
     }
     void SetCoins(int coins) { progress_->AddCoins(coins - progress_->GetCoins()); }
 
-    Ref<ItemShopScreen> Open() {
-        Root()->popupNavigator->Show(Prefabs::Get("menu/popups/item_shop"));
-        Settle();
-        for (const Ref<ItemShopScreen>& s : FindObjectsOfType<ItemShopScreen>(true))
-            if (s->gameObject().activeInHierarchy()) return s;
-        ADD_FAILURE() << "the item shop shows";
-        return {};
-    }
+    Ref<ItemShopScreen> Open() { return OpenPopup<ItemShopScreen>("menu/popups/item_shop", "the item shop"); }
     void Press(const ItemShopScreen& shop, const char* button) {
         Ref<GameObject> b = Find(shop.gameObject(), std::string("Panel/") + button);
         ASSERT_TRUE(b) << button;

@@ -10,6 +10,7 @@
 #include "engine/clock/wall_clock.h"
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
+#include "engine/scene/prefab.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_input.h"
@@ -103,6 +104,16 @@ class MenuTest : public EngineTest {
     }
     static Ref<GameObject> Find(const GameObject& root, const std::string& path) {
         return testing::FindPath(root, path);
+    }
+    // The popup of that prefab on the popup navigator, settled; none (and a failure) when it did not show.
+    template <class T>
+    static Ref<T> OpenPopup(const char* prefab, const char* what) {
+        Root()->popupNavigator->Show(Prefabs::Get(prefab));
+        Settle();
+        for (const Ref<T>& s : FindObjectsOfType<T>(true))
+            if (s->gameObject().activeInHierarchy()) return s;
+        ADD_FAILURE() << what << " shows";
+        return {};
     }
 
     std::shared_ptr<FixedWallClock> clock_;

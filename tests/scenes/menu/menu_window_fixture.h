@@ -6,9 +6,12 @@
 
 #if QUORVEL_HAVE_SDL2
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 
+#include "engine/audio/mixer.h"
 #include "engine/clock/wall_clock.h"
 #include "scenes/menu/menu_scene.h"
 #include "scenes/play/play_scene.h"
@@ -51,6 +54,17 @@ class MenuWindowTest : public WindowTest {
     static Ref<HomeScreen> Home() {
         for (const Ref<HomeScreen>& h : FindObjectsOfType<HomeScreen>(true)) return h;
         return {};
+    }
+    // The loudest sample the mixer renders over some frames.
+    static float Peak(int frames) {
+        Mixer* mixer = Mixer::Current();
+        if (!mixer) return -1.0f;
+        mixer->StartCapture();
+        Engine::RunFrames(frames);
+        mixer->StopCapture();
+        float peak = 0.0f;
+        for (float s : mixer->captured()) peak = std::max(peak, std::fabs(s));
+        return peak;
     }
     // Until neither navigator moves, then a second and a half for the screens' own animations.
     static void Settle() {

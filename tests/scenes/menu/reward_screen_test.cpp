@@ -40,14 +40,7 @@ class RewardScreenTest : public testing::MenuTest {
         MenuTest::TearDown();
     }
     void SetCoins(int coins) { progress_->AddCoins(coins - progress_->GetCoins()); }
-    Ref<RewardScreen> Open() {
-        Root()->popupNavigator->Show(Prefabs::Get("menu/popups/reward"));
-        Settle();
-        for (const Ref<RewardScreen>& s : FindObjectsOfType<RewardScreen>(true))
-            if (s->gameObject().activeInHierarchy()) return s;
-        ADD_FAILURE() << "the reward popup shows";
-        return {};
-    }
+    Ref<RewardScreen> Open() { return OpenPopup<RewardScreen>("menu/popups/reward", "the reward popup"); }
     void Spin(const RewardScreen& screen) { Click(*Find(screen.gameObject(), "Panel/Machine/Spin")); }
     static bool LinkPromptUp() {
         auto* dialog = dynamic_cast<DialogPopup*>(Root()->popupNavigator->GetCurrentScreen());

@@ -42,17 +42,6 @@ class WindowSettingsTest : public testing::MenuWindowTest {
         LanguageManager::Instance().ChangeLanguage("en");
         MenuWindowTest::TearDown();
     }
-    // The loudest sample the mixer renders over some frames.
-    static float Peak(int frames) {
-        Mixer* mixer = Mixer::Current();
-        if (!mixer) return -1.0f;
-        mixer->StartCapture();
-        Engine::RunFrames(frames);
-        mixer->StopCapture();
-        float peak = 0.0f;
-        for (float s : mixer->captured()) peak = std::max(peak, std::fabs(s));
-        return peak;
-    }
     // How many pixels of a region differ between two captures.
     static int Differing(const RgbaImage& a, const RgbaImage& b, int x0, int y0, int x1, int y1) {
         int n = 0;

@@ -97,17 +97,6 @@ class WindowShopsTest : public testing::MenuWindowTest {
         ScreenBase* popup = Popups()->GetCurrentScreen();
         return popup && popup->gameObject().activeInHierarchy() ? popup : nullptr;
     }
-    // The loudest sample the mixer renders over some frames.
-    static float Peak(int frames) {
-        Mixer* mixer = Mixer::Current();
-        if (!mixer) return -1.0f;
-        mixer->StartCapture();
-        Engine::RunFrames(frames);
-        mixer->StopCapture();
-        float peak = 0.0f;
-        for (float s : mixer->captured()) peak = std::max(peak, std::fabs(s));
-        return peak;
-    }
     // The share of pixels of an element's box that differ between two captures.
     double Changed(const RgbaImage& a, const RgbaImage& b, const GameObject& element) const {
         const Rect r = RectTransform::Of(element)->WorldRect();
