@@ -19,6 +19,7 @@
 #include "model/config/game_config.h"
 #include "platform/localisation/language_manager.h"
 #include "save/effects_preset/effects_preset_setting.h"
+#include "ui/widgets/small_components.h"
 
 namespace quorvel {
 
@@ -275,12 +276,7 @@ void RandomDecoration::Spawn() {
 void OptionalDecoration::Start() {
     const std::shared_ptr<EffectsPreset> preset = CurrentPreset();
     if ((preset && !preset->flag2) || !prefab) return;
-    Ref<GameObject> copy = Instantiate(prefab);
-    if (!copy) return;
-    copy->transform().SetParent(&transform(), true);
-    copy->transform().SetLocalPosition(localPosition);
-    copy->transform().SetLocalScale(localScale);
-    copy->SetLayer(gameObject().layer());
+    ChildPrefabAttacher::Attach(prefab, *this, localPosition, localScale);
 }
 
 }  // namespace quorvel

@@ -28,12 +28,18 @@ void ChildPrefabAttacher::Start() {
         GameLog::Error("ChildPrefabAttacher: '" + gameObject().name() + "' has no prefab to attach");
         return;
     }
+    Attach(prefab, *this, localPosition, localScale);
+}
+
+Ref<GameObject> ChildPrefabAttacher::Attach(const Ref<Prefab>& prefab, Component& host, Vector3 localPosition,
+                                            Vector3 localScale) {
     Ref<GameObject> copy = Instantiate(prefab);
-    if (!copy) return;
-    copy->transform().SetParent(&transform(), true);
+    if (!copy) return {};
+    copy->transform().SetParent(&host.transform(), true);
     copy->transform().SetLocalPosition(localPosition);
     copy->transform().SetLocalScale(localScale);
-    copy->SetLayer(gameObject().layer());
+    copy->SetLayer(host.gameObject().layer());
+    return copy;
 }
 
 Ref<OrientationFixer> OrientationFixer::Create() {

@@ -28,6 +28,11 @@ class ChildPrefabAttacher : public Behaviour {
     Vector3 localPosition{};
     Vector3 localScale{1, 1, 1};
 
+    // A copy of the prefab under host, at that local place and size, on host's layer; none when the
+    // copy could not be made.
+    static Ref<GameObject> Attach(const Ref<Prefab>& prefab, Component& host, Vector3 localPosition,
+                                  Vector3 localScale);
+
   protected:
     void Start() override;
 };
